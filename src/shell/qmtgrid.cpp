@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QSet>
 
@@ -89,9 +90,27 @@ public:
         const QVariant before = TqmtGrid::editorValue(editor);
         const QSize sizeBefore = editor->size();
         TqmtGrid::setEditorValue(editor, value);
-        editor->resize(rect.size());
-        editor->render(p, rect.topLeft(), QRegion(), QWidget::DrawChildren);
-        editor->resize(sizeBefore);
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            // A combo squeezed into a row is drawn by the style without its
+            // frame, so that its text is not clipped.
+            QStyleOptionComboBox cb;
+            cb.initFrom(combo);
+            cb.rect = rect;
+            cb.currentText = combo->currentText();
+            cb.frame = false;
+            cb.editable = false;
+            cb.state |= QStyle::State_Enabled;
+            QStyle *style = combo->style();
+            p->save();
+            p->setClipRect(rect);
+            style->drawComplexControl(QStyle::CC_ComboBox, &cb, p, combo);
+            style->drawControl(QStyle::CE_ComboBoxLabel, &cb, p, combo);
+            p->restore();
+        } else {
+            editor->resize(rect.size());
+            editor->render(p, rect.topLeft(), QRegion(), QWidget::DrawChildren);
+            editor->resize(sizeBefore);
+        }
         TqmtGrid::setEditorValue(editor, before);
     }
 

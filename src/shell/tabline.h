@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QString>
 #include <QVector>
+#include <cmath>
 #include <optional>
 
 namespace tavrex {
@@ -64,7 +65,7 @@ int centredX(const TabSpan &span, int extraWidth, int itemWidth);
 // Grey value used for the icons of disabled tabs.
 inline int greyValue(int r, int g, int b)
 {
-    return qBound(0, int(0.3 * r + 0.6 * g + 0.1 * b), 255);
+    return qBound(0, int(std::lround(0.3 * r + 0.6 * g + 0.1 * b)), 255);
 }
 
 } // namespace tavrex
