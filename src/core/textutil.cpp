@@ -139,7 +139,9 @@ QString normalizeDecimal(const QString &s)
 double toFloatDef(const QString &s, double def)
 {
     bool ok = false;
-    const double value = QLocale().toDouble(trimBlanks(normalizeDecimal(s)), &ok);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    const double value = locale.toDouble(trimBlanks(normalizeDecimal(s)), &ok);
     return ok && std::isfinite(value) ? value : def;
 }
 

@@ -91,6 +91,7 @@ TEST(Text, DecimalSeparatorFollowsTheLocale)
     EXPECT_DOUBLE_EQ(toFloatDef("1.5e3", -1), 1500);
     EXPECT_DOUBLE_EQ(toFloatDef("inf", -1), -1);
     EXPECT_DOUBLE_EQ(toFloatDef("1.2.3", -1), -1);
+    EXPECT_DOUBLE_EQ(toFloatDef("1,000.5", -1), -1); // no thousands separators
     QLocale::setDefault(saved);
 }
 
