@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <mdbtools.h>
 #include <sqlite3.h>
@@ -493,8 +494,10 @@ QString cachedJetImport(const QString &mdbPath, QString *error, const JetImportP
     // Caches of earlier versions of the same file are no longer needed.
     const QString base = QFileInfo(mdbPath).completeBaseName() + QLatin1Char('-');
     QDir dir(QFileInfo(cache).absolutePath());
+    static const QRegularExpression stamp(QStringLiteral("^\\d+-\\d+\\.sqlite$"));
     for (const QString &name : dir.entryList({base + QStringLiteral("*.sqlite")}, QDir::Files))
-        if (dir.filePath(name) != cache && name.count(QLatin1Char('-')) - base.count(QLatin1Char('-')) == 2)
+        if (dir.filePath(name) != dir.filePath(QFileInfo(cache).fileName())
+            && stamp.match(name.mid(base.size())).hasMatch())
             dir.remove(name);
     return cache;
 }
