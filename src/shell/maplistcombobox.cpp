@@ -26,6 +26,22 @@ void TDBMaplistCombobox::fillFromPairs(const QList<QPair<QString, QString>> &pai
         addMapItem(p.first, p.second);
 }
 
+void TDBMaplistCombobox::fillFromList(const KeyValueList &list)
+{
+    clearMap();
+    for (int i = 0; i < list.items.size(); ++i)
+        addMapItem(list.items.at(i), list.values.value(i));
+}
+
+bool TDBMaplistCombobox::fillFromStatement(const QString &sql, const QString &textField, const QString &valueField,
+                                           Database *db)
+{
+    KeyValueList list;
+    const bool ok = FillMapComboSQL(list, sql, textField, valueField, db);
+    fillFromList(list);
+    return ok;
+}
+
 void TDBMaplistCombobox::setStoredText(const QString &stored)
 {
     int index = -1;

@@ -1,6 +1,8 @@
 #pragma once
 // TDBMaplistCombobox: a drop-down list that shows display texts for stored
 // key values (a display list and a parallel value list).
+#include "core/datamodule.h"
+
 #include <QComboBox>
 #include <QList>
 #include <QPair>
@@ -19,6 +21,12 @@ public:
     void addMapItem(const QString &text, const QString &value);
     // Replaces the content by (display text, value) pairs, in order.
     void fillFromPairs(const QList<QPair<QString, QString>> &pairs);
+    void fillFromList(const KeyValueList &list);
+    // Fills the combo from a statement through FillMapComboSQL (display
+    // texts from textField, values from valueField; the shared connection
+    // when db is null). Rows read before an error stay.
+    bool fillFromStatement(const QString &sql, const QString &textField, const QString &valueField,
+                           Database *db = nullptr);
     QStringList itemValues() const { return m_values; }
 
     // Data to display: selects the item whose value equals the stored text

@@ -2,6 +2,7 @@
 
 #include "shell/gridheader.h"
 #include "shell/maplistcombobox.h"
+#include "shell/queryrowsource.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -264,6 +265,11 @@ bool TqmtGrid::openQuery(const QSqlDatabase &db, const QString &sql, QString *er
     return true;
 }
 
+void TqmtGrid::setQuery(Query *query)
+{
+    setRowSource(query ? std::make_unique<QueryRowSource>(query) : nullptr);
+}
+
 int TqmtGrid::currentRow() const
 {
     const QModelIndex i = currentIndex();
@@ -283,6 +289,8 @@ QVariant TqmtGrid::fieldValue(int row, const QString &field) const
 void TqmtGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() && m_model->source())
+        m_model->source()->setCurrentRow(current.row());
     if (current.row() != previous.row())
         emit currentRowChanged(current.isValid() ? current.row() : -1);
 }

@@ -15,6 +15,7 @@ class QStyleOptionViewItem;
 
 namespace tavrex {
 
+class Query;
 class GridHeaderView;
 
 // A built column: its description, its in-place editor and the rectangle of
@@ -50,6 +51,9 @@ public:
     // Runs a SELECT on the connection and shows its rows; false (with the
     // database's message in *error) when the statement fails.
     bool openQuery(const QSqlDatabase &db, const QString &sql, QString *error = nullptr);
+    // Shows the rows of a query of the data module (opened by its window; call
+    // again after every new open). The query's current row follows the grid.
+    void setQuery(Query *query);
     GridModel *gridModel() const { return m_model; }
 
     // The current row (-1 without rows) and field values in it.

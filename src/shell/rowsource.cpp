@@ -10,6 +10,8 @@ bool RowSource::setValue(int, int, const QVariant &)
     return false;
 }
 
+void RowSource::setCurrentRow(int) {}
+
 int RowSource::columnIndex(const QString &name) const
 {
     const QStringList names = columnNames();

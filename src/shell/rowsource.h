@@ -22,6 +22,8 @@ public:
     virtual QVariant value(int row, int column) const = 0;
     // Stores a value edited in the grid; false when it could not be stored.
     virtual bool setValue(int row, int column, const QVariant &value);
+    // The grid's current row moved (a source over a query follows it).
+    virtual void setCurrentRow(int row);
 
     // Column index by name, without regard to case; -1 when absent.
     int columnIndex(const QString &name) const;
