@@ -94,7 +94,7 @@ private:
     QString m_pictureFolder;
     QColor m_transparent = Qt::white;
     QPointer<ActionList> m_actions;
-    bool m_firstTabLeftPicture = true;
+    bool m_firstTabLeftPicture = false;
     bool m_hoverMode = false;
     TabBarMetrics m_metrics;
     int m_active = 0;

@@ -18,12 +18,10 @@ namespace tavrex {
 class Query;
 class GridHeaderView;
 
-// A built column: its description, its in-place editor and the rectangle of
-// its title at the last paint.
+// A built column: its description and its in-place editor.
 struct TqmtColumn : GridColumnSpec {
     QPointer<QWidget> editor;
     QPointer<QWidget> editorHomeParent;  // where the editor lived before it was bound
-    QRect titleRect;
 };
 
 class TqmtGrid : public QTableView {

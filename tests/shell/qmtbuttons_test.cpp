@@ -231,4 +231,43 @@ TEST(QmtButtons, ScreenshotOfTheTileMenu)
             badge = c.red() > c.blue() + 60;
         }
     EXPECT_TRUE(badge);
+
+    // The first tab active: its background starts at the bar's left edge.
+    f.bar->build(0);
+    const QImage first = f.bar->grab().toImage();
+    ASSERT_TRUE(first.save(QStringLiteral("/tmp/tavrex_tabbar_first.png")));
+    EXPECT_GT(first.pixelColor(1, 2 + 2).blue(), 150);
+    EXPECT_LT(first.pixelColor(1, 2 + 2).red(), 100);
+}
+
+// A hover-mode button row with a separator and a disabled button, rendered
+// to /tmp/tavrex_buttons_hover.png.
+TEST(QmtButtons, ScreenshotOfAHoverRow)
+{
+    QWidget window;
+    ActionList actions;
+    for (const char *name : {"actA", "actB", "actC"})
+        actions.createAction(QString::fromLatin1(name));
+    auto *bar = new TqmtButtons(&window);
+    bar->setPictureFolder(resDir);
+    bar->setActionList(&actions);
+    bar->setHoverMode(true);
+    TabBarMetrics m;
+    m.captionTop = 66;
+    m.pictureTop = 16;
+    bar->setMetrics(m);
+    bar->setLines({QStringLiteral("Gyógyszerek|pills48.bmp|actA|T"), QStringLiteral("Naptár|oltasnaptar.bmp|actB"),
+                   QStringLiteral("Recept|prescription.bmp|actC")});
+    bar->resize(400, 100);
+    window.resize(400, 100);
+    window.show();
+    bar->build(1);
+    bar->setTabEnabled(2, false);
+    const QImage shot = bar->grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral("/tmp/tavrex_buttons_hover.png")));
+    // the separator: a darker column between the first two buttons
+    const int sx = bar->tabs()[0].right + 4;
+    EXPECT_LT(qGray(shot.pixel(sx, 4 + 30)), 230);
+    // no page: no active background anywhere
+    EXPECT_EQ(shot.pixelColor(bar->tabs()[1].left + 2, 80), QColor(Qt::white));
 }
