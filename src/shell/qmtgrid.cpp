@@ -108,8 +108,14 @@ public:
             style->drawControl(QStyle::CE_ComboBoxLabel, &cb, p, combo);
             p->restore();
         } else {
+            // Rendered into a picture first: rendering straight into the
+            // painter of the viewport being painted is deferred by Qt and
+            // would show the value of a later cell.
             editor->resize(rect.size());
-            editor->render(p, rect.topLeft(), QRegion(), QWidget::DrawChildren);
+            QPixmap picture(rect.size());
+            picture.fill(Qt::transparent);
+            editor->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            p->drawPixmap(rect.topLeft(), picture);
             editor->resize(sizeBefore);
         }
         TqmtGrid::setEditorValue(editor, before);

@@ -284,3 +284,36 @@ TEST(QmtGrid, ScreenshotWithGroupedTitle)
     // no group line runs across the ungrouped first column at the band's bottom
     EXPECT_NE(shot.pixelColor(origin + QPoint(5, band.bottom())), shot.pixelColor(origin + QPoint(band.left() + 5, band.bottom())));
 }
+
+// A painted editor column shows each row's own value: the cell looks exactly
+// like the editor holding that value.
+TEST(QmtGrid, PaintedEditorCellsShowTheirOwnRowsValue)
+{
+    QWidget w;
+    w.resize(400, 200);
+    auto *ed = new QLineEdit(&w);
+    ed->setObjectName(QStringLiteral("edNev"));
+    auto *g = new TqmtGrid(&w);
+    g->setGeometry(0, 0, 400, 200);
+    g->setFormat(QStringLiteral("KOD\t6\tKód\tF\nNEV\t20\tNév\tedNev\t1"));
+    const QStringList names = {QStringLiteral("első"), QStringLiteral("második"), QStringLiteral("harmadik")};
+    g->setRowSource(std::make_unique<ListRowSource>(
+        QStringList{QStringLiteral("KOD"), QStringLiteral("NEV")},
+        QVector<QVariantList>{{1, names[0]}, {2, names[1]}, {3, names[2]}}));
+    w.show();
+    QCoreApplication::processEvents();
+    const QImage shot = w.grab().toImage();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const QRect cell = g->visualRect(g->model()->index(row, 1));
+        QLineEdit ref;
+        ref.setText(names[row]);
+        ref.resize(cell.size());
+        QPixmap expected(cell.size());
+        expected.fill(Qt::transparent);
+        ref.render(&expected, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QRect inWindow(g->viewport()->mapTo(&w, cell.topLeft()), cell.size());
+        EXPECT_EQ(shot.copy(inWindow).convertToFormat(QImage::Format_RGB32),
+                  expected.toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}
