@@ -17,6 +17,13 @@ TqmtButtons::TqmtButtons(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void TqmtButtons::setLinesText(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_lines = t.split(QLatin1Char('\n'));
+}
+
 void TqmtButtons::setPictureFolder(const QString &folder)
 {
     m_pictureFolder = folder;

@@ -37,6 +37,8 @@ public:
     explicit TqmtButtons(QWidget *parent = nullptr);
 
     void setLines(const QStringList &lines) { m_lines = lines; }
+    // The lines from a multi-line text (a window's hidden line list).
+    void setLinesText(const QString &text);
     QStringList lines() const { return m_lines; }
     void setPictureFolder(const QString &folder);
     QString pictureFolder() const { return m_pictureFolder; }

@@ -177,7 +177,7 @@ TEST(QmtButtons, MissingPicturesAndShortLines)
     QWidget window;
     auto *bar = new TqmtButtons(&window);
     bar->setPictureFolder(empty.path());
-    bar->setLines({QStringLiteral("Csak felirat"), QStringLiteral("Kép nélkül|nincs.bmp|pnlX")});
+    bar->setLinesText(QStringLiteral("Csak felirat\r\nKép nélkül|nincs.bmp|pnlX\r\n"));
     bar->build(0);
     ASSERT_EQ(bar->tabs().size(), 1);
     EXPECT_TRUE(bar->tabs()[0].activePicture.isNull());
