@@ -119,8 +119,13 @@ TfrmProcessNew::TfrmProcessNew(QWidget *parent) : TfrmProcess(parent, processNew
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_infoPanel = new QWidget(this);
+    // White like the animation's own background.
+    QPalette pal = m_infoPanel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    m_infoPanel->setPalette(pal);
+    m_infoPanel->setAutoFillBackground(true);
     auto *infoLayout = new QHBoxLayout(m_infoPanel);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->setContentsMargins(6, 6, 6, 6);
     m_animation = new QLabel(m_infoPanel);
     m_animation->setFixedSize(48, 48);
     m_info = new QLabel(m_infoPanel);
@@ -160,7 +165,7 @@ void TfrmProcessNew::showAnimation(const QString &message, const QString &info)
     m_infoPanel->show();
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
-    resize(width(), 64);
+    resize(width(), 76);
     const QString path = animationPath();
     if (!m_movie) {
         m_movie = new QMovie(this);
