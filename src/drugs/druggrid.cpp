@@ -75,10 +75,6 @@ void DrugGrids::setUpGrid(TqmtGrid *grid, const QString &format)
     m_bold.setBold(true);
     grid->setCellPainter([this, grid](QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
                                       const TqmtColumn &) { paintCell(grid, p, option, index); });
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
-        if (m_hooks.showSpc)
-            m_hooks.showSpc();
-    });
 }
 
 void DrugGrids::loadDictionaries(Database &db)
@@ -266,6 +262,10 @@ bool DrugGrids::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         // The current row has already moved to the pressed row.
         runClick(clickAt(grid, mouseColumn));
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (m_hooks.showSpc)
+            m_hooks.showSpc();
         break;
     case QEvent::ToolTip: {
         auto *help = static_cast<QHelpEvent *>(event);
