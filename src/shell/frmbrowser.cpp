@@ -1,0 +1,305 @@
+#include "shell/frmbrowser.h"
+
+#include "core/appdirs.h"
+#include "core/pagemarkup.h"
+#include "core/pagetemplate.h"
+#include "shell/browserview.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+
+namespace tavrex {
+
+namespace {
+
+QIcon resIcon(const QString &picture)
+{
+    for (const QString &name : {QStringLiteral("passive_") + picture, picture}) {
+        const QString path = programDir() + QStringLiteral("res/") + name;
+        if (!picture.isEmpty() && QFileInfo::exists(path))
+            return QIcon(path);
+    }
+    return {};
+}
+
+QToolButton *menuButton(const QString &caption, const QString &picture, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(caption);
+    const QIcon icon = resIcon(picture);
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setIconSize(QSize(32, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    button->setAutoRaise(true);
+    return button;
+}
+
+QWidget *defaultParent(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+void runModal(TfrmBrowser *viewer)
+{
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->exec();
+}
+
+} // namespace
+
+TfrmBrowser::TfrmBrowser(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBrowser"));
+    setModal(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnlMenu = new QWidget(this);
+    pnlMenu->setObjectName(QStringLiteral("pnlMenu"));
+    auto *menu = new QHBoxLayout(pnlMenu);
+    menu->setContentsMargins(4, 2, 4, 2);
+    btnBack = menuButton(tr("Vissza"), QStringLiteral("back.bmp"), pnlMenu);
+    btnForward = menuButton(tr("Tovább"), QStringLiteral("next.bmp"), pnlMenu);
+    btnPrint = menuButton(tr("Nyomtat"), QStringLiteral("printer.bmp"), pnlMenu);
+    lbHighlight = new QLabel(tr("Az alábbi kifejezés kiemelése: "), pnlMenu);
+    edHighlight = new QLineEdit(pnlMenu);
+    edHighlight->setObjectName(QStringLiteral("edHighlight"));
+    edHighlight->setMinimumWidth(140);
+    btnHighlight = new QPushButton(tr("Ok"), pnlMenu);
+    btnHighlight->setAutoDefault(false);
+    menu->addWidget(btnBack);
+    menu->addWidget(btnForward);
+    menu->addWidget(btnPrint);
+    menu->addSpacing(12);
+    menu->addWidget(lbHighlight);
+    menu->addWidget(edHighlight);
+    menu->addWidget(btnHighlight);
+    menu->addStretch(1);
+    pnlMenu->setVisible(false);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    wbBrowser = new BrowserView(this);
+    wbBrowser->setObjectName(QStringLiteral("wbBrowser"));
+    wbBrowser->browserPage()->setHandlesLocalForms(true);
+    wbBrowser->browserPage()->setAppliesProxy(true);
+    body->addWidget(wbBrowser, 1);
+    m_extraLayout = new QHBoxLayout;
+    m_extraLayout->setContentsMargins(0, 0, 0, 0);
+    auto *extraColumn = new QVBoxLayout;
+    extraColumn->addLayout(m_extraLayout);
+    extraColumn->addStretch(1);
+    body->addLayout(extraColumn);
+
+    layout->addWidget(pnlMenu);
+    layout->addLayout(body, 1);
+
+    connect(btnBack, &QToolButton::clicked, this, [this] { wbBrowser->back(); });
+    connect(btnForward, &QToolButton::clicked, this, [this] { wbBrowser->forward(); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] {
+        if (printHook())
+            printHook()(currentPage());
+    });
+    connect(btnHighlight, &QPushButton::clicked, this, &TfrmBrowser::highlightCurrentPage);
+    connect(edHighlight, &QLineEdit::returnPressed, btnHighlight, &QPushButton::click);
+    connect(wbBrowser, &QWebEngineView::loadFinished, this, &TfrmBrowser::onLoadFinished);
+    connect(wbBrowser->browserPage(), &BrowserPage::navigationFailed, this,
+            &TfrmBrowser::onNavigationFailed);
+}
+
+TfrmBrowser::~TfrmBrowser() = default;
+
+std::function<void(const QString &)> &TfrmBrowser::printHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+std::function<QWidget *(QWidget *)> &TfrmBrowser::patientLogPanelFactory()
+{
+    static std::function<QWidget *(QWidget *)> factory;
+    return factory;
+}
+
+QString TfrmBrowser::extraButtonLink(const QString &actionName)
+{
+    static const QList<QPair<QString, QString>> actions{
+        {QStringLiteral("actGpUpdateFull"), QStringLiteral("fullGpUpdate/")},
+        {QStringLiteral("actLaborFull"), QStringLiteral("fullLabor/")},
+        {QStringLiteral("actMsdFull"), QStringLiteral("fullMSD/")},
+        {QStringLiteral("actMmlFull"), QStringLiteral("fullMML/")},
+    };
+    const QString name = actionName.trimmed();
+    for (const auto &[action, link] : actions) {
+        if (name.compare(action, Qt::CaseInsensitive) == 0)
+            return link;
+    }
+    // An opener may name the local link itself ("fullLabor/").
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return name;
+    return {};
+}
+
+void TfrmBrowser::buildExtraButtons(const QStringList &buttonLines)
+{
+    qDeleteAll(m_extraButtons);
+    m_extraButtons.clear();
+    for (const QString &line : buttonLines) {
+        const QStringList fields = line.split(u'|');
+        if (fields.size() < 2)
+            continue;
+        QString caption = fields.at(0);
+        const qsizetype open = caption.indexOf(u'{');
+        const qsizetype close = caption.indexOf(u'}', open);
+        if (open >= 0 && close > open)
+            caption.remove(open, close - open + 1);
+        auto *button = menuButton(caption, fields.at(1), this);
+        button->setObjectName(fields.size() > 2 ? fields.at(2) : QString());
+        const QString link = extraButtonLink(fields.size() > 4 ? fields.at(4)
+                                             : fields.size() > 2 ? fields.at(2) : QString());
+        button->setEnabled(!link.isEmpty());
+        connect(button, &QToolButton::clicked, this,
+                [this, link] { navigateToLocalLink(wbBrowser, link); });
+        m_extraLayout->addWidget(button);
+        m_extraButtons.append(button);
+    }
+}
+
+void TfrmBrowser::openPage(const QString &url, const QString &caption, int mode, int clientWidth,
+                           const QStringList &buttonLines, const QString &fallbackFile)
+{
+    m_mode = mode;
+    m_fallbackFile = fallbackFile;
+    m_fallbackShown = false;
+    setWindowTitle(caption);
+
+    if (mode == 1) {
+        if (!m_patientLog && patientLogPanelFactory()) {
+            m_patientLog = patientLogPanelFactory()(this);
+            if (m_patientLog)
+                static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_patientLog);
+        }
+        if (m_patientLog)
+            m_patientLog->setVisible(true);
+    } else if (m_patientLog) {
+        m_patientLog->setVisible(false);
+    }
+    buildExtraButtons(buttonLines);
+    updateMenuBar();
+
+    QWidget *owner = parentWidget();
+    int height = 600;
+    if (owner)
+        height = qMax(400, owner->window()->height() * 85 / 100);
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        height = qMin(height, screen->availableGeometry().height() - 60);
+    resize(clientWidth > 0 ? clientWidth : 750, height);
+    if (owner) {
+        const QRect main = owner->window()->frameGeometry();
+        move(main.center() - rect().center());
+    }
+    wbBrowser->navigate(url);
+}
+
+QString TfrmBrowser::currentPage() const
+{
+    return wbBrowser->currentTarget();
+}
+
+bool TfrmBrowser::menuBarShown() const
+{
+    return !pnlMenu->isHidden();
+}
+
+void TfrmBrowser::updateMenuBar()
+{
+    const bool patientLogShown = m_patientLog && !m_patientLog->isHidden();
+    pnlMenu->setVisible(m_pagesReached >= 2 && !patientLogShown);
+    btnPrint->setEnabled(bool(printHook()));
+}
+
+void TfrmBrowser::onLoadFinished(bool ok)
+{
+    if (!ok)
+        return; // cancelled navigations end here too; real errors come from the page
+    ++m_pagesReached;
+    updateMenuBar();
+}
+
+void TfrmBrowser::onNavigationFailed()
+{
+    setWindowTitle(tr("Nincs adat"));
+    if (!m_fallbackShown && !m_fallbackFile.isEmpty() && QFileInfo::exists(m_fallbackFile)) {
+        m_fallbackShown = true;
+        wbBrowser->navigate(m_fallbackFile);
+    }
+}
+
+void TfrmBrowser::highlightCurrentPage()
+{
+    const QString page = currentPage();
+    if (page.isEmpty() || page.contains(QLatin1String("://")) || !QFileInfo(page).isFile())
+        return;
+    QFile file(page);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QString html = QString::fromUtf8(file.readAll());
+    file.close();
+    html.remove(QString::fromUtf16(pagemarkup::highlightOpen), Qt::CaseInsensitive);
+    html.remove(QString::fromUtf16(pagemarkup::highlightClose), Qt::CaseInsensitive);
+    html = pagemarkup::highlightWords(html, edHighlight->text().split(u'\n'));
+    const QString path = writePage(QStringLiteral("highLight.htm"), html);
+    if (!path.isEmpty())
+        wbBrowser->navigate(path);
+}
+
+void TfrmBrowser::showPage(const QString &url, const QString &caption, int mode, int clientWidth,
+                           QWidget *parent)
+{
+    auto *viewer = new TfrmBrowser(defaultParent(parent));
+    viewer->openPage(url, caption, mode, clientWidth);
+    runModal(viewer);
+}
+
+void TfrmBrowser::showPageWithButtons(const QString &url, const QString &caption,
+                                      const QStringList &buttonLines, int clientWidth, int mode,
+                                      QWidget *parent)
+{
+    auto *viewer = new TfrmBrowser(defaultParent(parent));
+    viewer->openPage(url, caption, mode, clientWidth, buttonLines);
+    runModal(viewer);
+}
+
+void TfrmBrowser::showPageWithSearch(const QString &url, const QString &caption,
+                                     const QString &word, int clientWidth, int mode,
+                                     const QStringList &buttonLines, QWidget *parent)
+{
+    Q_UNUSED(word); // opens like showPageWithButtons; the word is not applied
+    showPageWithButtons(url, caption, buttonLines, clientWidth, mode, parent);
+}
+
+void TfrmBrowser::showPageWithFallback(const QString &url, const QString &fallbackFile,
+                                       QWidget *parent)
+{
+    auto *viewer = new TfrmBrowser(defaultParent(parent));
+    viewer->openPage(url, QString(), 0, 750, {}, fallbackFile);
+    runModal(viewer);
+}
+
+} // namespace tavrex
