@@ -92,10 +92,9 @@ LocalLink parseLocalLink(const QString &text)
 
 QString localLinkHref(const QString &command, const QString &argument)
 {
-    // Everything but letters, digits and a few harmless marks is escaped;
-    // '.' is escaped too so that an argument can never form a "." or ".."
-    // path segment on its own.
-    const QByteArray arg = QUrl::toPercentEncoding(argument, "=+-_,;:~!*()@$", ".");
+    // Everything but letters, digits and a few harmless marks is escaped, '/'
+    // and '\\' included, so the argument stays one path segment.
+    const QByteArray arg = QUrl::toPercentEncoding(argument, "=+-_,;:~!*()@$.");
     return QStringLiteral("localLink/") + command + u'/' + QString::fromLatin1(arg);
 }
 

@@ -45,7 +45,9 @@ LocalLink parseLocalLink(const QString &text);
 
 // An href for a local link: the argument is percent-encoded so that '/', '?',
 // '#', blanks and quotes survive the browser's URL resolution unchanged. The
-// result is also safe inside a double- or single-quoted attribute.
+// result is also safe inside a double- or single-quoted attribute. An argument
+// that is exactly "." or ".." cannot travel as a path segment (browsers fold
+// it away): it arrives as "" for the command, or as no command at all.
 QString localLinkHref(const QString &command, const QString &argument);
 
 using LocalLinkHandler = std::function<QString(const QString &argument)>;
