@@ -8,6 +8,7 @@
 #include <QAuthenticator>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -82,7 +83,7 @@ BrowserPage::BrowserPage(QObject *parent)
             [this](const QUrl &, QAuthenticator *auth, const QString &) {
                 if (!m_appliesProxy)
                     return;
-                const ProxySettings proxy = readProxySettings();
+                const ProxySettings proxy = m_proxySource ? m_proxySource() : readProxySettings();
                 if (proxy.use) {
                     auth->setUser(proxy.user);
                     auth->setPassword(proxy.password);
@@ -119,7 +120,7 @@ bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         return false;
     if (isMainFrame) {
         if (m_appliesProxy)
-            applyProxyForTarget(url.toString(), readProxySettings());
+            applyProxyForTarget(url.toString(), m_proxySource ? m_proxySource() : readProxySettings());
         m_currentTarget = url;
     }
     return true;
@@ -148,7 +149,10 @@ BrowserView::BrowserView(QWidget *parent)
 
 void BrowserView::navigate(const QString &target)
 {
-    m_page->load(targetUrl(target));
+    const QUrl url = targetUrl(target);
+    if (!localLinkText(navigationTargetText(url)))
+        m_page->rememberTarget(url);
+    m_page->load(url);
 }
 
 QString BrowserView::currentTarget() const
@@ -212,9 +216,18 @@ void loadHtmlText(BrowserView *view, const QString &html, bool activate)
                         QStringLiteral("cannot write ") + tempDir() + view->htmlTextFileName());
         return;
     }
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(view, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    QObject::connect(view, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QPointer<BrowserView> guard(view);
     view->navigate(path);
-    if (activate)
-        view->setFocus();
+    timeout.start(15000);
+    loop.exec();
+    if (guard && activate)
+        guard->setFocus();
 }
 
 } // namespace tavrex

@@ -4,6 +4,7 @@
 // them, hands them to the local-link dispatcher and shows the page that the
 // handler returns.
 #include "core/locallink.h"
+#include "core/proxysettings.h"
 
 #include <QUrl>
 #include <QWebEnginePage>
@@ -24,8 +25,12 @@ public:
     void setAppliesProxy(bool on) { m_appliesProxy = on; }
     bool appliesProxy() const { return m_appliesProxy; }
 
-    // The last main-frame target that was let through.
+    // The last main-frame target that was let through (or asked for).
     QUrl currentTarget() const { return m_currentTarget; }
+    void rememberTarget(const QUrl &url) { m_currentTarget = url; }
+
+    // Where the proxy values come from (the user settings unless replaced).
+    void setProxySource(std::function<ProxySettings()> source) { m_proxySource = std::move(source); }
 
 Q_SIGNALS:
     // Text after the local-link marker, as it stood in the target.
@@ -46,6 +51,7 @@ private:
     QUrl m_lastCancelled;
     bool m_handlesForms = false;
     bool m_appliesProxy = false;
+    std::function<ProxySettings()> m_proxySource;
 };
 
 class BrowserView : public QWebEngineView
@@ -94,7 +100,9 @@ void navigateToLocalLink(BrowserView *view, const QString &text);
 
 // Shows html text in the view. The text is written into tempDir() under the
 // view's own file name and loaded from there, so that relative and local
-// links work and size is no limit. With activate the view takes the focus.
+// links work and size is no limit. Returns once the page has loaded (window
+// messages keep running meanwhile; at most 15 s). With activate the view
+// takes the focus.
 void loadHtmlText(BrowserView *view, const QString &html, bool activate);
 
 } // namespace tavrex

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -185,7 +186,9 @@ TEST(BrowserView, LoadHtmlTextKeepsLinksWorkingForLargePages)
     view.show();
     QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
     loadHtmlText(&view, html, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty() && loaded.last().at(0).toBool(); }, kWait));
+    // Returns with the page in place.
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_TRUE(loaded.last().at(0).toBool());
     EXPECT_EQ(view.currentTarget(), tempDir() + view.htmlTextFileName());
     click(view, "l");
     ASSERT_TRUE(rec.waitFor(1));
@@ -347,4 +350,40 @@ TEST(FrmBrowser, PatientLogModeHidesTheMenuBar)
     viewer.openPage(first, "Napló", 0, 750);
     EXPECT_FALSE(viewer.patientLogPanel()->isVisible());
     TfrmBrowser::patientLogPanelFactory() = nullptr;
+}
+
+TEST(FrmBrowser, ProxyIsSetBeforeWebNavigationsOnlyWhenSwitchedOn)
+{
+    const QNetworkProxy none(QNetworkProxy::NoProxy);
+    QNetworkProxy::setApplicationProxy(none);
+    // Nothing listens on the discard port of this machine; the proxy points
+    // there too, so no request leaves the machine.
+    ProxySettings settings;
+    settings.server = "127.0.0.1";
+    settings.port = 9;
+    settings.user = "doc";
+    settings.password = "pw";
+
+    TfrmBrowser viewer;
+    viewer.view()->browserPage()->setProxySource([&] { return settings; });
+    QSignalSpy failed(viewer.view()->browserPage(), &BrowserPage::navigationFailed);
+    viewer.openPage("http://127.0.0.1:9/a.htm", "web", 0, 750);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }, kWait));
+    EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+
+    settings.use = true;
+    viewer.view()->navigate(writePage("local.htm", "<p>x</p>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == tempDir() + "local.htm"; }, kWait));
+    EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+
+    const int before = int(failed.count());
+    viewer.view()->navigate("http://127.0.0.1:9/b.htm");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() > before; }, kWait));
+    const QNetworkProxy p = QNetworkProxy::applicationProxy();
+    EXPECT_EQ(p.type(), QNetworkProxy::HttpProxy);
+    EXPECT_EQ(p.hostName(), QString("127.0.0.1"));
+    EXPECT_EQ(p.port(), 9);
+    EXPECT_EQ(p.user(), QString("doc"));
+    EXPECT_EQ(p.password(), QString("pw"));
+    QNetworkProxy::setApplicationProxy(none);
 }
