@@ -1,5 +1,30 @@
 #include "core/pagemarkup.h"
 
+#if __has_include("core/htmltext.h")
+// The shared text helpers are part of the build: use them.
+#include "core/htmltext.h"
+
+namespace tavrex::pagemarkup {
+
+QString collapseDoubles(const QString &text, const QString &unit)
+{
+    return tavrex::collapseDoubles(text, unit);
+}
+
+QString highlightWords(const QString &html, const QStringList &keywords)
+{
+    return tavrex::highlightWords(html, keywords);
+}
+
+QString removeHighlight(const QString &html)
+{
+    return tavrex::removeHighlight(html);
+}
+
+} // namespace tavrex::pagemarkup
+
+#else
+
 namespace tavrex::pagemarkup {
 
 namespace {
@@ -101,3 +126,5 @@ QString removeHighlight(const QString &html)
 }
 
 } // namespace tavrex::pagemarkup
+
+#endif

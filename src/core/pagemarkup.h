@@ -1,7 +1,7 @@
 #pragma once
 // Markup repairs and keyword highlighting used by the page composers and the
-// page viewer. These live here until the shared text helpers carry them; the
-// functions then forward to those helpers.
+// page viewer. When the shared HTML text helpers (core/htmltext.h) are part of
+// the build these forward to them; until then they are implemented here.
 #include <QString>
 #include <QStringList>
 
