@@ -79,36 +79,41 @@ TfrmBrowser::TfrmBrowser(QWidget *parent)
     lbHighlight = new QLabel(tr("Az alábbi kifejezés kiemelése: "), pnlMenu);
     edHighlight = new QLineEdit(pnlMenu);
     edHighlight->setObjectName(QStringLiteral("edHighlight"));
-    edHighlight->setMinimumWidth(140);
+    edHighlight->setMinimumWidth(100);
     btnHighlight = new QPushButton(tr("Ok"), pnlMenu);
     btnHighlight->setAutoDefault(false);
     menu->addWidget(btnBack);
     menu->addWidget(btnForward);
     menu->addWidget(btnPrint);
-    menu->addSpacing(12);
+    menu->addSpacing(6);
     menu->addWidget(lbHighlight);
     menu->addWidget(edHighlight);
     menu->addWidget(btnHighlight);
     menu->addStretch(1);
     pnlMenu->setVisible(false);
 
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
+    // The extra buttons stand at the right of the top row and are shown from
+    // the first page on; the menu bar at its left appears with the second.
+    pnlExtra = new QWidget(this);
+    pnlExtra->setObjectName(QStringLiteral("pnlExtra"));
+    m_extraLayout = new QHBoxLayout(pnlExtra);
+    m_extraLayout->setContentsMargins(4, 2, 4, 2);
+    pnlExtra->setVisible(false);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(pnlMenu);
+    top->addStretch(1);
+    top->addWidget(pnlExtra);
+
     wbBrowser = new BrowserView(this);
     wbBrowser->setObjectName(QStringLiteral("wbBrowser"));
     wbBrowser->browserPage()->setHandlesLocalForms(true);
     wbBrowser->browserPage()->setAppliesProxy(true);
-    body->addWidget(wbBrowser, 1);
-    m_extraLayout = new QHBoxLayout;
-    m_extraLayout->setContentsMargins(0, 0, 0, 0);
-    auto *extraColumn = new QVBoxLayout;
-    extraColumn->addLayout(m_extraLayout);
-    extraColumn->addStretch(1);
-    body->addLayout(extraColumn);
 
-    layout->addWidget(pnlMenu);
-    layout->addLayout(body, 1);
+    layout->addLayout(top);
+    layout->addWidget(wbBrowser, 1);
 
     connect(btnBack, &QToolButton::clicked, this, [this] { wbBrowser->back(); });
     connect(btnForward, &QToolButton::clicked, this, [this] { wbBrowser->forward(); });
@@ -169,7 +174,7 @@ void TfrmBrowser::buildExtraButtons(const QStringList &buttonLines)
         const qsizetype close = caption.indexOf(u'}', open);
         if (open >= 0 && close > open)
             caption.remove(open, close - open + 1);
-        auto *button = menuButton(caption, fields.at(1), this);
+        auto *button = menuButton(caption, fields.at(1), pnlExtra);
         button->setObjectName(fields.size() > 2 ? fields.at(2) : QString());
         const QString link = extraButtonLink(fields.size() > 4 ? fields.at(4)
                                              : fields.size() > 2 ? fields.at(2) : QString());
@@ -179,6 +184,7 @@ void TfrmBrowser::buildExtraButtons(const QStringList &buttonLines)
         m_extraLayout->addWidget(button);
         m_extraButtons.append(button);
     }
+    pnlExtra->setVisible(!m_extraButtons.isEmpty());
 }
 
 void TfrmBrowser::openPage(const QString &url, const QString &caption, int mode, int clientWidth,

@@ -75,6 +75,7 @@ private:
     QLabel *lbHighlight = nullptr;
     QLineEdit *edHighlight = nullptr;
     QPushButton *btnHighlight = nullptr;
+    QWidget *pnlExtra = nullptr;
     QHBoxLayout *m_extraLayout = nullptr;
     QList<QToolButton *> m_extraButtons;
     QWidget *m_patientLog = nullptr;

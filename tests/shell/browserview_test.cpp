@@ -308,6 +308,7 @@ TEST(FrmBrowser, MenuBarHighlightAndExtraButtons)
     EXPECT_EQ(rec.calls.last().argument, QString());
 
     QTest::qWait(300);
+    EXPECT_EQ(viewer.width(), 740);
     const QImage shot = viewer.grab().toImage();
     EXPECT_FALSE(shot.isNull());
     shot.save(QDir::tempPath() + "/tavrex_frmbrowser.png");
