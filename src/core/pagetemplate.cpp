@@ -1,7 +1,7 @@
 #include "core/pagetemplate.h"
 
 #include "core/appdirs.h"
-#include "core/pagemarkup.h"
+#include "core/htmltext.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +64,7 @@ QString fillPlaceholders(const QString &templateText, const QHash<QString, QStri
 QString applyImageLocator(const QString &html)
 {
     const QHash<QString, QString> values{{kImageLocator, imageLocator()}};
-    return pagemarkup::collapseDoubles(fillPlaceholders(html, values), QStringLiteral("file://"));
+    return collapseDoubles(fillPlaceholders(html, values), QStringLiteral("file://"));
 }
 
 QString pagePath(const QString &fileName)
@@ -126,7 +126,7 @@ QString PageTemplate::html() const
     QHash<QString, QString> values = m_values;
     if (!values.contains(kImageLocator))
         values.insert(kImageLocator, imageLocator());
-    return pagemarkup::collapseDoubles(fillPlaceholders(m_text, values), QStringLiteral("file://"));
+    return collapseDoubles(fillPlaceholders(m_text, values), QStringLiteral("file://"));
 }
 
 QString PageTemplate::save(const QString &fileName) const

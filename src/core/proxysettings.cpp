@@ -1,36 +1,21 @@
 #include "core/proxysettings.h"
 
-#include <QNetworkProxy>
-
-#if __has_include("core/settings.h")
+#include "core/settingkeys.h"
 #include "core/settings.h"
-#define TAVREX_HAVE_USER_SETTINGS 1
-#else
-#include <QSettings>
-#endif
+
+#include <QNetworkProxy>
 
 namespace tavrex {
 
 ProxySettings readProxySettings()
 {
+    using namespace settingkeys;
     ProxySettings s;
-#ifdef TAVREX_HAVE_USER_SETTINGS
-    s.use = readUserBool(QStringLiteral("UseProxy"), false);
-    s.server = readUserString(QStringLiteral("ProxyServer"));
-    s.port = readUserInt(QStringLiteral("ProxyPort"), 0);
-    s.user = readUserString(QStringLiteral("ProxyUser"));
-    s.password = readUserString(QStringLiteral("ProxyPassw"));
-#else
-    // Until the settings store is part of the build the user section is read
-    // from the application's own settings file with the same value names.
-    QSettings store;
-    store.beginGroup(QStringLiteral("User"));
-    s.use = store.value(QStringLiteral("UseProxy"), false).toBool();
-    s.server = store.value(QStringLiteral("ProxyServer")).toString();
-    s.port = store.value(QStringLiteral("ProxyPort"), 0).toInt();
-    s.user = store.value(QStringLiteral("ProxyUser")).toString();
-    s.password = store.value(QStringLiteral("ProxyPassw")).toString();
-#endif
+    s.use = readUserBool(UseProxy, UseProxyDefault);
+    s.server = readUserString(ProxyServer);
+    s.port = readUserInt(ProxyPort, ProxyPortDefault);
+    s.user = readUserString(ProxyUser);
+    s.password = readUserString(ProxyPassw);
     return s;
 }
 

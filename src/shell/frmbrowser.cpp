@@ -1,7 +1,7 @@
 #include "shell/frmbrowser.h"
 
 #include "core/appdirs.h"
-#include "core/pagemarkup.h"
+#include "core/htmltext.h"
 #include "core/pagetemplate.h"
 #include "shell/browserview.h"
 
@@ -267,9 +267,9 @@ void TfrmBrowser::highlightCurrentPage()
         return;
     QString html = QString::fromUtf8(file.readAll());
     file.close();
-    html.remove(QString::fromUtf16(pagemarkup::highlightOpen), Qt::CaseInsensitive);
-    html.remove(QString::fromUtf16(pagemarkup::highlightClose), Qt::CaseInsensitive);
-    html = pagemarkup::highlightWords(html, edHighlight->text().split(u'\n'));
+    html.remove(kHighlightOpen, Qt::CaseInsensitive);
+    html.remove(kHighlightClose, Qt::CaseInsensitive);
+    html = highlightWords(html, edHighlight->text().split(u'\n'));
     const QString path = writePage(QStringLiteral("highLight.htm"), html);
     if (!path.isEmpty())
         wbBrowser->navigate(path);

@@ -1,7 +1,7 @@
 #include "core/appdirs.h"
-#include "core/pagemarkup.h"
 #include "core/pagetemplate.h"
 #include "core/proxysettings.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,32 +93,6 @@ TEST(PageTemplate, ReadsTemplateFilesRelativeToProgramDir)
     EXPECT_EQ(readTemplateFile("res/missing.htm"), QString());
 }
 
-TEST(PageMarkup, CollapseDoubles)
-{
-    EXPECT_EQ(pagemarkup::collapseDoubles("file://file://file://x", "file://"), QString("file://x"));
-    EXPECT_EQ(pagemarkup::collapseDoubles("aaaaa", "a"), QString("a"));
-    EXPECT_EQ(pagemarkup::collapseDoubles("abc", ""), QString("abc"));
-}
-
-TEST(PageMarkup, HighlightSkipsMarkupAndFoldsOnlyAsciiCase)
-{
-    const QString open = "<b><FONT COLOR=\"RED\">";
-    const QString close = "</FONT></b>";
-    EXPECT_EQ(pagemarkup::highlightWords("<a href=\"x\">x</a>", {"x"}),
-              QString("<a href=\"x\">") + open + "x" + close + "</a>");
-    EXPECT_EQ(pagemarkup::highlightWords("Aspirin ASPIRIN aspirin", {"aspirin"}),
-              open + "Aspirin" + close + " " + open + "ASPIRIN" + close + " " + open + "aspirin" + close);
-    // Accented letters are compared exactly.
-    EXPECT_EQ(pagemarkup::highlightWords("Ödéma ödéma", {"ödéma"}), QString("Ödéma ") + open + "ödéma" + close);
-    // A second keyword that occurs in the markup of the first leaves it alone.
-    EXPECT_EQ(pagemarkup::highlightWords("red x", {"x", "red", "font"}),
-              open + "red" + close + " " + open + "x" + close);
-    // Blank keywords are skipped.
-    EXPECT_EQ(pagemarkup::highlightWords("a b", {"  ", ""}), QString("a b"));
-    const QString marked = pagemarkup::highlightWords("<p>x y x</p>", {"x", "y"});
-    EXPECT_EQ(pagemarkup::removeHighlight(marked), QString("<p>x y x</p>"));
-}
-
 TEST(ProxySettings, OnlyAppliedForWebTargetsWhenSwitchedOn)
 {
     const QNetworkProxy before(QNetworkProxy::NoProxy);
@@ -155,4 +129,23 @@ TEST(ProxySettings, OnlyAppliedForWebTargetsWhenSwitchedOn)
     EXPECT_EQ(p.user(), QString("doc"));
     EXPECT_EQ(p.password(), QString("s3cret"));
     QNetworkProxy::setApplicationProxy(before);
+}
+
+TEST(ProxySettings, ReadFromTheUserSettings)
+{
+    QTemporaryDir dir;
+    ProgramDirGuard guard(dir.path());
+    EXPECT_FALSE(readProxySettings().use);
+    writeUserBool("UseProxy", true);
+    writeUserString("ProxyServer", "proxy.local");
+    writeUserInt("ProxyPort", 3128);
+    writeUserString("ProxyUser", "doc");
+    writeUserString("ProxyPassw", "pw");
+    const ProxySettings s = readProxySettings();
+    EXPECT_TRUE(s.use);
+    EXPECT_EQ(s.server, QString("proxy.local"));
+    EXPECT_EQ(s.port, 3128);
+    EXPECT_EQ(s.user, QString("doc"));
+    EXPECT_EQ(s.password, QString("pw"));
+    writeUserString("ProxyPassw", "");
 }

@@ -1,6 +1,6 @@
 #include "core/appdirs.h"
 #include "core/locallink.h"
-#include "core/pagemarkup.h"
+#include "core/htmltext.h"
 #include "core/pagetemplate.h"
 #include "shell/browserview.h"
 #include "shell/frmbrowser.h"
@@ -284,8 +284,8 @@ TEST(FrmBrowser, MenuBarHighlightAndExtraButtons)
     QTest::keyClick(viewer.highlightField(), Qt::Key_Return);
     const QString highlighted = tempDir() + "highLight.htm";
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == highlighted; }, kWait));
-    const QString open = QString::fromUtf16(pagemarkup::highlightOpen);
-    const QString close = QString::fromUtf16(pagemarkup::highlightClose);
+    const QString open = kHighlightOpen;
+    const QString close = kHighlightClose;
     EXPECT_EQ(readFile(highlighted),
               "<html><body><p>Az " + open + "x" + close + " és az y.</p><a id='lx' href='localLink/echo/x'>"
                   + open + "x" + close + "</a></body></html>");
