@@ -248,6 +248,17 @@ TEST(FrmBrowser, LocalFormsPostTheLiveValuesOfTheirForm)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched.count() == 3; }, kWait));
     EXPECT_EQ(got.size(), 2);
     EXPECT_EQ(viewer.currentPage(), path);
+    // Cancelled navigations leave the caption alone.
+    EXPECT_EQ(viewer.windowTitle(), QString("Gyógyszerfotók ellenőrzése"));
+
+    // Other views leave local forms to the browser.
+    BrowserView plain;
+    plain.show();
+    ASSERT_TRUE(loadAndWait(plain, path));
+    QSignalSpy plainFailed(plain.browserPage(), &BrowserPage::navigationFailed);
+    click(plain, "s1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plainFailed.count() > 0; }, kWait));
+    EXPECT_EQ(got.size(), 2);
     d.removeFormHandler("setDrugForm", t1);
     d.removeFormHandler("erasePic", t2);
 }
@@ -306,6 +317,7 @@ TEST(FrmBrowser, MenuBarHighlightAndExtraButtons)
     ASSERT_TRUE(rec.waitFor(3));
     EXPECT_EQ(rec.calls.last().command, QString("fullGpUpdate"));
     EXPECT_EQ(rec.calls.last().argument, QString());
+    EXPECT_EQ(viewer.windowTitle(), QString("Szakcikkek"));
 
     QTest::qWait(300);
     EXPECT_EQ(viewer.width(), 740);
