@@ -3,7 +3,10 @@
 #include "core/appdirs.h"
 #include "core/htmltext.h"
 #include "core/pagetemplate.h"
+#include "shell/actionlist.h"
 #include "shell/browserview.h"
+#include "shell/qmtbuttons.h"
+#include "shell/tabline.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
+#include <QAction>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 
@@ -21,28 +24,30 @@ namespace tavrex {
 
 namespace {
 
-QIcon resIcon(const QString &picture)
+// Placement of the viewer's button bars (tile-bar metrics).
+TabBarMetrics viewerBarMetrics()
 {
-    for (const QString &name : {QStringLiteral("passive_") + picture, picture}) {
-        const QString path = programDir() + QStringLiteral("res/") + name;
-        if (!picture.isEmpty() && QFileInfo::exists(path))
-            return QIcon(path);
-    }
-    return {};
+    TabBarMetrics m;
+    m.stripTop = 0;
+    m.textMargin = 8;
+    m.captionTop = 60;
+    m.extraWidth = 0;
+    m.overhang = 0;
+    m.pictureTop = 8;
+    m.separatorX = 4;
+    m.separatorY = 4;
+    return m;
 }
 
-QToolButton *menuButton(const QString &caption, const QString &picture, QWidget *parent)
+TqmtButtons *viewerBar(ActionList *actions, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setText(caption);
-    const QIcon icon = resIcon(picture);
-    if (!icon.isNull()) {
-        button->setIcon(icon);
-        button->setIconSize(QSize(32, 32));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    }
-    button->setAutoRaise(true);
-    return button;
+    auto *bar = new TqmtButtons(parent);
+    bar->setPictureFolder(programDir() + QStringLiteral("res/"));
+    bar->setTransparentColour(Qt::white);
+    bar->setActionList(actions);
+    bar->setHoverMode(true);
+    bar->setMetrics(viewerBarMetrics());
+    return bar;
 }
 
 QWidget *defaultParent(QWidget *parent)
@@ -69,22 +74,34 @@ TfrmBrowser::TfrmBrowser(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    m_actions = new ActionList(this);
+    QAction *actBack = m_actions->createAction(QStringLiteral("actBack"), tr("Vissza"));
+    QAction *actNext = m_actions->createAction(QStringLiteral("actNext"), tr("Tovább"));
+    m_actPrint = m_actions->createAction(QStringLiteral("actPrint"), tr("Nyomtat"));
+    connect(actBack, &QAction::triggered, this, [this] { wbBrowser->back(); });
+    connect(actNext, &QAction::triggered, this, [this] { wbBrowser->forward(); });
+    connect(m_actPrint, &QAction::triggered, this, [this] {
+        if (printHook())
+            printHook()(currentPage());
+    });
+
     pnlMenu = new QWidget(this);
     pnlMenu->setObjectName(QStringLiteral("pnlMenu"));
     auto *menu = new QHBoxLayout(pnlMenu);
-    menu->setContentsMargins(4, 2, 4, 2);
-    btnBack = menuButton(tr("Vissza"), QStringLiteral("back.bmp"), pnlMenu);
-    btnForward = menuButton(tr("Tovább"), QStringLiteral("next.bmp"), pnlMenu);
-    btnPrint = menuButton(tr("Nyomtat"), QStringLiteral("printer.bmp"), pnlMenu);
+    menu->setContentsMargins(4, 0, 4, 0);
+    btnsMenu = viewerBar(m_actions, pnlMenu);
+    btnsMenu->setObjectName(QStringLiteral("btnsMenu"));
+    btnsMenu->setLines({tr("Vissza") + QStringLiteral("|back.bmp|actBack"),
+                        tr("Tovább") + QStringLiteral("|next.bmp|actNext"),
+                        tr("Nyomtat") + QStringLiteral("|printer.bmp|actPrint")});
+    btnsMenu->build(2);
     lbHighlight = new QLabel(tr("Az alábbi kifejezés kiemelése: "), pnlMenu);
     edHighlight = new QLineEdit(pnlMenu);
     edHighlight->setObjectName(QStringLiteral("edHighlight"));
     edHighlight->setMinimumWidth(100);
     btnHighlight = new QPushButton(tr("Ok"), pnlMenu);
     btnHighlight->setAutoDefault(false);
-    menu->addWidget(btnBack);
-    menu->addWidget(btnForward);
-    menu->addWidget(btnPrint);
+    menu->addWidget(btnsMenu);
     menu->addSpacing(6);
     menu->addWidget(lbHighlight);
     menu->addWidget(edHighlight);
@@ -94,33 +111,34 @@ TfrmBrowser::TfrmBrowser(QWidget *parent)
 
     // The extra buttons stand at the right of the top row and are shown from
     // the first page on; the menu bar at its left appears with the second.
-    pnlExtra = new QWidget(this);
-    pnlExtra->setObjectName(QStringLiteral("pnlExtra"));
-    m_extraLayout = new QHBoxLayout(pnlExtra);
-    m_extraLayout->setContentsMargins(4, 2, 4, 2);
-    pnlExtra->setVisible(false);
+    btnsExtra = viewerBar(m_actions, this);
+    btnsExtra->setObjectName(QStringLiteral("btnsExtra"));
+    btnsExtra->setVisible(false);
 
-    auto *top = new QHBoxLayout;
+    // The bars draw on white; so does the row that holds them.
+    auto *topRow = new QWidget(this);
+    topRow->setObjectName(QStringLiteral("pnlTop"));
+    topRow->setAutoFillBackground(true);
+    QPalette white = topRow->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    topRow->setPalette(white);
+    pnlMenu->setParent(topRow);
+    btnsExtra->setParent(topRow);
+    auto *top = new QHBoxLayout(topRow);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     top->addWidget(pnlMenu);
     top->addStretch(1);
-    top->addWidget(pnlExtra);
+    top->addWidget(btnsExtra);
 
     wbBrowser = new BrowserView(this);
     wbBrowser->setObjectName(QStringLiteral("wbBrowser"));
     wbBrowser->browserPage()->setHandlesLocalForms(true);
     wbBrowser->browserPage()->setAppliesProxy(true);
 
-    layout->addLayout(top);
+    layout->addWidget(topRow);
     layout->addWidget(wbBrowser, 1);
 
-    connect(btnBack, &QToolButton::clicked, this, [this] { wbBrowser->back(); });
-    connect(btnForward, &QToolButton::clicked, this, [this] { wbBrowser->forward(); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] {
-        if (printHook())
-            printHook()(currentPage());
-    });
     connect(btnHighlight, &QPushButton::clicked, this, &TfrmBrowser::highlightCurrentPage);
     connect(edHighlight, &QLineEdit::returnPressed, btnHighlight, &QPushButton::click);
     connect(wbBrowser, &QWebEngineView::loadFinished, this, &TfrmBrowser::onLoadFinished);
@@ -163,28 +181,22 @@ QString TfrmBrowser::extraButtonLink(const QString &actionName)
 
 void TfrmBrowser::buildExtraButtons(const QStringList &buttonLines)
 {
-    qDeleteAll(m_extraButtons);
-    m_extraButtons.clear();
+    // Every action a line names runs the local link that belongs to it.
     for (const QString &line : buttonLines) {
-        const QStringList fields = line.split(u'|');
-        if (fields.size() < 2)
+        const std::optional<TabLine> tab = parseTabLine(line);
+        if (!tab)
             continue;
-        QString caption = fields.at(0);
-        const qsizetype open = caption.indexOf(u'{');
-        const qsizetype close = caption.indexOf(u'}', open);
-        if (open >= 0 && close > open)
-            caption.remove(open, close - open + 1);
-        auto *button = menuButton(caption, fields.at(1), pnlExtra);
-        button->setObjectName(fields.size() > 2 ? fields.at(2) : QString());
-        const QString link = extraButtonLink(fields.size() > 4 ? fields.at(4)
-                                             : fields.size() > 2 ? fields.at(2) : QString());
-        button->setEnabled(!link.isEmpty());
-        connect(button, &QToolButton::clicked, this,
+        const QString name = tab->actionName.isEmpty() ? tab->target : tab->actionName;
+        const QString link = extraButtonLink(name);
+        if (link.isEmpty() || m_actions->action(name))
+            continue;
+        QAction *action = m_actions->createAction(name, tab->caption);
+        connect(action, &QAction::triggered, this,
                 [this, link] { navigateToLocalLink(wbBrowser, link); });
-        m_extraLayout->addWidget(button);
-        m_extraButtons.append(button);
     }
-    pnlExtra->setVisible(!m_extraButtons.isEmpty());
+    btnsExtra->setLines(buttonLines);
+    btnsExtra->build(0);
+    btnsExtra->setVisible(!btnsExtra->tabs().isEmpty());
 }
 
 void TfrmBrowser::openPage(const QString &url, const QString &caption, int mode, int clientWidth,
@@ -237,7 +249,7 @@ void TfrmBrowser::updateMenuBar()
 {
     const bool patientLogShown = m_patientLog && !m_patientLog->isHidden();
     pnlMenu->setVisible(m_pagesReached >= 2 && !patientLogShown);
-    btnPrint->setEnabled(bool(printHook()));
+    btnsMenu->setTabEnabled(2, bool(printHook()));
 }
 
 void TfrmBrowser::onLoadFinished(bool ok)

@@ -7,15 +7,16 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
-class QHBoxLayout;
 
 namespace tavrex {
 
+class ActionList;
 class BrowserView;
+class TqmtButtons;
 
 class TfrmBrowser : public QDialog
 {
@@ -49,7 +50,10 @@ public:
     bool menuBarShown() const;
     QWidget *patientLogPanel() const { return m_patientLog; }
     QLineEdit *highlightField() const { return edHighlight; }
-    QList<QToolButton *> extraButtons() const { return m_extraButtons; }
+    // "Vissza", "Tovább", "Nyomtat" (hover-mode picture bar).
+    TqmtButtons *menuButtons() const { return btnsMenu; }
+    // The opener's extra buttons at the right.
+    TqmtButtons *extraButtons() const { return btnsExtra; }
 
     // "Ok" of the highlight field: marks the field's words in the current page.
     void highlightCurrentPage();
@@ -69,15 +73,13 @@ private:
 
     BrowserView *wbBrowser = nullptr;
     QWidget *pnlMenu = nullptr;
-    QToolButton *btnBack = nullptr;
-    QToolButton *btnForward = nullptr;
-    QToolButton *btnPrint = nullptr;
+    TqmtButtons *btnsMenu = nullptr;
+    TqmtButtons *btnsExtra = nullptr;
+    ActionList *m_actions = nullptr;
+    QAction *m_actPrint = nullptr;
     QLabel *lbHighlight = nullptr;
     QLineEdit *edHighlight = nullptr;
     QPushButton *btnHighlight = nullptr;
-    QWidget *pnlExtra = nullptr;
-    QHBoxLayout *m_extraLayout = nullptr;
-    QList<QToolButton *> m_extraButtons;
     QWidget *m_patientLog = nullptr;
     QString m_fallbackFile;
     bool m_fallbackShown = false;

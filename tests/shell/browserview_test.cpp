@@ -4,6 +4,8 @@
 #include "core/pagetemplate.h"
 #include "shell/browserview.h"
 #include "shell/frmbrowser.h"
+#include "shell/actionlist.h"
+#include "shell/qmtbuttons.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -86,6 +87,12 @@ QVariant evaluate(BrowserView &view, const QString &script)
 void click(BrowserView &view, const QString &id)
 {
     runScript(view, QStringLiteral("document.getElementById('%1').click();").arg(id));
+}
+
+void clickTab(TqmtButtons *bar, int index)
+{
+    const TqmtTab &tab = bar->tabs().at(index);
+    bar->clickAt(QPoint((tab.left + tab.right) / 2, bar->stripHeight() / 2));
 }
 
 const char *kLinksPage = R"(<html><head><meta charset="utf-8"></head><body>
@@ -279,8 +286,11 @@ TEST(FrmBrowser, MenuBarHighlightAndExtraButtons)
     viewer.show();
     EXPECT_EQ(viewer.windowTitle(), QString("Szakcikkek"));
     EXPECT_EQ(viewer.width(), 740);
-    ASSERT_EQ(viewer.extraButtons().size(), 1);
-    EXPECT_EQ(viewer.extraButtons()[0]->text(), QString("Összes szakcikk"));
+    TqmtButtons *extra = viewer.extraButtons();
+    ASSERT_EQ(extra->tabs().size(), 1);
+    EXPECT_EQ(extra->tabs()[0].caption, QString("Összes szakcikk"));
+    EXPECT_EQ(extra->tabs()[0].badge, QString("2"));
+    EXPECT_TRUE(extra->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == first; }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(*viewer.view(), "!!document.getElementById('go')").toBool(); }, kWait));
     EXPECT_FALSE(viewer.menuBarShown());
@@ -313,7 +323,13 @@ TEST(FrmBrowser, MenuBarHighlightAndExtraButtons)
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(highlighted).contains(open + "y" + close); }, kWait));
     EXPECT_EQ(readFile(highlighted).count(open), 1);
 
-    viewer.extraButtons()[0]->click();
+    // "Vissza" goes back in the history of the window.
+    ASSERT_EQ(viewer.menuButtons()->tabs().size(), 3);
+    EXPECT_FALSE(viewer.menuButtons()->tabs()[2].enabled); // no printing module yet
+    clickTab(viewer.menuButtons(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() != highlighted; }, kWait));
+
+    clickTab(extra, 0);
     ASSERT_TRUE(rec.waitFor(3));
     EXPECT_EQ(rec.calls.last().command, QString("fullGpUpdate"));
     EXPECT_EQ(rec.calls.last().argument, QString());
