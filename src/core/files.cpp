@@ -332,7 +332,7 @@ bool createShellLink(const QString &target, const QStringList &arguments, const 
         if (QFileInfo::exists(icon))
             text += QStringLiteral("Icon=") + escapeDesktopValue(icon) + QLatin1Char('\n');
         text += QStringLiteral("Terminal=false\n");
-        text += QStringLiteral("Categories=Office;MedicalSoftware;\n");
+        text += QStringLiteral("Categories=Office;Science;MedicalSoftware;\n");
 
         QSaveFile file(linkFile);
         if (!file.open(QIODevice::WriteOnly))
