@@ -117,10 +117,11 @@ class LoadWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setProgramDir("C:/prog");
+        setProgramDir(m_program.path());
         writeUserString("installDir", "");
     }
     void TearDown() override { setProgramDir(QString()); }
+    QTemporaryDir m_program;
 
     RunState stateOn(int drive)
     {
@@ -188,12 +189,14 @@ TEST_F(LoadWindowTest, NoInstallPanelWhenTheSuggestionIsOnTheSameDriveOrAlreadyI
 {
     {
         Tfrmload window(stateOn(DriveRemovable));
-        window.suggestFolder = [] { return QStringLiteral("c:/Program Files/Tavrex"); };
+        // A folder on the program's own file system.
+        const QString sameDrive = m_program.path() + "/Tavrex";
+        window.suggestFolder = [sameDrive] { return sameDrive; };
         window.show();
         for (int i = 0; i < 47; ++i)
             window.loadStep();
         EXPECT_FALSE(window.installPanel()->isVisible());
-        EXPECT_EQ(window.folderField()->text(), QDir::toNativeSeparators("c:/Program Files/Tavrex"));
+        EXPECT_EQ(window.folderField()->text(), QDir::toNativeSeparators(sameDrive));
     }
     QTemporaryDir installed;
     writeUserString("installDir", installed.path());
