@@ -91,7 +91,7 @@ bool listFiles(const QString &folder, const QString &mask, QStringList &list, bo
         if (!dir.exists())
             return true;
         const QFileInfoList entries =
-            dir.entryInfoList(QStringList{mask}, QDir::Files | QDir::System, QDir::Unsorted);
+            dir.entryInfoList(QStringList{mask}, QDir::Files, QDir::Unsorted);
         for (const QFileInfo &info : entries) {
             if (info.isHidden())
                 continue;
@@ -118,7 +118,7 @@ bool listFolders(const QString &folder, const QString &mask, QStringList &list, 
         if (!dir.exists())
             return true;
         const QFileInfoList entries = dir.entryInfoList(
-            QStringList{mask}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+            QStringList{mask}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
         for (const QFileInfo &info : entries) {
             // A link to a folder is listed but never followed: it could lead
             // back up the tree.
