@@ -1,14 +1,16 @@
 #include "app/startup.h"
 
 #include "core/appdirs.h"
+#include "core/datamodule.h"
 #include "core/diary.h"
 #include "core/files.h"
 #include "core/installer.h"
 #include "core/lifecycle.h"
 #include "core/loadprogress.h"
 #include "core/runoptions.h"
-#include "core/settingsaccess.h"
+#include "core/settings.h"
 #include "shell/loadwindow.h"
+#include "shell/progresswindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,8 +18,11 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tavrex {
 
@@ -118,6 +123,38 @@ QString flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// The modules created during start-up live until the message loop ends.
+struct StartupModules {
+    std::unique_ptr<Tdm> dataModule;
+    std::unique_ptr<TfrmProcess> importWindow;
+};
+StartupModules &modules()
+{
+    static StartupModules m;
+    return m;
+}
+
+// The data module with its message boxes and the progress of a first Jet import.
+void createDataModule()
+{
+    Tdm::Callbacks callbacks;
+    callbacks.message = [](const QString &text) { QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Tavrex"), text); };
+    callbacks.errorBox = [](const QString &text) { QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tavrex"), text); };
+    callbacks.importProgress = [](const QString &table, int index, int count) {
+        auto &window = modules().importWindow;
+        if (!window)
+            window = std::make_unique<TfrmProcess>();
+        window->procFormInit(table, count, true, index);
+        QCoreApplication::processEvents();
+    };
+    // Only the data editor modes write into the reference database.
+    const bool editorMode = readUserBool(QStringLiteral("pictureValidation"), false)
+                            || readUserBool(QStringLiteral("editTerhesseg"), false)
+                            || readUserBool(QStringLiteral("editMorph"), false);
+    modules().dataModule = std::make_unique<Tdm>(callbacks, editorMode);
+    modules().importWindow.reset();
+}
+
 } // namespace
 
 StartupHooks &startupHooks()
@@ -129,12 +166,11 @@ StartupHooks &startupHooks()
 void registerModules(StartupHooks &hooks)
 {
     // Each module created during start-up wires itself here with one line
-    // once it is part of the build, for example:
-    //   hooks.createDataModule = [] { new Tdm(qApp); };
-    //   hooks.createMainWindow = [] { return new TfrmMain; };
+    // once it is part of the build (for example
+    //   hooks.createMainWindow = [] { return new TfrmMain; };).
     // The shut-down steps are registered in shutdownHooks() (core/lifecycle.h)
     // by the modules that own them (offers client, update).
-    Q_UNUSED(hooks);
+    hooks.createDataModule = createDataModule;
 }
 
 int runStartup(QApplication &app)
@@ -199,6 +235,7 @@ int runStartup(QApplication &app)
         else
             writeDiary(QStringLiteral("start > TESTINTERACTION: the patient-log analysis window is not available"));
         delete patientLogWindow;
+        modules() = StartupModules();
         return 0;
     }
 
@@ -245,6 +282,7 @@ int runStartup(QApplication &app)
     // 11. The message loop.
     const int code = app.exec();
     delete mainWindow;
+    modules() = StartupModules();
     writeDiary(QStringLiteral("stop"));
     return code;
 }

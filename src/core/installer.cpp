@@ -4,7 +4,7 @@
 #include "core/diary.h"
 #include "core/files.h"
 #include "core/runoptions.h"
-#include "core/settingsaccess.h"
+#include "core/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "core/appdirs.h"
 #include "core/files.h"
-#include "core/settingsaccess.h"
+#include "core/settings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/runoptions.h"
 
-#include "core/settingsaccess.h"
+#include "core/settings.h"
 
 namespace tavrex {
 

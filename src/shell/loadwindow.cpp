@@ -4,7 +4,8 @@
 #include "core/diary.h"
 #include "core/intropages.h"
 #include "core/loadprogress.h"
-#include "core/settingsaccess.h"
+#include "core/settings.h"
+#include "shell/movecontrol.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QWebEngineView>
 
 #include <climits>
@@ -262,30 +262,19 @@ void Tfrmload::prepareInstallPanel()
 
 void Tfrmload::slideHint(QLabel *hint, QWidget *button)
 {
-    hint->move(width() + 1, hint->y());
+    const int start = width() + 1;
+    hint->move(start, hint->y());
     hint->show();
-    auto *animation = new QVariantAnimation(hint);
-    animation->setStartValue(width() + 1);
-    animation->setEndValue(button->x() + button->width() + 16);
-    animation->setDuration(hintSlideMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, hint,
-            [hint](const QVariant &x) { hint->move(x.toInt(), hint->y()); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    new TmoveControl(hint, TmoveControl::Left, start, button->x() + button->width() + 16,
+                     QDateTime::currentDateTime().addMSecs(hintSlideMs));
 }
 
 void Tfrmload::slideHeight()
 {
     if (m_heightSlide)
-        m_heightSlide->stop();
-    m_heightSlide = new QVariantAnimation(this);
-    m_heightSlide->setStartValue(height());
-    m_heightSlide->setEndValue(m_targetHeight);
-    m_heightSlide->setDuration(heightSlideMs);
-    m_heightSlide->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_heightSlide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &h) { resize(width(), h.toInt()); });
-    m_heightSlide->start(QAbstractAnimation::DeleteWhenStopped);
+        delete m_heightSlide.data();
+    m_heightSlide = new TmoveControl(this, TmoveControl::Height, height(), m_targetHeight,
+                                     QDateTime::currentDateTime().addMSecs(heightSlideMs));
 }
 
 QString Tfrmload::loadIntroPage()

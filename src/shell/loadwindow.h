@@ -3,7 +3,9 @@
 // and the start panel with its "Indítás" button.
 #include "core/installer.h"
 #include "core/runoptions.h"
+#include "shell/movecontrol.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +15,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QVariantAnimation;
 class QWebEngineView;
 
 namespace tavrex {
@@ -117,7 +118,7 @@ private:
     QLabel *m_lbStartHint = nullptr;
 
     QWebEngineView *m_wbLoad = nullptr;
-    QVariantAnimation *m_heightSlide = nullptr;
+    QPointer<TmoveControl> m_heightSlide;
 };
 
 } // namespace tavrex

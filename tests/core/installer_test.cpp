@@ -3,7 +3,7 @@
 #include "core/files.h"
 #include "core/installer.h"
 #include "core/runoptions.h"
-#include "core/settingsaccess.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFile>

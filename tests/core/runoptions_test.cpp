@@ -1,6 +1,6 @@
 #include "core/appdirs.h"
 #include "core/runoptions.h"
-#include "core/settingsaccess.h"
+#include "core/settings.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

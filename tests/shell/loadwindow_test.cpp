@@ -2,7 +2,7 @@
 #include "core/files.h"
 #include "core/intropages.h"
 #include "core/loadprogress.h"
-#include "core/settingsaccess.h"
+#include "core/settings.h"
 #include "shell/loadwindow.h"
 
 #include <QDir>
