@@ -1,0 +1,404 @@
+#include "core/database.h"
+
+#include "core/jetsql.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace tavrex {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("tavrex-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+bool hasSqliteHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+const int maxCachedStatements = 256;
+
+} // namespace
+
+Database::Database() : m_name(nextConnectionName()) {}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::isOpen() const
+{
+    return m_handle != nullptr;
+}
+
+QSqlDatabase Database::qtDatabase() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Database::open(const QString &path, Access access)
+{
+    close();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+        m_lastError = QStringLiteral("Database file not found: ") + path;
+        return false;
+    }
+    if (!hasSqliteHeader(path)) {
+        m_lastError = info.size() == 0
+                          ? QStringLiteral("Database file is empty: ") + path
+                          : QStringLiteral("Not an SQLite database: ") + path;
+        return false;
+    }
+    return finishOpen(path, access);
+}
+
+bool Database::openMemory()
+{
+    close();
+    return finishOpen(QStringLiteral(":memory:"), ReadWrite);
+}
+
+bool Database::create(const QString &path)
+{
+    close();
+    return finishOpen(path, ReadWrite);
+}
+
+bool Database::finishOpen(const QString &path, Access access)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
+        if (access == ReadOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            m_lastError = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            return false;
+        }
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3 *const *>(h.constData());
+    }
+    if (!m_handle) {
+        m_lastError = QStringLiteral("No SQLite handle");
+        close();
+        return false;
+    }
+    if (!registerJetFunctions(m_handle)) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        close();
+        return false;
+    }
+    // A file that is not a database passes the header test only when it is
+    // damaged further on; reading the schema finds that at once.
+    if (sqlite3_exec(m_handle, "select count(*) from sqlite_master", nullptr, nullptr, nullptr)
+        != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        close();
+        return false;
+    }
+    m_path = path;
+    m_access = access;
+    m_lastError.clear();
+    return true;
+}
+
+void Database::clearStatements()
+{
+    for (sqlite3_stmt *s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+    m_statements.clear();
+}
+
+void Database::forget(const QString &sqliteSql)
+{
+    if (sqlite3_stmt *s = m_statements.take(sqliteSql))
+        sqlite3_finalize(s);
+}
+
+void Database::close()
+{
+    clearStatements();
+    m_handle = nullptr;
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_path.clear();
+}
+
+sqlite3_stmt *Database::prepared(const QString &sqliteSql)
+{
+    if (!m_handle) {
+        m_lastError = QStringLiteral("Database is not open");
+        return nullptr;
+    }
+    if (sqlite3_stmt *s = m_statements.value(sqliteSql))
+        return s;
+    if (m_statements.size() >= maxCachedStatements)
+        clearStatements();
+    const QByteArray text = sqliteSql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (!stmt) {
+        m_lastError = QStringLiteral("Empty statement");
+        return nullptr;
+    }
+    for (; tail && *tail; ++tail) {
+        if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') {
+            sqlite3_finalize(stmt);
+            m_lastError = QStringLiteral("Only one statement may be run at a time");
+            return nullptr;
+        }
+    }
+    m_statements.insert(sqliteSql, stmt);
+    return stmt;
+}
+
+bool Database::execute(const QString &jetSql)
+{
+    m_rowsAffected = 0;
+    const QString sql = translateJetSql(jetSql);
+    sqlite3_stmt *stmt = prepared(sql);
+    if (!stmt)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(stmt);
+        forget(sql);
+        return false;
+    }
+    m_rowsAffected = sqlite3_changes(m_handle);
+    sqlite3_reset(stmt);
+    // A statement that changed the schema is not kept: the tables it names
+    // may be gone or different the next time.
+    if (sqlite3_stmt_readonly(stmt) == 0 && sqlite3_column_count(stmt) == 0
+        && !sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+        forget(sql);
+    return true;
+}
+
+bool Database::executeNative(const QString &sqliteSql)
+{
+    if (!m_handle) {
+        m_lastError = QStringLiteral("Database is not open");
+        return false;
+    }
+    clearStatements();
+    char *err = nullptr;
+    if (sqlite3_exec(m_handle, sqliteSql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(err ? err : sqlite3_errmsg(m_handle));
+        sqlite3_free(err);
+        return false;
+    }
+    m_rowsAffected = sqlite3_changes(m_handle);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+Query::Query(Database *db) : m_db(db) {}
+
+void Query::close()
+{
+    m_open = false;
+    m_cols = 0;
+    m_row = 0;
+    m_names.clear();
+    m_index.clear();
+    m_values.clear();
+}
+
+bool Query::open(const QString &jetSql)
+{
+    close();
+    m_sql = jetSql;
+    m_rowsAffected = 0;
+    if (!m_db || !m_db->isOpen()) {
+        m_lastError = QStringLiteral("Database is not open");
+        return false;
+    }
+    const QString sql = translateJetSql(jetSql);
+    sqlite3_stmt *stmt = m_db->prepared(sql);
+    if (!stmt) {
+        m_lastError = m_db->lastError();
+        return false;
+    }
+    const int cols = sqlite3_column_count(stmt);
+    QStringList names;
+    QHash<QString, int> index;
+    for (int c = 0; c < cols; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        names << name;
+        const QString key = name.toLower();
+        if (!index.contains(key))
+            index.insert(key, c);
+    }
+    std::vector<QVariant> values;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                values.emplace_back(qlonglong(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                values.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT: {
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                values.emplace_back(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+                values.emplace_back(QByteArray(p, sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+            default:
+                values.emplace_back();
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
+        sqlite3_reset(stmt);
+        m_db->forget(sql);
+        return false;
+    }
+    m_rowsAffected = cols == 0 ? sqlite3_changes(m_db->handle()) : 0;
+    sqlite3_reset(stmt);
+    if (cols == 0 && sqlite3_stmt_readonly(stmt) == 0)
+        m_db->forget(sql);
+    m_names = names;
+    m_index = index;
+    m_values = std::move(values);
+    m_cols = cols;
+    m_row = 0;
+    m_open = true;
+    m_lastError.clear();
+    return true;
+}
+
+bool Query::execute(const QString &jetSql)
+{
+    m_sql = jetSql;
+    if (!m_db) {
+        m_lastError = QStringLiteral("Database is not open");
+        return false;
+    }
+    const bool ok = m_db->execute(jetSql);
+    m_rowsAffected = m_db->rowsAffected();
+    m_lastError = ok ? QString() : m_db->lastError();
+    return ok;
+}
+
+void Query::next()
+{
+    if (m_row < recordCount())
+        ++m_row;
+}
+
+void Query::prior()
+{
+    if (m_row >= 0)
+        --m_row;
+}
+
+QString Query::fieldName(int index) const
+{
+    return m_names.value(index);
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    const auto it = m_index.constFind(name.toLower());
+    return it == m_index.constEnd() ? -1 : *it;
+}
+
+QVariant Query::value(int row, int index) const
+{
+    if (index < 0 || index >= m_cols || row < 0 || row >= recordCount())
+        return QVariant();
+    return m_values[size_t(row) * size_t(m_cols) + size_t(index)];
+}
+
+QVariant Query::value(int index) const
+{
+    if (index < 0 || index >= m_cols) {
+        m_lastError = QStringLiteral("No field number %1").arg(index);
+        return QVariant();
+    }
+    if (m_row < 0 || m_row >= recordCount()) {
+        m_lastError = QStringLiteral("No current record");
+        return QVariant();
+    }
+    return value(m_row, index);
+}
+
+QVariant Query::value(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0) {
+        m_lastError = QStringLiteral("Field not found: ") + name;
+        return QVariant();
+    }
+    return value(index);
+}
+
+QString Query::asString(const QString &name) const
+{
+    return value(name).toString();
+}
+
+QString Query::asString(int index) const
+{
+    return value(index).toString();
+}
+
+qlonglong Query::asInteger(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().toLongLong();
+    return v.toLongLong();
+}
+
+double Query::asFloat(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return v.toDouble();
+}
+
+} // namespace tavrex

@@ -1,0 +1,42 @@
+#pragma once
+// Import of a Jet (Access) database file into SQLite, and the cache of such
+// imports under tempDir(). The Jet file is only read.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tavrex {
+
+enum class DatabaseFormat { Missing, Empty, Sqlite, Jet3, Jet4, Ace, Unknown };
+
+// The format told by the file's first bytes.
+DatabaseFormat detectDatabaseFormat(const QString &path);
+bool isJetFormat(DatabaseFormat format);
+
+// Called before each table: its name, its number from 0, the table count.
+using JetImportProgress = std::function<void(const QString &table, int index, int count)>;
+
+struct JetImportResult {
+    bool ok = false;
+    QString error;
+    int tables = 0;
+    qint64 rows = 0;
+};
+
+// Writes every user table of the Jet file, with its rows and indexes, into a
+// new SQLite file. The data go to a temporary name beside sqlitePath that is
+// renamed only when complete; on failure nothing is left at sqlitePath.
+// Text columns are declared TEXT COLLATE JETNOCASE, dates are stored as
+// 'yyyy-MM-dd hh:mm:ss' text, NULL and '' stay apart.
+JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqlitePath,
+                                  const JetImportProgress &progress = {});
+
+// The cache file for a Jet file: tempDir()/dbcache/ + name + size + time.
+QString jetCachePath(const QString &mdbPath);
+
+// The cache of a Jet file, imported now unless a complete one exists.
+// Returns the cache path, or an empty text and *error.
+QString cachedJetImport(const QString &mdbPath, QString *error, const JetImportProgress &progress = {});
+
+} // namespace tavrex

@@ -1,0 +1,67 @@
+#pragma once
+// Jet SQL on SQLite: the statement translator and the Jet functions.
+//
+// The windows write their statements in the Jet dialect of the reference
+// database. translateJetSql() turns one statement into SQLite's dialect:
+//
+//   "text"                         -> 'text'            (Jet string literal)
+//   #2014-03-01#, #3/1/2014 10:00# -> '2014-03-01', '2014-03-01 10:00:00'
+//   a & b                          -> a || b
+//   True / False                   -> 1 / 0
+//   SELECT [DISTINCT] TOP n ...    -> SELECT [DISTINCT] ... LIMIT n
+//   SELECT ... INTO t FROM ...     -> CREATE TEMP TABLE t AS SELECT ... FROM ...
+//   T.* AS alias                   -> T.*
+//   ... ORDER BY x.a UNION ...     -> ... UNION ... ORDER BY a  (moved to the end)
+//   DISTINCTROW                    -> DISTINCT
+//   Left(s,n)  Right(s,n)          -> jet_left(s,n)  jet_right(s,n)
+//   Mid(s,i[,n])                   -> substr(s,i[,n])
+//   InStr([start,]s,t)             -> jet_instr(...)  (case-insensitive)
+//   UCase LCase Len Nz Val IIf Trim LTrim RTrim (and the $ forms) are SQLite
+//   functions registered by registerJetFunctions() or built in.
+//   A trailing ';' is dropped; [bracketed] names pass unchanged.
+//
+// SELECT ... INTO makes a TEMP table: the scratch tables of the windows live
+// with the connection and never change the reference file. DROP TABLE of
+// such a name finds the temp table first.
+//
+// Text semantics. Jet compares text without regard to case, accented letters
+// included. registerJetFunctions() therefore installs on a connection:
+//   - like(pattern, text[, escape]): '%' and '_' wildcards, case folded for
+//     every letter (so 'ÁRVÍZ' LIKE '%árvíz%' holds);
+//   - the collation JETNOCASE: equal when the case-folded texts are equal
+//     (accents still count: 'a' <> 'á'); it sorts by the letters without
+//     accents first, so 'ábra' sorts between 'abc' and 'acél';
+//   - ucase/lcase upper- and lower-casing every letter (Unicode).
+// '=', '<>', IN, DISTINCT, GROUP BY and ORDER BY use the collation of the
+// column, so the schema must declare every text column as
+//       TEXT COLLATE JETNOCASE
+// (indexes on such a column inherit it, and '=' lookups use them). A
+// database with that schema must be written through a connection on which
+// registerJetFunctions() has run (Database does it on open), because SQLite
+// needs the collation to build and use those indexes. The Jet importer
+// declares its text columns so.
+//
+// Literals: user text enters a statement only through quotedStr().
+#include <QString>
+
+struct sqlite3;
+
+namespace tavrex {
+
+// 'text' with inner single quotes doubled.
+QString quotedStr(const QString &text);
+
+// The SQLite form of one Jet statement. The result of every distinct text is
+// kept, so translating a repeated statement costs one hash lookup.
+QString translateJetSql(const QString &jetSql);
+
+// Installs the Jet functions, like() and the JETNOCASE collation on a
+// connection. Returns false when SQLite refused one of them.
+bool registerJetFunctions(sqlite3 *db);
+
+// Compares two texts as JETNOCASE does (<0, 0, >0).
+int jetCompare(const QString &a, const QString &b);
+// Jet LIKE: '%' any run, '_' one character, case folded.
+bool jetLike(const QString &pattern, const QString &text);
+
+} // namespace tavrex

@@ -1,0 +1,236 @@
+#include "core/database.h"
+#include "core/jetimport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavrex;
+
+namespace {
+
+const QString fixtures = QStringLiteral(TAVREX_FIXTURE_DIR "/jet/");
+const QString nwind = fixtures + QStringLiteral("nwind.mdb");
+const QString dateTest = fixtures + QStringLiteral("DateTestDatabase.mdb");
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Table names and row counts as mdbtools' own programs see them.
+QMap<QString, qint64> mdbCounts(const QString &file)
+{
+    QMap<QString, qint64> counts;
+    const QStringList tables = run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &t : tables)
+        counts.insert(t, run(QStringLiteral("mdb-count"), {file, t}).trimmed().toLongLong());
+    return counts;
+}
+
+QMap<QString, qint64> sqliteCounts(Database &db)
+{
+    QMap<QString, qint64> counts;
+    Query tables(&db), count(&db);
+    EXPECT_TRUE(tables.open(QStringLiteral("select name from sqlite_master where type = 'table'")));
+    for (; !tables.eof(); tables.next()) {
+        const QString name = tables.asString(0);
+        EXPECT_TRUE(count.open(QStringLiteral("select count(*) from [") + name + QLatin1Char(']')));
+        counts.insert(name, count.asInteger(QStringLiteral("count(*)")));
+    }
+    return counts;
+}
+
+void copyPrefix(const QString &from, const QString &to, qint64 bytes)
+{
+    QFile in(from), out(to);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.read(bytes));
+}
+
+} // namespace
+
+TEST(JetImport, DetectsTheFormatFromTheFirstBytes)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("e.mdb"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString text = dir.filePath(QStringLiteral("t.mdb"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Standard Jet DB, but only in words");
+    }
+    const QString sqlite = dir.filePath(QStringLiteral("s.sqlite"));
+    {
+        Database db;
+        ASSERT_TRUE(db.create(sqlite));
+        ASSERT_TRUE(db.executeNative(QStringLiteral("create table a(x)")));
+    }
+    EXPECT_EQ(detectDatabaseFormat(nwind), DatabaseFormat::Jet3);
+    EXPECT_EQ(detectDatabaseFormat(dateTest), DatabaseFormat::Jet4);
+    EXPECT_EQ(detectDatabaseFormat(sqlite), DatabaseFormat::Sqlite);
+    EXPECT_EQ(detectDatabaseFormat(empty), DatabaseFormat::Empty);
+    EXPECT_EQ(detectDatabaseFormat(text), DatabaseFormat::Unknown);
+    EXPECT_EQ(detectDatabaseFormat(dir.filePath(QStringLiteral("none.mdb"))), DatabaseFormat::Missing);
+    EXPECT_EQ(detectDatabaseFormat(dir.path()), DatabaseFormat::Missing);
+}
+
+TEST(JetImport, CopiesEveryTableAndRowThatMdbtoolsSees)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mdb-count")).isEmpty())
+        GTEST_SKIP() << "mdbtools programs are not installed";
+    QTemporaryDir dir;
+    for (const QString &file : {nwind, dateTest}) {
+        const QString out = dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".sqlite"));
+        QStringList seen;
+        int reportedCount = 0;
+        const JetImportResult r = importJetDatabase(file, out, [&](const QString &t, int index, int count) {
+            EXPECT_EQ(index, seen.size());
+            seen << t;
+            reportedCount = count;
+        });
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const QMap<QString, qint64> expected = mdbCounts(file);
+        ASSERT_FALSE(expected.isEmpty());
+        Database db;
+        ASSERT_TRUE(db.open(out, Database::ReadOnly)) << db.lastError().toStdString();
+        EXPECT_EQ(sqliteCounts(db), expected) << file.toStdString();
+        EXPECT_EQ(r.tables, expected.size());
+        EXPECT_EQ(reportedCount, expected.size());
+        qint64 rows = 0;
+        for (qint64 n : expected)
+            rows += n;
+        EXPECT_EQ(r.rows, rows);
+        EXPECT_EQ(seen.size(), expected.size());
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+    }
+}
+
+TEST(JetImport, KeepsTypesNullsDatesAndAccentedNames)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("nw.sqlite"));
+    ASSERT_TRUE(importJetDatabase(nwind, out).ok);
+    Database db;
+    ASSERT_TRUE(db.open(out, Database::ReadOnly));
+    Query q(&db);
+    ASSERT_TRUE(q.open(QStringLiteral("select * from Orders where OrderID = 10331")));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.value(QStringLiteral("freight")).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(q.asFloat(QStringLiteral("Freight")), 10.19);
+    EXPECT_EQ(q.value(QStringLiteral("EmployeeID")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(q.asString(QStringLiteral("OrderDate")), QStringLiteral("1994-11-16 00:00:00"));
+    EXPECT_EQ(q.asString(QStringLiteral("ShipName")), QStringLiteral("Bon app'"));
+    EXPECT_TRUE(q.isNull(QStringLiteral("ShipRegion")));
+    // Same numbers of NULLs as mdb-export shows empty fields.
+    ASSERT_TRUE(q.open(QStringLiteral("select count(*) as n from Orders where ShippedDate is null")));
+    EXPECT_EQ(q.asInteger(QStringLiteral("n")), 21);
+    ASSERT_TRUE(q.open(QStringLiteral("select count(*) as n from Customers where Region is null")));
+    EXPECT_EQ(q.asInteger(QStringLiteral("n")), 60);
+    // Table name with an accented letter; text compared without regard to case.
+    ASSERT_TRUE(q.open(QStringLiteral("select ShipCity from Umsätze where ShipAddress like '%BOLÍVAR%'")));
+    EXPECT_GT(q.recordCount(), 0);
+    EXPECT_EQ(q.asString(0), QStringLiteral("Barquisimeto"));
+    ASSERT_TRUE(q.open(QStringLiteral("select count(*) as n from Customers where Country = 'GERMANY'")));
+    EXPECT_EQ(q.asInteger(QStringLiteral("n")), 11);
+    // Pictures arrive whole.
+    ASSERT_TRUE(q.open(QStringLiteral("select Photo from Employees where EmployeeID = 1")));
+    EXPECT_GT(q.value(0).toByteArray().size(), 20000);
+    // Jet indexes come along.
+    ASSERT_TRUE(q.open(QStringLiteral("select count(*) as n from sqlite_master where type = 'index' and tbl_name = 'Orders'")));
+    EXPECT_GE(q.asInteger(QStringLiteral("n")), 5);
+
+    const QString dates = dir.filePath(QStringLiteral("dates.sqlite"));
+    ASSERT_TRUE(importJetDatabase(dateTest, dates).ok);
+    Database d;
+    ASSERT_TRUE(d.open(dates, Database::ReadOnly));
+    Query dq(&d);
+    ASSERT_TRUE(dq.open(QStringLiteral("select * from DateTest order by IDCol")));
+    ASSERT_EQ(dq.recordCount(), 6);
+    EXPECT_EQ(dq.asString(QStringLiteral("DateTimeCol")), QStringLiteral("2021-12-02 00:00:00"));
+    dq.next(); // "Year 9999"
+    EXPECT_TRUE(dq.asString(QStringLiteral("DateCol")).startsWith(QStringLiteral("9999-")));
+    dq.next(); // "Pre-1900 years"
+    EXPECT_LT(dq.asString(QStringLiteral("DateCol")).left(4).toInt(), 1900);
+    EXPECT_GT(dq.asString(QStringLiteral("DateCol")).left(4).toInt(), 1000);
+    dq.next(); // "Pre-1000 years"
+    EXPECT_LT(dq.asString(QStringLiteral("DateCol")).left(4).toInt(), 1000);
+    dq.last();
+    EXPECT_EQ(dq.asString(QStringLiteral("LongTextCol")), QStringLiteral("New line\r\nin field"));
+}
+
+TEST(JetImport, BadFilesFailClearlyAndLeaveNoCopy)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.mdb"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString odd = dir.filePath(QStringLiteral("odd.mdb"));
+    copyPrefix(nwind, odd, 200000);
+    const QString pages = dir.filePath(QStringLiteral("pages.mdb"));
+    copyPrefix(nwind, pages, 622 * 2048); // whole pages, but data pages missing
+    const QString header = dir.filePath(QStringLiteral("header.mdb"));
+    copyPrefix(nwind, header, 4096);
+    const QString sqlite = dir.filePath(QStringLiteral("db.sqlite"));
+    {
+        Database db;
+        ASSERT_TRUE(db.create(sqlite));
+        ASSERT_TRUE(db.executeNative(QStringLiteral("create table a(x)")));
+    }
+    struct Case {
+        QString file;
+        const char *needle;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing.mdb")), "not found"},
+        {empty, "empty"},
+        {odd, "incomplete"},
+        {pages, "damaged"},
+        {header, "Jet database"},
+        {sqlite, "Not a Jet database"},
+    };
+    for (const auto &c : cases) {
+        const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+        const JetImportResult r = importJetDatabase(c.file, out);
+        EXPECT_FALSE(r.ok) << c.file.toStdString();
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.needle))) << r.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << c.file.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+    }
+}
+
+TEST(JetImport, CacheIsMadeOnceAndFollowsTheFile)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("qmt20140301.mdb"));
+    ASSERT_TRUE(QFile::copy(dateTest, copy));
+    QString error;
+    int imports = 0;
+    const auto counting = [&imports](const QString &, int, int) { ++imports; };
+    const QString cache = cachedJetImport(copy, &error, counting);
+    ASSERT_FALSE(cache.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(cache.startsWith(QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))));
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(cachedJetImport(copy, &error, counting), cache);
+    EXPECT_EQ(imports, 1);
+
+    // A changed file gets a new cache; the old one goes.
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+    }
+    const QString second = cachedJetImport(copy, &error, counting);
+    EXPECT_NE(second, cache);
+    EXPECT_EQ(imports, 2);
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_TRUE(QFileInfo::exists(second));
+}
