@@ -184,8 +184,8 @@ void Generator::run()
     writeIngredientCodes();
     writeInteractions();
     writePacks();
-    writeLegislation();
     writeSpecialtiesAndDoctors();
+    writeLegislation();
     writeDiagnoses();
     writeAids();
     writeDrugSearchWords();
@@ -827,13 +827,13 @@ void Generator::writePacks()
         }
 
         QString egyen;
-        if (!p.cancelled && members.value(p.equivalenceKey) > 1) {
+        if (!p.cancelled && m_rng.chance(3)) {
+            egyen = QStringLiteral("0");   // marked as having no substitute
+        } else if (!p.cancelled && members.value(p.equivalenceKey) > 1) {
             auto it = groupId.find(p.equivalenceKey);
             if (it == groupId.end())
                 it = groupId.insert(p.equivalenceKey, int(groupId.size()) + 1);
             egyen = QString::number(*it);
-        } else if (!p.cancelled && m_rng.chance(10)) {
-            egyen = QStringLiteral("0");
         }
 
         const bool notSubsidised = !p.subsidised;
@@ -975,7 +975,6 @@ void Generator::writeDrugSearchWords()
         add(p.name, 1, p.name);
         add(p.brand + QLatin1Char(' ') + p.strength, 1, p.brand + QLatin1Char(' ') + p.strength);
         add(p.brand, 1, p.brand);
-        add(p.brand + QLatin1Char(' ') + p.form, 1, p.brand + QLatin1Char(' ') + p.form);
     }
     for (const Ingredient &in : std::as_const(m_ingredients)) {
         add(in.name, 2, in.code);

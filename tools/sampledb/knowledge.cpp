@@ -188,7 +188,9 @@ void Generator::writeSpecialtiesAndDoctors()
         QSet<int> ids;
         for (int k = 0; k < n; ++k)
             ids.insert(m_rng.pick(realIds));
-        for (int id : std::as_const(ids))
+        QList<int> sorted(ids.cbegin(), ids.cend());
+        std::sort(sorted.begin(), sorted.end());
+        for (int id : std::as_const(sorted))
             doc.row({stamp, id});
     }
     count(QStringLiteral("PUPHA_ORVOSOK"), doc.count());

@@ -1,5 +1,7 @@
 #include "schemafile.h"
 
+#include "core/jetsql.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -8,32 +10,12 @@ namespace tavrex::sampledb {
 
 namespace {
 
-bool isAscii(const char *s, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    return true;
-}
-
+// The layer's comparison under another name, for a schema whose collation
+// has been renamed.
 int compareText(void *, int n1, const void *p1, int n2, const void *p2)
 {
-    const auto *a = static_cast<const char *>(p1);
-    const auto *b = static_cast<const char *>(p2);
-    if (isAscii(a, n1) && isAscii(b, n2)) {
-        // Same order as the Unicode comparison below for plain ASCII text.
-        const int n = qMin(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            const int ca = QChar::toLower(static_cast<unsigned char>(a[i]));
-            const int cb = QChar::toLower(static_cast<unsigned char>(b[i]));
-            if (ca != cb)
-                return ca < cb ? -1 : 1;
-        }
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    }
-    const int r = QString::compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2),
-                                   Qt::CaseInsensitive);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    return tavrex::jetCompare(QString::fromUtf8(static_cast<const char *>(p1), n1),
+                              QString::fromUtf8(static_cast<const char *>(p2), n2));
 }
 
 QString stripComments(const QString &text)
@@ -85,6 +67,8 @@ SchemaText loadSchema(const QString &path, const QString &collationOverride)
 
 bool registerTextCollation(sqlite3 *db, const QString &name)
 {
+    if (name == QLatin1String("JETNOCASE"))
+        return tavrex::registerJetFunctions(db);
     const QByteArray utf8 = name.toUtf8();
     return sqlite3_create_collation(db, utf8.constData(), SQLITE_UTF8, nullptr, &compareText)
            == SQLITE_OK;

@@ -25,9 +25,10 @@ struct SchemaText
 // that is not empty.
 SchemaText loadSchema(const QString &path, const QString &collationOverride = {});
 
-// Registers on db a collation of that name that compares UTF-8 text without
-// regard to letter case, accented letters included (QString::compare with
-// Qt::CaseInsensitive). Returns false when SQLite refuses it.
+// Registers on db the program's text collation under that name: equal when
+// the case-folded texts are equal, accented letters included, in the order of
+// the database layer (core/jetsql.h). For the layer's own name this installs
+// the layer's functions as well. Returns false when SQLite refuses it.
 bool registerTextCollation(sqlite3 *db, const QString &name);
 
 // Runs every statement of the list; on failure returns false and fills error.
