@@ -259,7 +259,7 @@ void Generator::makeSyntheticIngredients()
     QSet<QString> names;
     for (const Ingredient &in : std::as_const(m_ingredients))
         names.insert(in.name);
-    const int wanted = 9000;
+    const int wanted = 11000;
     QList<Ingredient> made;
     for (int i = 0; i < wanted; ++i) {
         const QString group = groups.at(i % groups.size());

@@ -423,7 +423,7 @@ void Generator::writeAids()
     Inserter ins(m_db, QStringLiteral("DICT_GYSE"), columns);
     const QStringList makers = {QStringLiteral("Mankóház Kft."), QStringLiteral("Gyógyeszköz Minta Zrt."),
                                 QStringLiteral("Kötszer Példa Kft."), QStringLiteral("Hallás-Próba Bt.")};
-    const int variants = m_options.large ? 1700 : 1;
+    const int variants = m_options.large ? 3000 : 1;
     int serial = 0;
     for (const QStringList &f : readTsv(dataFile(QStringLiteral("aids.tsv")), 4)) {
         const QString iso = f.at(0), group = f.at(1), pack = f.at(3);

@@ -109,6 +109,15 @@ int main(int argc, char **argv)
         sqlite3 *db = openNew(temp, schema, true);
         Generator generator(db, options);
         generator.run();
+        {
+            const auto counts = generator.counts();
+            // The benchmark database promises these sizes.
+            if (options.large
+                && (counts.value(QStringLiteral("GY_GYOGYSZER")) < 30000
+                    || counts.value(QStringLiteral("DICT_GYOGYSZERKERESO")) < 200000
+                    || counts.value(QStringLiteral("INTERAKCIO")) < 70000))
+                throw GeneratorError{QStringLiteral("the large database came out too small")};
+        }
         finish(db, schema);
         moveInto(temp, out);
 
