@@ -1,6 +1,7 @@
 // The sample reference database built by tools/sampledb and the fixture
 // database builder of the tests.
 #include "sampledb/schemafile.h"
+#include "core/database.h"
 #include "support/fixturedb.h"
 
 #include <QCryptographicHash>
@@ -489,4 +490,88 @@ TEST(FixtureDbTest, OpensThroughQtSqlWithTheCollationRegistered)
         EXPECT_EQ(q.value(0).toString(), QStringLiteral("Asthma, k.m.n."));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+// ------------------------------------------------- statements of the program --
+
+// The program's own Jet statements, run through its database layer on a copy
+// of the built file, each finding the rows its feature needs.
+TEST_F(SampleDb, ProgramStatementsFindTheirRows)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("qmt20261201.mdb"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    Database db;
+    ASSERT_TRUE(db.open(copy, Database::ReadWrite)) << qPrintable(db.lastError());
+
+    const QString ssriCodes = QStringLiteral("'N06AB004', 'N06AB', 'N06A', 'N06', 'N'");
+    const QList<QPair<QString, int>> statements = {
+        // type-ahead, with the double-quoted pattern and an accented upper-case text
+        {"select distinct NEV, TIPUS, KERESO from DICT_GYOGYSZERKERESO WHERE NAGYNEV LIKE \"SZIMV%\" order by NEV", 1},
+        {"select distinct NEV, TIPUS, KERESO from DICT_GYOGYSZERKERESO WHERE NAGYNEV LIKE \"DIKLOFENÁK%\" order by NEV", 1},
+        // ingredient expansion and the drug list
+        {"select distinct QMTHAT_ID from DICT_QMTHATOKOD where UCase(QMTHATNEV) like '%DIKLOFENÁK%'", 1},
+        {"select distinct QMTKOMB_ID from GY_KOMBINACIO where QMTHAT_FI in ('C09AA002')", 1},
+        {"Select distinct g.* from GY_Gyogyszer g   where g.QMT_ID is not null  AND ( g.qmt_id is not null  AND "
+         "(UCase(g.GY_NEV) like '%ENAL%' or UCase(g.HATONEV) like '%ENAL%') OR (g.QMTHATKOD in ('C09AA002'))  "
+         "OR (g.QMTHATKOD in ('Y0000001'))  ) order by TT asc, GY_NEV, GY_KISZ", 4},
+        {"Select distinct g.* from GY_Gyogyszer g   where g.QMT_ID is not null  AND ( g.qmt_id is not null  AND "
+         "EGYENCSOPID <> '') order by TT asc, GY_NEV, GY_KISZ", 50},
+        // drugs of a diagnosis
+        {"select a.atc_qmt from gy_atc_bno a where a.BNO_KOD like 'I10%'\nunion Select distinct gy_gyogyszer.atc_qmt "
+         "from gy_gyogyszer inner join gy_eupont_bno on gy_gyogyszer.ttt_oep = gy_eupont_bno.ttt  where BNO_KOD like 'I10%'", 5},
+        {"select * from DICT_GYSE where UCase(NEV) like '%PELENKA%' AND TTT is not null order by NEV", 1},
+        // grid dictionaries and the herb list with its accented column names
+        {"select TIP, DESC from DICT_WADA", 5},
+        {"select LEVEL_ID, LEVEL_TXT from INT_LEVEL", 7},
+        {"select ID, NÉV, HERB_ATC, HATAS, SZINT, VESZELY, JELENTŐSÉG, GY_HATAS, GY_SZINT, HERB_NAME_HUN, "
+         "GY_HATOKOD_LISTA, HATAS2, HATOANYAG, HATAS_LEIRAS  from HERBS", 5},
+        // eligibility of a stamp number
+        {"select distinct  PUPHA_SZAKVKODOK.KOD, PUPHA_SZAKVKODOK.LEIRAS from PUPHA_ORVOSOK INNER JOIN PUPHA_SZAKVKODOK "
+         "ON PUPHA_SZAKVKODOK.ID = PUPHA_ORVOSOK.SZAKV_ID where PECSETKOD = '11111'", 2},
+        // single-drug interactions of an SSRI
+        {"SELECT \nmin(iif((Ucase(ifsz.intadm_fi) = 'S' OR UCase(ifsz2.intadm_fi) = 'S') AND UCase(interakcio.int_hatas) = 'S',   \n"
+         "iif(interakcio.int_szint < 8,   \n  iif(ifsz.intadm_fi > ifsz2.intadm_fi ,  interakcio.int_szint + ifsz2.intfelkor,\n"
+         "   iif(ifsz.intadm_fi < ifsz2.intadm_fi, interakcio.int_szint + ifsz.intfelkor,\n"
+         "    iif(ifsz.intadm_fi = ifsz2.intadm_fi, interakcio.int_szint + ifsz.intfelkor,interakcio.int_szint))),interakcio.int_szint),interakcio.int_szint))\n"
+         "  AS INT_SZINT, interakcio.qmthatuj, DICT_QMTHATOKOD.QMTHATNEV \n FROM ((interakcio\n"
+         "    LEFT JOIN int_felsziv as ifsz ON interakcio.qmthat_fi = ifsz.qmthat_fi)\n"
+         "    LEFT JOIN int_felsziv as ifsz2 ON interakcio.qmthatuj = ifsz2.qmthat_fi)\n"
+         "    INNER JOIN DICT_QMTHATOKOD ON interakcio.qmthatuj = DICT_QMTHATOKOD.QMTHAT_ID\n WHERE\n"
+         "interakcio.qmthat_fi IN (" + ssriCodes + ")\n group by interakcio.qmthatuj, DICT_QMTHATOKOD.QMTHATNEV\n order by len(qmthatuj)", 3},
+        {"SELECT HATIRANY1, HATAS1, count(*) FROM INTER_PAR where \nQMTHATKOD1 IN ('C08CA001', 'C08CA', 'C08C', 'C08', 'C')\n"
+         "AND  QMTHATKOD2 IN ('C07AB007', 'C07AB', 'C07A', 'C07', 'C')\ngroup by HATIRANY1, HATAS1  HAVING count(*) > 2", 1},
+        // diagnosis search and the diagnoses of a drug
+        {"select * from DICT_BNO where UPPER_BNO_NEV like '%MAGAS VÉRNYOMÁS%' or SZIN1 like '%MAGAS VÉRNYOMÁS%' "
+         "or SZIN3 like '%MAGAS VÉRNYOMÁS%'", 1},
+        // legislation
+        {"Select DISTINCT top 50  kozlony.RENDELET_KOD, kozlony.REND_ID  from GY_KOZLONY as kozlony ", 5},
+        {"Select DISTINCT  k.RENDELET_KOD, k.REND_ID  from GY_KOZLONY as k INNER JOIN GY_EUPONT_BNO B ON "
+         "(B.BNO_KOD LIKE 'E11%'  and  B.REND_ID = K.REND_ID AND K.RENDELET_KOD = B.RENDELET_KOD) ORDER BY K.RENDELET_KOD, K.REND_ID", 1},
+        {"SELECT DISTINCT REND_ID, RENDELET_KOD FROM DICT_KOZLONYTEXT WHERE UCase(KOZLONY_TEXT) Like '%SZÍVELÉGTELENSÉG%'", 1},
+        {"select KOZLONY_TEXT from DICT_KOZLONYTEXT where REND_ID = 'EU90' AND RENDELET_KOD = '12/B'", 1},
+        // courses of a doctor
+        {"SELECT distinct DOREZ_DATA.*\nFROM ((DOREZ_DATA INNER JOIN \nDOREZ_KAPCS ON \nDOREZ_DATA.SzűrésMind = \nDOREZ_KAPCS.ID) \n"
+         "INNER JOIN PUPHA_SZAKVKODOK \nON DOREZ_KAPCS.SZVIZSGA = \nPUPHA_SZAKVKODOK.LEIRAS) \nINNER JOIN PUPHA_ORVOSOK ON \n"
+         "PUPHA_SZAKVKODOK.ID = \nPUPHA_ORVOSOK.SZAKV_ID\nWhere \nPUPHA_ORVOSOK.PECSETKOD in \n(\"12345\")", 1},
+        // adverts
+        {"Select * from dict_reklam where tipus='atc' ", 2},
+    };
+    for (const auto &[sql, least] : statements) {
+        Query q(&db);
+        ASSERT_TRUE(q.open(sql)) << qPrintable(q.lastError()) << "\n" << qPrintable(sql);
+        EXPECT_GE(q.recordCount(), least) << qPrintable(sql);
+    }
+
+    // The catalogue's scratch table is dropped and made again.
+    Query first(&db);
+    ASSERT_TRUE(first.open("select QMT_ID from ETK_TORZS order by QMT_ID"));
+    EXPECT_TRUE(db.execute("drop table etktemp "));
+    EXPECT_TRUE(db.execute("select distinct i1.ind_id,count(a2.atc_id) as COUNTATC into etktemp from  (ETK_ATC_TORZS a2 "
+                           "inner join ETK_ATC_INDIKACIO as i1 on i1.atc_id=a2.atc_id) where  a2.nev_id='" +
+                           first.asString("QMT_ID") + "' group by i1.ind_id "))
+        << qPrintable(db.lastError());
+    Query temp(&db);
+    ASSERT_TRUE(temp.open("select * from etktemp"));
+    EXPECT_GT(temp.recordCount(), 0);
 }
