@@ -90,6 +90,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
+    QStringList partFiles;   // removed again when the build fails
     try {
         const SchemaText schema = loadSchema(parser.value(schemaOpt), parser.value(collationOpt));
         if (!schema.ok)
@@ -106,6 +107,7 @@ int main(int argc, char **argv)
                                              : QStringLiteral("2026.12.01");
 
         const QString temp = out + QStringLiteral(".part");
+        partFiles << temp;
         sqlite3 *db = openNew(temp, schema, true);
         Generator generator(db, options);
         generator.run();
@@ -127,6 +129,7 @@ int main(int argc, char **argv)
                 throw GeneratorError{spcSchema.error};
             const QString spcOut = QFileInfo(parser.value(spcOutOpt)).absoluteFilePath();
             const QString spcTemp = spcOut + QStringLiteral(".part");
+            partFiles << spcTemp;
             sqlite3 *spc = openNew(spcTemp, spcSchema, true);
             generator.writeSpcDatabase(spc);
             finish(spc, spcSchema);
@@ -142,6 +145,8 @@ int main(int argc, char **argv)
                 .arg(counts.value(QStringLiteral("INTERAKCIO"))));
     } catch (const GeneratorError &e) {
         say(e.message);
+        for (const QString &part : std::as_const(partFiles))
+            QFile::remove(part);
         return 1;
     }
     return 0;
