@@ -149,17 +149,17 @@ void Generator::writeLegislation()
 
 void Generator::writeSpecialtiesAndDoctors()
 {
-    Inserter spec(m_db, QStringLiteral("PUPHA_SZAKVKODOK"),
+    Inserter specialtyRows(m_db, QStringLiteral("PUPHA_SZAKVKODOK"),
                   {QStringLiteral("ID"), QStringLiteral("KOD"), QStringLiteral("LEIRAS")});
     QList<int> realIds;
     for (const QStringList &f : readTsv(dataFile(QStringLiteral("specialties.tsv")), 3)) {
         const int id = f.at(0).toInt(), kod = f.at(1).toInt();
-        spec.row({id, kod, f.at(2)});
+        specialtyRows.row({id, kod, f.at(2)});
         m_specialtyIdByCode.insert(kod, id);
         if (kod > 0 && kod < 10000)
             realIds << id;
     }
-    count(QStringLiteral("PUPHA_SZAKVKODOK"), spec.count());
+    count(QStringLiteral("PUPHA_SZAKVKODOK"), specialtyRows.count());
 
     Inserter doc(m_db, QStringLiteral("PUPHA_ORVOSOK"), {QStringLiteral("PECSETKOD"), QStringLiteral("SZAKV_ID")});
     // Stamp numbers the manual and the tests use.
