@@ -154,14 +154,15 @@ QString pairLiterature(const QStringList &results, const QString &code1, const Q
     QSet<QString> seen;
     for (const QString &entry : results) {
         const QStringList f = entry.split(QLatin1Char('\t'));
-        if (f.size() < 5 || f.at(2).isEmpty())
+        // Fields: key, first ingredient, second ingredient, text id, literature id, ...
+        if (f.size() < 5 || f.at(3).isEmpty())
             continue;
         const QStringList codes = entryPairKey(f.at(0)).split(QLatin1Char('-'));
         if (codes.size() < 2)
             continue;
         if (!((codes.at(0) == code1 && codes.at(1) == code2) || (codes.at(0) == code2 && codes.at(1) == code1)))
             continue;
-        const QString item = f.at(3) + QLatin1Char('=') + f.at(2);
+        const QString item = f.at(4) + QLatin1Char('=') + f.at(3);
         if (seen.contains(item))
             continue;
         seen.insert(item);

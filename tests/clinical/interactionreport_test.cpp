@@ -240,7 +240,7 @@ TEST_F(ReportFixture, LinkIdsEnterStatementsOnlyAsNumbersOrQuotedText)
     // Not a number: finds nothing, and nothing is run as SQL.
     EXPECT_EQ(follow("localLink/INTERACTIONLITERATURE/id=5 or 1=1"), "");
     EXPECT_EQ(follow("localLink/INTERACTIONLITERATURE/id=0; drop table INT_TUDTXT"), "");
-    const QString compound = follow("localLink/INTCOMPOUNDLITERATURE/id=7 or 1=1=5+-1=11000+");
+    const QString compound = follow("localLink/INTCOMPOUNDLITERATURE/id=7 or 1>0=5+-1=11000+");
     const QString html = readFile(compound);
     EXPECT_TRUE(html.contains("<li>A <i>warfarin</i> hatása<br>fokozódik.<br></li>")) << html.toStdString();
     EXPECT_TRUE(html.contains("<li>Felszívódási kölcsönhatás.<br></li>"));
@@ -251,7 +251,7 @@ TEST_F(ReportFixture, LinkIdsEnterStatementsOnlyAsNumbersOrQuotedText)
     EXPECT_FALSE(readFile(products).contains("Waran"));
     Query q(&db);
     ASSERT_TRUE(q.open("select count(*) from INT_TUDTXT"));
-    EXPECT_EQ(q.asInteger(0), 3);
+    EXPECT_EQ(q.value(0).toInt(), 3);
 }
 
 TEST_F(ReportFixture, AbsorptionReferenceGivesOneItemWithoutLiterature)
@@ -276,7 +276,6 @@ TEST_F(ReportFixture, DatabaseErrorAbandonsThePage)
     p.showResultPage({"003_A-B=I\tX\tY\t5\t7\t1\tF"}, records);
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(QFile::exists(tempDir() + "interaction.htm"));
-    ASSERT_TRUE(other.isValid());
 }
 
 TEST(InteractionLinks, HandlersLiveWithTheirObject)

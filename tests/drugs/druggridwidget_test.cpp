@@ -1,8 +1,9 @@
 #include "core/appdirs.h"
+#include "core/database.h"
 #include "drugs/druggrid.h"
 #include "drugs/druggridhints.h"
 #include "shell/rowsource.h"
-#include "support/referenceschema.h"
+#include "support/fixturedb.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -54,15 +55,17 @@ struct GridFixture : ::testing::Test {
 
 TEST(DrugGridDictionaries, LoadFromTheReferenceTables)
 {
-    Database db;
-    QString error;
-    ASSERT_TRUE(openReferenceSchema(db, &error)) << error.toStdString();
-    ASSERT_TRUE(db.executeNative(
+    FixtureDb fixture;
+    ASSERT_TRUE(fixture.isValid()) << fixture.error().toStdString();
+    ASSERT_TRUE(fixture.exec(
         "insert into INT_LEVEL values (3, 'Súlyos');"
         "insert into DICT_WADA (ID, TIP, \"DESC\") values (0, 'S1', 'Anabolikus szerek');"
         "insert into DICT_TERH_FIGY values ('3A', 'Ellenjavallt');"
         "insert into DICT_SZOPT_FIGY values ('2', 'Kerülendő');"
-        "insert into DICT_GEPEK_FIGY values ('1', 'Óvatosan');"));
+        "insert into DICT_GEPEK_FIGY values ('1', 'Óvatosan');")) << fixture.error().toStdString();
+    fixture.close();
+    Database db;
+    ASSERT_TRUE(db.open(fixture.path()));
     DrugGridDictionaries d;
     EXPECT_EQ(d.load(db), 5);
     EXPECT_EQ(d.levelNames.text(u"3"), "Súlyos");
@@ -72,7 +75,7 @@ TEST(DrugGridDictionaries, LoadFromTheReferenceTables)
     EXPECT_EQ(d.machineWarnings.text(u"1"), "Óvatosan");
 
     // One missing table leaves the others loaded.
-    ASSERT_TRUE(db.executeNative("drop table DICT_GEPEK_FIGY"));
+    ASSERT_TRUE(db.execute("drop table DICT_GEPEK_FIGY")) << db.lastError().toStdString();
     DrugGridDictionaries e;
     EXPECT_EQ(e.load(db), 4);
     EXPECT_EQ(e.machineWarnings.size(), 0);
