@@ -10,7 +10,7 @@
 //   for (; !q.eof(); q.next()) use(q.asString("gy_nev"));
 //
 // Statements pass through translateJetSql() (core/jetsql.h); the prepared
-// form of each translated text is kept by the connection and reused. Errors
+// form of each statement shape is kept by the connection and reused. Errors
 // never throw: open/execute return false and lastError() holds SQLite's text.
 #include <QHash>
 #include <QSqlDatabase>
@@ -57,8 +57,12 @@ public:
     int rowsAffected() const { return m_rowsAffected; }
 
     // Prepared statement for a translated text, from the connection's cache
-    // (nullptr and lastError() on failure). The caller resets it after use.
-    sqlite3_stmt *prepared(const QString &sqliteSql);
+    // (nullptr and lastError() on failure). The text literals after WHERE
+    // of a SELECT become bound values, so lookups that differ only in
+    // their key share one statement. *key receives the cache key. The
+    // caller resets the statement after use.
+    sqlite3_stmt *prepared(const QString &sqliteSql, QString *key = nullptr);
+    int cachedStatementCount() const { return int(m_statements.size()); }
 
     QSqlDatabase qtDatabase() const;
     sqlite3 *handle() const { return m_handle; }
@@ -69,6 +73,7 @@ private:
     bool finishOpen(const QString &path, Access access);
     void clearStatements();
     void forget(const QString &sqliteSql);
+    sqlite3_stmt *prepareNew(const QString &sqliteSql);
 
     QString m_name;
     QString m_path;
@@ -141,6 +146,7 @@ public:
 private:
     Database *m_db = nullptr;
     QString m_sql;
+    QString m_translated;
     mutable QString m_lastError;
     bool m_open = false;
     int m_cols = 0;

@@ -803,10 +803,56 @@ private:
     }
 };
 
+// True when the text holds nothing the translator would change, so that it
+// can go to SQLite as it stands. A false alarm only costs the full pass.
+bool plainSql(const QString &sql)
+{
+    static const char *const words[] = {"top", "into", "union", "left", "right", "mid", "instr",
+                                        "true", "false", "distinctrow"};
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            while (++i < n && sql.at(i) != QLatin1Char('\''))
+                ;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('#') || c == QLatin1Char('&')
+            || c == QLatin1Char(';') || c == QLatin1Char('$'))
+            return false;
+        if (c == QLatin1Char('*')) {
+            qsizetype j = i + 1;
+            while (j < n && sql.at(j).isSpace())
+                ++j;
+            if (QStringView(sql).mid(j, 2).compare(QLatin1String("as"), Qt::CaseInsensitive) == 0
+                && (j + 2 >= n || !isIdentPart(sql.at(j + 2))))
+                return false;
+            continue;
+        }
+        if (!isIdentPart(c))
+            continue;
+        qsizetype j = i;
+        while (j < n && isIdentPart(sql.at(j)))
+            ++j;
+        const qsizetype len = j - i;
+        if (len == 3 || len == 4 || len == 5 || len == 11) {
+            const QStringView word = QStringView(sql).mid(i, len);
+            for (const char *w : words)
+                if (qsizetype(std::strlen(w)) == len
+                    && word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+                    return false;
+        }
+        i = j - 1;
+    }
+    return true;
+}
+
 } // namespace
 
 QString translateJetSql(const QString &jetSql)
 {
+    // Statements the translator changes are kept; a repeated one is one
+    // hash lookup away.
     static QMutex mutex;
     static QHash<QString, QString> cache;
     {
@@ -815,6 +861,8 @@ QString translateJetSql(const QString &jetSql)
         if (it != cache.constEnd())
             return *it;
     }
+    if (plainSql(jetSql))
+        return jetSql.trimmed(); // not kept: checking it again is as quick
     const QString out = Translator(tokenize(jetSql)).run();
     QMutexLocker lock(&mutex);
     if (cache.size() > 20000)
