@@ -189,6 +189,12 @@ bool Database::finishOpen(const QString &path, Access access)
     return true;
 }
 
+void Database::setBusyTimeout(int milliseconds)
+{
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
 void Database::clearStatements()
 {
     for (sqlite3_stmt *s : std::as_const(m_statements))

@@ -47,6 +47,8 @@ public:
     QString path() const { return m_path; }
     Access access() const { return m_access; }
     QString lastError() const { return m_lastError; }
+    // How long a statement waits for another program's lock (default 3 s).
+    void setBusyTimeout(int milliseconds);
 
     // Runs one Jet statement that returns no rows (UPDATE, DROP TABLE,
     // SELECT ... INTO). rowsAffected() tells how many rows changed.

@@ -3,7 +3,9 @@
 #include "core/appdirs.h"
 #include "core/jetsql.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -416,7 +418,11 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
             tables.push_back(entry);
     }
 
-    const QString partPath = sqlitePath + QStringLiteral(".part");
+    // A name of this run's own: two programs importing at once do not meet.
+    const QString partPath = QStringLiteral("%1.%2-%3.part")
+                                 .arg(sqlitePath)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->generate());
     QFile::remove(partPath);
     QDir().mkpath(QFileInfo(sqlitePath).absolutePath());
     bool ok = false;

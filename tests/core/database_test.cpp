@@ -178,3 +178,21 @@ TEST(Database, LookupsThatDifferOnlyInTheirKeyShareOneStatement)
     ASSERT_TRUE(q.open(QStringLiteral("select * from GY_GYOGYSZER where QMT_ID = 'A000000000003'")));
     EXPECT_TRUE(q.hasField(QStringLiteral("uj")));
 }
+
+TEST(Database, LockedFileGivesAnErrorAndTheQueryCanBeRepeatedLater)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.path());
+    Database db;
+    ASSERT_TRUE(db.open(path, Database::ReadOnly));
+    db.setBusyTimeout(50);
+    Database holder;
+    ASSERT_TRUE(holder.open(path));
+    ASSERT_TRUE(holder.executeNative(QStringLiteral("begin exclusive; update GY_GYOGYSZER set DB = 7;")));
+    Query q(&db);
+    EXPECT_FALSE(q.open(QStringLiteral("select count(*) from GY_GYOGYSZER")));
+    EXPECT_TRUE(q.lastError().contains(QStringLiteral("locked"))) << q.lastError().toStdString();
+    ASSERT_TRUE(holder.executeNative(QStringLiteral("commit")));
+    ASSERT_TRUE(q.open(QStringLiteral("select DB from GY_GYOGYSZER where QMT_ID = 'A000000000001'")));
+    EXPECT_EQ(q.asInteger(QStringLiteral("db")), 7);
+}

@@ -112,8 +112,8 @@ TEST(JetImport, CopiesEveryTableAndRowThatMdbtoolsSees)
             rows += n;
         EXPECT_EQ(r.rows, rows);
         EXPECT_EQ(seen.size(), expected.size());
-        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
     }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 
 TEST(JetImport, KeepsTypesNullsDatesAndAccentedNames)
@@ -203,8 +203,8 @@ TEST(JetImport, BadFilesFailClearlyAndLeaveNoCopy)
         EXPECT_FALSE(r.ok) << c.file.toStdString();
         EXPECT_TRUE(r.error.contains(QLatin1String(c.needle))) << r.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << c.file.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
     }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 
 TEST(JetImport, CacheIsMadeOnceAndFollowsTheFile)
