@@ -1,0 +1,385 @@
+#include "core/appdirs.h"
+#include "core/inifile.h"
+#include "core/registrystore.h"
+#include "core/secretstore.h"
+#include "core/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace tavrex;
+namespace keys = tavrex::settingkeys;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+const QString kShellFolders =
+    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+
+// Every test gets its own program folder, an empty registry store and no
+// remembered secrets; secrets stay in memory (no real keychain is touched).
+class Settings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_programDir.isValid());
+        setProgramDir(m_programDir.path());
+        QFile::remove(registry::storeFile());
+        forgetSessionSecrets();
+        useSessionOnlySecrets();
+    }
+    void TearDown() override
+    {
+        QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile(m_programDir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner);
+        setProgramDir(QString());
+        forgetSessionSecrets();
+    }
+    QString fileText() const { return QString::fromUtf8(readBytes(settingsFilePath())); }
+
+    QTemporaryDir m_programDir;
+};
+
+} // namespace
+
+TEST_F(Settings, UserBoolGoesToTheFileBesideTheProgramAndNotToTheRegistry)
+{
+    writeUserBool(keys::LocalAlkel, true);
+
+    EXPECT_EQ(settingsFilePath(), QDir(m_programDir.path()).filePath("TavrexUpdate.ini"));
+    EXPECT_EQ(fileText(), QStringLiteral("[userSettings]\nLocalAlkel=1\n"));
+    EXPECT_FALSE(QFileInfo::exists(registry::storeFile()));
+    EXPECT_TRUE(readUserBool(keys::LocalAlkel, false));
+    writeUserBool(keys::LocalAlkel, false);
+    EXPECT_EQ(fileText(), QStringLiteral("[userSettings]\nLocalAlkel=0\n"));
+}
+
+TEST_F(Settings, KeyPathChoosesTheSection)
+{
+    const struct
+    {
+        QString keyPath;
+        bool inFile;
+        QString section;
+    } cases[] = {
+        {"Software\\QMT\\Tavrex\\userSettings", true, "userSettings"},
+        {"SOFTWARE\\QMT\\Tavrex\\", true, "DEFAULT"},
+        {"SOFTWARE\\QMT\\Tavrex\\\\", true, "DEFAULT"},
+        {"SOFTWARE\\QMT\\TAVREX", true, "DEFAULT"},
+        {"software\\qmt\\tavrex\\update\\\\\\", true, "update"},
+        {"Software\\QMT\\Tavrex\\a\\b\\", true, "a\\b"},
+        {"Software\\QMT\\Tavrex\\" + QString(300, 'x'), true, QString(255, 'x')},
+        {kShellFolders, false, ""},
+        {"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", false, ""},
+        {"", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keyPath.toStdString());
+        EXPECT_EQ(isSettingsFileKeyPath(c.keyPath), c.inFile);
+        if (c.inFile) {
+            EXPECT_EQ(settingsSection(c.keyPath), c.section);
+        }
+    }
+
+    writeKeyString(RegistryRoot::CurrentUser, "SOFTWARE\\QMT\\Tavrex\\\\", keys::StampNumber, "123");
+    EXPECT_EQ(IniFile(settingsFilePath()).value("DEFAULT", "StampNumber"), QString("123"));
+    // The root does not count for the file.
+    EXPECT_EQ(readKeyString(RegistryRoot::LocalMachine, keys::ProgramKeyPath, keys::StampNumber, "-"), "123");
+}
+
+TEST_F(Settings, StoredTextDecidesIntAndBoolReads)
+{
+    const struct
+    {
+        const char *stored; // nullptr: no value at all
+        int intValue;       // readUserInt with default 7
+        bool boolValue;     // readUserBool with default true
+    } cases[] = {
+        {nullptr, 7, true}, {"80", 80, false},  {"80a", 7, false}, {"", 7, false},
+        {"-3", -3, false},  {" 12 ", 12, false}, {"1", 1, true},   {"0", 0, false},
+        {"true", 7, false}, {"99999999999", 7, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        QFile::remove(settingsFilePath());
+        if (c.stored)
+            writeUserString(keys::ProxyPort, QString::fromUtf8(c.stored));
+        EXPECT_EQ(readUserInt(keys::ProxyPort, 7), c.intValue);
+        EXPECT_EQ(readUserBool(keys::ProxyPort, true), c.boolValue);
+    }
+    EXPECT_EQ(readUserInt(keys::ProxyServer, keys::ProxyPortDefault), 0);
+    EXPECT_TRUE(readUserBool(keys::editHeaderPanel, keys::editHeaderPanelDefault));
+}
+
+TEST_F(Settings, OtherKeyPathsUseTheRegistryNotTheFile)
+{
+    IniFile(settingsFilePath()).setValue("DEFAULT", "Personal", "from the file");
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, kShellFolders, "Personal", "none"), "none");
+
+    writeKeyString(RegistryRoot::CurrentUser, kShellFolders, "Personal", "/home/doc");
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, kShellFolders, "Personal", "none"), "/home/doc");
+    EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, kShellFolders, "Personal", ""), "/home/doc");
+    EXPECT_EQ(readRegistryString(RegistryRoot::LocalMachine, kShellFolders, "Personal", "lm"), "lm");
+    EXPECT_FALSE(fileText().contains("/home/doc"));
+    EXPECT_TRUE(QString::fromUtf8(readBytes(registry::storeFile()))
+                    .contains("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]"));
+    // Registry key paths ignore letter case and stray backslashes.
+    EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser,
+                                 "\\SOFTWARE\\microsoft\\\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\",
+                                 "personal", ""),
+              "/home/doc");
+}
+
+TEST_F(Settings, EveryReadComesFromTheFile)
+{
+    writeUserString(keys::ProxyServer, "proxy.local");
+    writeKeyString(RegistryRoot::CurrentUser, keys::ProgramKeyPath, keys::StampNumbers, "111;222");
+    writeKeyString(RegistryRoot::CurrentUser, keys::UpdateKeyPath, keys::startOfLastUpdate, "2024.01.02");
+
+    // What the next run finds on disk:
+    EXPECT_EQ(fileText(), QStringLiteral("[userSettings]\nProxyServer=proxy.local\n"
+                                         "[DEFAULT]\nStampNumbers=111;222\n"
+                                         "[update]\nstartOfLastUpdate=2024.01.02\n"));
+    // Another program (or a copied folder) changes the file: the next read sees it.
+    writeBytes(settingsFilePath(), "[USERSETTINGS]\r\n proxyserver = other.host \r\nProxyPort=8080\r\n");
+    EXPECT_EQ(readUserString(keys::ProxyServer), "other.host");
+    EXPECT_EQ(readUserInt(keys::ProxyPort, 0), 8080);
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, keys::ProgramKeyPath, keys::StampNumbers, "none"), "none");
+}
+
+TEST_F(Settings, WritesKeepTheRestOfTheFileAsItWas)
+{
+    const QByteArray before = "; settings of the practice\r\n"
+                              "[DEFAULT]\r\n"
+                              "StampNumber=12345\r\n"
+                              "\r\n"
+                              "[userSettings]\r\n"
+                              "useproxy = 1\r\n"
+                              "Odd line without equals\r\n"
+                              "\r\n"
+                              "[update]\r\n"
+                              "startOfLastUpdate=2020.01.01\r\n";
+    writeBytes(settingsFilePath(), before);
+    writeUserBool(keys::UseProxy, false);
+    writeUserString(keys::ProxyServer, "p");
+    writeUserString(keys::installDir, "/opt/tavrex");
+
+    EXPECT_EQ(readBytes(settingsFilePath()),
+              QByteArray("; settings of the practice\r\n"
+                         "[DEFAULT]\r\n"
+                         "StampNumber=12345\r\n"
+                         "\r\n"
+                         "[userSettings]\r\n"
+                         "useproxy=0\r\n"
+                         "Odd line without equals\r\n"
+                         "ProxyServer=p\r\n"
+                         "installDir=/opt/tavrex\r\n"
+                         "\r\n"
+                         "[update]\r\n"
+                         "startOfLastUpdate=2020.01.01\r\n"));
+    // No work file is left beside it.
+    EXPECT_EQ(QDir(m_programDir.path()).entryList(QDir::Files), QStringList{"TavrexUpdate.ini"});
+}
+
+TEST_F(Settings, ValuesSurviveTheFileFormat)
+{
+    const struct
+    {
+        QString written;
+        QString read;
+    } cases[] = {
+        {"plain", "plain"},
+        {"  padded  ", "  padded  "},
+        {"\"quoted\"", "\"quoted\""},
+        {"a=b;c[d]", "a=b;c[d]"},
+        {"árvíztűrő tükörfúrógép ŐŰ", "árvíztűrő tükörfúrógép ŐŰ"},
+        {"", ""},
+        {"two\r\nlines\nhere", "two lines here"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        writeUserString(keys::lastHelpPage, c.written);
+        EXPECT_EQ(readUserString(keys::lastHelpPage, "default"), c.read);
+    }
+    // A value cannot smuggle in lines of its own.
+    writeUserString(keys::ProxyServer, "x\n[DEFAULT]\nStampNumber=666");
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, keys::ProgramKeyPath, keys::StampNumber, ""), "");
+    // Names that cannot be one INI line are not written at all.
+    writeUserString("bad=name", "1");
+    writeUserString("bad\nname", "1");
+    EXPECT_FALSE(fileText().contains("bad"));
+}
+
+TEST_F(Settings, LegacyWindows1250FileIsRead)
+{
+    // "Kőbánya" in Windows-1250, as an older Windows version wrote it.
+    writeBytes(settingsFilePath(), "[userSettings]\r\nProxyServer=K\xF5" "b\xE1nya\r\n");
+    EXPECT_EQ(readUserString(keys::ProxyServer), QStringLiteral("Kőbánya"));
+    writeUserString(keys::ProxyUser, QStringLiteral("Ödön"));
+    EXPECT_EQ(readUserString(keys::ProxyServer), QStringLiteral("Kőbánya"));
+    EXPECT_EQ(readUserString(keys::ProxyUser), QStringLiteral("Ödön"));
+    EXPECT_TRUE(readBytes(settingsFilePath()).contains("K\xC5\x91" "b\xC3\xA1nya")); // now UTF-8
+}
+
+TEST_F(Settings, MissingOrReadOnlyFileNeverStopsTheProgram)
+{
+    // Missing: defaults, and the first write creates it.
+    EXPECT_EQ(readUserString(keys::pdfDir, "d"), "d");
+    EXPECT_EQ(readUserInt(keys::ProxyPort, 3), 3);
+    EXPECT_FALSE(QFileInfo::exists(settingsFilePath()));
+    writeUserInt(keys::ProxyPort, 81);
+    EXPECT_EQ(readUserInt(keys::ProxyPort, 3), 81);
+
+    // Read-only: the write is lost, the file stays as it was and still reads.
+    const QByteArray before = readBytes(settingsFilePath());
+    ASSERT_TRUE(QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner));
+    writeUserInt(keys::ProxyPort, 82);
+    writeUserString(keys::ProxyPassw, "pw");
+    EXPECT_EQ(readBytes(settingsFilePath()), before);
+    EXPECT_EQ(readUserInt(keys::ProxyPort, 3), 81);
+    EXPECT_EQ(readUserString(keys::ProxyPassw), "pw"); // the secret never needed the file
+
+    // Program folder not writable and the file gone: writes are lost quietly.
+    QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(settingsFilePath());
+    QFile(m_programDir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    writeUserInt(keys::ProxyPort, 83);
+    EXPECT_EQ(readUserInt(keys::ProxyPort, 3), geteuid() == 0 ? 83 : 3);
+
+    // The settings "file" is a folder: nothing breaks.
+    QFile(m_programDir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+    QFile::remove(settingsFilePath());
+    ASSERT_TRUE(QDir().mkdir(settingsFilePath()));
+    writeUserInt(keys::ProxyPort, 84);
+    EXPECT_EQ(readUserInt(keys::ProxyPort, 3), 3);
+    QDir().rmdir(settingsFilePath());
+}
+
+TEST_F(Settings, SectionAccessorsUseTheRegistryDirectly)
+{
+    using namespace keys;
+    EXPECT_FALSE(readSectionBool(BnoEditorSection, Enabled, EnabledDefault));
+    EXPECT_EQ(readSectionString(BnoEditorSection, workSheet, workSheetDefault), "Munka1");
+    EXPECT_EQ(readSectionInt(BnoEditorSection, FirstEditableRow, FirstEditableRowDefault), 1);
+
+    writeSectionBool(BnoEditorSection, Enabled, true);
+    writeSectionInt(" bnoEditor ", FirstEditableRow, 5);
+    writeSectionString(BnoEditorSection, xlsFile, "/data/bno.xls");
+    const int first = readSectionInt(BnoEditorSection, FirstEditableRow, FirstEditableRowDefault);
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(readSectionInt(BnoEditorSection, lastModifyedRowIndex, first), 5);
+    EXPECT_TRUE(readSectionBool("bnoEditor", Enabled, false));
+    EXPECT_EQ(readSectionString("BNOEDITOR", xlsFile, ""), "/data/bno.xls");
+
+    EXPECT_FALSE(QFileInfo::exists(settingsFilePath()));
+    EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "Software\\QMT\\Tavrex\\bnoEditor", "Enabled", ""), "1");
+    writeSectionString(BnoEditorSection, IdColIndex, "x1");
+    EXPECT_EQ(readSectionInt(BnoEditorSection, IdColIndex, IdColIndexDefault), 1);
+}
+
+TEST_F(Settings, MigrationCopiesRegistryValuesIntoTheFile)
+{
+    const QString key = keys::ProgramKeyPath;
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, key, "StampNumber", "12345"));
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, key, "Zip", "1111"));
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, key + "userSettings", "UseProxy", "1"));
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, key + "userSettings", "ProxyPassw", "s3cret"));
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, key + "userSettings\\deeper", "X", "no"));
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\QMT\\Other", "StampNumber", "9"));
+
+    ASSERT_EQ(readKeyString(RegistryRoot::CurrentUser, key, keys::StampNumber, ""), "");
+    migrateRegistryToIni(RegistryRoot::CurrentUser, key);
+
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, key, keys::StampNumber, ""), "12345");
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, key, keys::Zip, ""), "1111");
+    EXPECT_TRUE(readUserBool(keys::UseProxy, false));
+    EXPECT_EQ(readUserString(keys::ProxyPassw), "s3cret");
+    EXPECT_FALSE(fileText().contains("s3cret"));
+    EXPECT_FALSE(fileText().contains("ProxyPassw"));
+    EXPECT_FALSE(fileText().contains("X=no")); // only direct subkeys
+}
+
+TEST_F(Settings, MigrationOfAMissingKeyChangesNothing)
+{
+    migrateRegistryToIni(RegistryRoot::CurrentUser, keys::ProgramKeyPath);
+    EXPECT_FALSE(QFileInfo::exists(settingsFilePath()));
+    migrateRegistryToIni(RegistryRoot::LocalMachine, "Software\\Nothing\\Here");
+    EXPECT_FALSE(QFileInfo::exists(settingsFilePath()));
+}
+
+TEST_F(Settings, ProxyPasswordNeverReachesTheFile)
+{
+    writeUserString(keys::ProxyUser, "doctor");
+    writeUserString(keys::ProxyPassw, "Jelszó#1");
+    EXPECT_EQ(readUserString(keys::ProxyPassw), QStringLiteral("Jelszó#1"));
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, keys::UserSettingsKeyPath, "proxypassw", ""),
+              QStringLiteral("Jelszó#1"));
+    EXPECT_FALSE(fileText().contains("Jelsz"));
+    EXPECT_FALSE(fileText().contains("ProxyPassw"));
+    EXPECT_TRUE(secretsKeptForSessionOnly());
+
+    // The next run, without a keychain, starts without it.
+    forgetSessionSecrets();
+    useSessionOnlySecrets();
+    EXPECT_EQ(readUserString(keys::ProxyPassw, "none"), "none");
+
+    writeUserString(keys::ProxyPassw, "x");
+    writeUserString(keys::ProxyPassw, "");
+    EXPECT_EQ(readUserString(keys::ProxyPassw, "none"), "none");
+}
+
+TEST_F(Settings, ClearTextPasswordOfAnOlderVersionLeavesTheFile)
+{
+    writeBytes(settingsFilePath(), "[userSettings]\nProxyUser=doctor\nProxyPassw=old secret\n");
+    EXPECT_EQ(readUserString(keys::ProxyPassw), "old secret");
+    EXPECT_EQ(fileText(), QStringLiteral("[userSettings]\nProxyUser=doctor\n"));
+    EXPECT_EQ(readUserString(keys::ProxyPassw), "old secret");
+
+    // A write also clears a copy left in the file.
+    writeBytes(settingsFilePath(), "[userSettings]\nProxyPassw=stale\n");
+    writeUserString(keys::ProxyPassw, "new");
+    EXPECT_FALSE(fileText().contains("stale"));
+    EXPECT_EQ(readUserString(keys::ProxyPassw), "new");
+}
+
+// The real keychain path: here (no Secret Service) it must fall back within
+// the time-out instead of hanging; where a keychain answers, the value is kept
+// there. Either way the session sees what it wrote.
+TEST(SecretStore, KeychainOrSessionFallbackKeepsTheValueForTheSession)
+{
+    forgetSessionSecrets();
+    setKeychainTimeoutMs(1500);
+    const QString key = QStringLiteral("tests/secretstore-probe");
+    writeSecret(key, QStringLiteral("value"));
+    EXPECT_EQ(readSecret(key), QString("value"));
+    const bool sessionOnly = secretsKeptForSessionOnly();
+
+    forgetSessionSecrets();
+    if (sessionOnly)
+        EXPECT_EQ(readSecret(key), std::nullopt);
+    else
+        EXPECT_EQ(readSecret(key), QString("value"));
+    writeSecret(key, QString());
+    EXPECT_EQ(readSecret(key), std::nullopt);
+    forgetSessionSecrets();
+}
