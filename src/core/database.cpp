@@ -299,6 +299,61 @@ bool Database::execute(const QString &jetSql)
     if (sqlite3_stmt_readonly(stmt) == 0 && sqlite3_column_count(stmt) == 0
         && !sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
         forget(sql);
+    return collateScratchTable(sql);
+}
+
+// CREATE TABLE ... AS SELECT drops the collation of the columns it copies;
+// a scratch table gets JETTEXT back on every column that is not numeric, so
+// that it compares text as the tables it came from.
+bool Database::collateScratchTable(const QString &sql)
+{
+    static const QLatin1String prefix("CREATE TEMP TABLE ");
+    if (!sql.startsWith(prefix))
+        return true;
+    const qsizetype end = sql.indexOf(QLatin1String(" AS "), prefix.size());
+    if (end < 0)
+        return true;
+    const QString name = sql.mid(prefix.size(), end - prefix.size()).trimmed();
+    QString quoted = name;
+    if (quoted.startsWith(QLatin1Char('[')) && quoted.endsWith(QLatin1Char(']')))
+        quoted = quoted.mid(1, quoted.size() - 2);
+    quoted = QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const QString work = QStringLiteral("\"tavrex_scratch_work\"");
+
+    sqlite3_stmt *info = nullptr;
+    const QByteArray pragma = (QStringLiteral("PRAGMA temp.table_info(") + quoted + QLatin1Char(')')).toUtf8();
+    if (sqlite3_prepare_v2(m_handle, pragma.constData(), -1, &info, nullptr) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        return false;
+    }
+    QStringList columns;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        QString column = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 1)));
+        const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2)));
+        column = QLatin1Char('"') + column.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        const bool numeric = type == QLatin1String("INT") || type == QLatin1String("REAL")
+                             || type == QLatin1String("NUM");
+        columns << column + QLatin1Char(' ') + (numeric ? type : type + QStringLiteral(" COLLATE JETTEXT"));
+    }
+    sqlite3_finalize(info);
+    if (columns.isEmpty())
+        return true;
+    const QString rebuild =
+        QStringLiteral("SAVEPOINT tavrex_scratch;"
+                       "CREATE TEMP TABLE %1 (%2);"
+                       "INSERT INTO temp.%1 SELECT * FROM temp.%3;"
+                       "DROP TABLE temp.%3;"
+                       "ALTER TABLE temp.%1 RENAME TO %3;"
+                       "RELEASE tavrex_scratch;")
+            .arg(work, columns.join(QStringLiteral(", ")), quoted);
+    clearStatements();
+    char *err = nullptr;
+    if (sqlite3_exec(m_handle, rebuild.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(err ? err : sqlite3_errmsg(m_handle));
+        sqlite3_free(err);
+        sqlite3_exec(m_handle, "ROLLBACK TO tavrex_scratch; RELEASE tavrex_scratch;", nullptr, nullptr, nullptr);
+        return false;
+    }
     return true;
 }
 
@@ -398,6 +453,10 @@ bool Query::open(const QString &jetSql)
     sqlite3_reset(stmt);
     if (cols == 0 && sqlite3_stmt_readonly(stmt) == 0)
         m_db->forget(sql);
+    if (!m_db->collateScratchTable(sql)) {
+        m_lastError = m_db->lastError();
+        return false;
+    }
     m_values = std::move(values);
     m_cols = cols;
     m_row = 0;

@@ -76,6 +76,7 @@ private:
     void clearStatements();
     void forget(const QString &sqliteSql);
     sqlite3_stmt *prepareNew(const QString &sqliteSql);
+    bool collateScratchTable(const QString &sqliteSql);
 
     QString m_name;
     QString m_path;

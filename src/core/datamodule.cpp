@@ -4,6 +4,7 @@
 #include "core/diary.h"
 #include "core/jetsql.h"
 #include "core/loadprogress.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,9 +34,8 @@ QString digitsOf(const QString &text)
 
 QString databasePassword()
 {
-    // Default of the reference file's password; the settings store takes it
-    // over as the setting "DatabasePassword" with this value as its default.
-    return QStringLiteral("quillbrookfern");
+    // A user setting; its default is the password the maker's files carry.
+    return readUserString(QStringLiteral("DatabasePassword"), QStringLiteral("quillbrookfern"));
 }
 
 QString chooseDatabaseFile(const QString &dataDir, const QDate &today)

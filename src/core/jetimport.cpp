@@ -141,7 +141,7 @@ QString columnType(int type)
     case MDB_DATETIME:
         return QStringLiteral("DATETIME");
     default:
-        return QStringLiteral("TEXT COLLATE JETNOCASE");
+        return QStringLiteral("TEXT COLLATE JETTEXT");
     }
 }
 

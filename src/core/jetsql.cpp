@@ -574,6 +574,7 @@ public:
         dropStarAliases();
         moveTopToLimit();
         selectInto();
+        dropTempTable();
         moveOrderByBeforeUnion();
         // Runs of blanks (left where tokens were removed) become one.
         QString out;
@@ -732,6 +733,22 @@ private:
                        Token{Token::Op, QStringLiteral(" LIMIT ") + it->second + QLatin1Char(' ')});
     }
 
+    // Scratch tables are temporary (see selectInto), and so is what DROP
+    // TABLE removes: the reference tables are never dropped.
+    void dropTempTable()
+    {
+        const size_t first = next(size_t(-1));
+        if (!is(first, "drop"))
+            return;
+        const size_t table = next(first);
+        if (!is(table, "table"))
+            return;
+        const size_t name = next(table);
+        if (name < tok.size() && (tok[name].kind == Token::Ident || tok[name].kind == Token::Bracket)
+            && !isOp(next(name), "."))
+            tok[name].text = QStringLiteral("temp.") + tok[name].text;
+    }
+
     void selectInto()
     {
         const size_t first = next(size_t(-1));
@@ -808,7 +825,7 @@ private:
 bool plainSql(const QString &sql)
 {
     static const char *const words[] = {"top", "into", "union", "left", "right", "mid", "instr",
-                                        "true", "false", "distinctrow"};
+                                        "true", "false", "drop", "distinctrow"};
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql.at(i);
@@ -896,9 +913,10 @@ bool registerJetFunctions(sqlite3 *db)
                                         nullptr)
                  == SQLITE_OK
              && ok;
-    ok = sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, jetCollation, nullptr)
-             == SQLITE_OK
-         && ok;
+    for (const char *name : {"JETTEXT", "JETNOCASE"})
+        ok = sqlite3_create_collation_v2(db, name, SQLITE_UTF8, nullptr, jetCollation, nullptr)
+                 == SQLITE_OK
+             && ok;
     return ok;
 }
 

@@ -10,6 +10,7 @@
 //   True / False                   -> 1 / 0
 //   SELECT [DISTINCT] TOP n ...    -> SELECT [DISTINCT] ... LIMIT n
 //   SELECT ... INTO t FROM ...     -> CREATE TEMP TABLE t AS SELECT ... FROM ...
+//   DROP TABLE t                   -> DROP TABLE temp.t
 //   T.* AS alias                   -> T.*
 //   ... ORDER BY x.a UNION ...     -> ... UNION ... ORDER BY a  (moved to the end)
 //   DISTINCTROW                    -> DISTINCT
@@ -20,21 +21,22 @@
 //   functions registered by registerJetFunctions() or built in.
 //   A trailing ';' is dropped; [bracketed] names pass unchanged.
 //
-// SELECT ... INTO makes a TEMP table: the scratch tables of the windows live
-// with the connection and never change the reference file. DROP TABLE of
-// such a name finds the temp table first.
+// SELECT ... INTO makes a TEMP table and DROP TABLE drops only TEMP tables:
+// the scratch tables of the windows live with the connection, shadow a
+// table of the same name in the file, and never change the reference file
+// (dropping a missing scratch table fails, as in Jet).
 //
 // Text semantics. Jet compares text without regard to case, accented letters
 // included. registerJetFunctions() therefore installs on a connection:
 //   - like(pattern, text[, escape]): '%' and '_' wildcards, case folded for
 //     every letter (so 'ÁRVÍZ' LIKE '%árvíz%' holds);
-//   - the collation JETNOCASE: equal when the case-folded texts are equal
+//   - the collation JETTEXT (also registered as JETNOCASE): equal when the case-folded texts are equal
 //     (accents still count: 'a' <> 'á'); it sorts by the letters without
 //     accents first, so 'ábra' sorts between 'abc' and 'acél';
 //   - ucase/lcase upper- and lower-casing every letter (Unicode).
 // '=', '<>', IN, DISTINCT, GROUP BY and ORDER BY use the collation of the
 // column, so the schema must declare every text column as
-//       TEXT COLLATE JETNOCASE
+//       TEXT COLLATE JETTEXT
 // (indexes on such a column inherit it, and '=' lookups use them). A
 // database with that schema must be written through a connection on which
 // registerJetFunctions() has run (Database does it on open), because SQLite
@@ -55,11 +57,11 @@ QString quotedStr(const QString &text);
 // kept, so translating a repeated statement costs one hash lookup.
 QString translateJetSql(const QString &jetSql);
 
-// Installs the Jet functions, like() and the JETNOCASE collation on a
+// Installs the Jet functions, like() and the JETTEXT collation on a
 // connection. Returns false when SQLite refused one of them.
 bool registerJetFunctions(sqlite3 *db);
 
-// Compares two texts as JETNOCASE does (<0, 0, >0).
+// Compares two texts as JETTEXT does (<0, 0, >0).
 int jetCompare(const QString &a, const QString &b);
 // Jet LIKE: '%' any run, '_' one character, case folded.
 bool jetLike(const QString &pattern, const QString &text);
