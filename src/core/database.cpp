@@ -354,6 +354,7 @@ bool Database::collateScratchTable(const QString &sql)
         sqlite3_exec(m_handle, "ROLLBACK TO tavrex_scratch; RELEASE tavrex_scratch;", nullptr, nullptr, nullptr);
         return false;
     }
+    m_rowsAffected = sqlite3_changes(m_handle); // the rows copied, as Jet counts them
     return true;
 }
 
@@ -453,9 +454,12 @@ bool Query::open(const QString &jetSql)
     sqlite3_reset(stmt);
     if (cols == 0 && sqlite3_stmt_readonly(stmt) == 0)
         m_db->forget(sql);
-    if (!m_db->collateScratchTable(sql)) {
-        m_lastError = m_db->lastError();
-        return false;
+    if (sql.startsWith(QLatin1String("CREATE TEMP TABLE "))) {
+        if (!m_db->collateScratchTable(sql)) {
+            m_lastError = m_db->lastError();
+            return false;
+        }
+        m_rowsAffected = m_db->rowsAffected();
     }
     m_values = std::move(values);
     m_cols = cols;

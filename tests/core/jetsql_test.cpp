@@ -157,6 +157,7 @@ TEST_F(JetFunctions, SelectIntoMakesAScratchTableThatDropRemoves)
     EXPECT_FALSE(q.execute(QStringLiteral("drop table etktemp ")));
     ASSERT_TRUE(q.execute(QStringLiteral("select KOD, count(ID) as N into etktemp from T group by KOD")))
         << q.lastError().toStdString();
+    EXPECT_EQ(q.rowsAffected(), 4);
     EXPECT_EQ(one(QStringLiteral("select N from etktemp where KOD = 'w'")), QStringLiteral("2"));
     EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp")));
     EXPECT_FALSE(q.open(QStringLiteral("select * from etktemp")));
