@@ -69,6 +69,17 @@ TEST(Database, QueryReadsFieldsByNameInAnyCaseAndStepsRows)
     EXPECT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.asString(QStringLiteral("NEV")), QStringLiteral("Ősz"));
     EXPECT_EQ(q.fieldIndex(QStringLiteral("GY_NEV")), -1);
+    ASSERT_TRUE(q.open(QStringLiteral("select GY_NEV as [NÉV], TTT_OEP as \"Kódszám\" from GY_GYOGYSZER order by 1 desc")));
+    EXPECT_EQ(q.asString(QStringLiteral("név")), QStringLiteral("Ősz"));
+    EXPECT_EQ(q.fieldName(1), QStringLiteral("Kódszám"));
+    EXPECT_TRUE(q.hasField(QStringLiteral("KÓDSZÁM")));
+    q.last();
+    EXPECT_EQ(q.asString(QStringLiteral("Név")), QStringLiteral("Algopyrin"));
+    q.prior();
+    EXPECT_EQ(q.recNo(), 1);
+    q.prior();
+    q.prior();
+    EXPECT_TRUE(q.bof());
 }
 
 TEST(Database, UpdatesReportChangedRowsAndReadOnlyRefusesThem)
