@@ -30,20 +30,25 @@
 // included. registerJetFunctions() therefore installs on a connection:
 //   - like(pattern, text[, escape]): '%' and '_' wildcards, case folded for
 //     every letter (so 'ÁRVÍZ' LIKE '%árvíz%' holds);
-//   - the collation JETTEXT (also registered as JETNOCASE): equal when the case-folded texts are equal
-//     (accents still count: 'a' <> 'á'); it sorts by the letters without
-//     accents first, so 'ábra' sorts between 'abc' and 'acél';
+//   - the collation JETTEXT (also registered as JETNOCASE): equal when the
+//     case-folded texts are equal (accents still count: 'a' <> 'á'); it
+//     sorts by the letters without accents first, so 'ábra' sorts between
+//     'abc' and 'acél';
 //   - ucase/lcase upper- and lower-casing every letter (Unicode).
 // '=', '<>', IN, DISTINCT, GROUP BY and ORDER BY use the collation of the
 // column, so the schema must declare every text column as
 //       TEXT COLLATE JETTEXT
-// (indexes on such a column inherit it, and '=' lookups use them). A
+// (indexes on such a column inherit it, and '=' lookups use them; a
+// comparison of two columns uses the left one's collation). A
 // database with that schema must be written through a connection on which
 // registerJetFunctions() has run (Database does it on open), because SQLite
 // needs the collation to build and use those indexes. The Jet importer
-// declares its text columns so.
+// declares its text columns so, and a scratch table made by SELECT ... INTO
+// gets it back on its non-numeric columns.
 //
-// Literals: user text enters a statement only through quotedStr().
+// Literals: user text enters a statement only through quotedStr(). (The
+// connection then binds the text literals after WHERE as values, so that
+// statements differing only in a key share one prepared form.)
 #include <QString>
 
 struct sqlite3;
