@@ -434,7 +434,7 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
             result.error = QStringLiteral("Cannot write %1: %2")
                                .arg(partPath, QString::fromUtf8(sqlite3_errmsg(out.db)));
         } else if (!registerJetFunctions(out.db)
-                   || !out.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN"))) {
+                   || !out.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; BEGIN"))) {
             result.error = out.error;
         } else {
             ok = true;

@@ -161,6 +161,20 @@ TEST(DataModule, JetFileIsOpenedThroughItsCache)
     ASSERT_TRUE(q.open(QStringLiteral("select top 1 LastName from Employees order by LastName")));
     EXPECT_EQ(q.asString(QStringLiteral("lastname")), QStringLiteral("Buchanan"));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files), QStringList{QStringLiteral("qmt20140301.mdb")});
+
+    // A damaged cache is made again.
+    const QString cache = dm.acQmt.path();
+    dm.acQmt.close();
+    {
+        QFile f(cache);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("garbage");
+    }
+    tables.clear();
+    ASSERT_TRUE(dm.reconnect());
+    EXPECT_EQ(tables.size(), 9);
+    ASSERT_TRUE(q.open(QStringLiteral("select count(*) as n from Employees")));
+    EXPECT_EQ(q.asInteger(QStringLiteral("n")), 9);
 }
 
 TEST(DataModule, QueryUtilities)
