@@ -26,8 +26,8 @@ struct Fixture {
     {
         db.create(dir.filePath(QStringLiteral("bench.sqlite")));
         db.executeNative(QStringLiteral(
-            "create table GY_GYOGYSZER (QMT_ID text collate JETTEXT primary key, TTT_OEP text collate JETTEXT,"
-            " GY_NEV text collate JETTEXT, HATONEV text collate JETTEXT, AR real);"
+            "create table GY_GYOGYSZER (QMT_ID text collate JETNOCASE primary key, TTT_OEP text collate JETNOCASE,"
+            " GY_NEV text collate JETNOCASE, HATONEV text collate JETNOCASE, AR real);"
             "create index GY_TTT on GY_GYOGYSZER(TTT_OEP);"));
         static const char *const names[] = {"Árvalányhaj", "Béta", "Cézár", "Dönci", "Ödön", "algopyrin", "Zsálya"};
         db.executeNative(QStringLiteral("begin"));

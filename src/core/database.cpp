@@ -303,7 +303,7 @@ bool Database::execute(const QString &jetSql)
 }
 
 // CREATE TABLE ... AS SELECT drops the collation of the columns it copies;
-// a scratch table gets JETTEXT back on every column that is not numeric, so
+// a scratch table gets JETNOCASE back on every column that is not numeric, so
 // that it compares text as the tables it came from.
 bool Database::collateScratchTable(const QString &sql)
 {
@@ -333,7 +333,7 @@ bool Database::collateScratchTable(const QString &sql)
         column = QLatin1Char('"') + column.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
         const bool numeric = type == QLatin1String("INT") || type == QLatin1String("REAL")
                              || type == QLatin1String("NUM");
-        columns << column + QLatin1Char(' ') + (numeric ? type : type + QStringLiteral(" COLLATE JETTEXT"));
+        columns << column + QLatin1Char(' ') + (numeric ? type : type + QStringLiteral(" COLLATE JETNOCASE"));
     }
     sqlite3_finalize(info);
     if (columns.isEmpty())

@@ -144,7 +144,7 @@ QString columnType(int type)
     case MDB_DATETIME:
         return QStringLiteral("DATETIME");
     default:
-        return QStringLiteral("TEXT COLLATE JETTEXT");
+        return QStringLiteral("TEXT COLLATE JETNOCASE");
     }
 }
 

@@ -27,7 +27,7 @@ struct JetImportResult {
 // Writes every user table of the Jet file, with its rows and indexes, into a
 // new SQLite file. The data go to a temporary name beside sqlitePath that is
 // renamed only when complete; on failure nothing is left at sqlitePath.
-// Text columns are declared TEXT COLLATE JETTEXT, dates are stored as
+// Text columns are declared TEXT COLLATE JETNOCASE, dates are stored as
 // 'yyyy-MM-dd hh:mm:ss' text, NULL and '' stay apart.
 JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqlitePath,
                                   const JetImportProgress &progress = {});

@@ -734,7 +734,9 @@ private:
     }
 
     // Scratch tables are temporary (see selectInto), and so is what DROP
-    // TABLE removes: the reference tables are never dropped.
+    // TABLE removes: the reference tables are never dropped. Dropping a
+    // scratch table that is not there is no error (the windows drop theirs
+    // before every remake and ignore the outcome).
     void dropTempTable()
     {
         const size_t first = next(size_t(-1));
@@ -746,7 +748,7 @@ private:
         const size_t name = next(table);
         if (name < tok.size() && (tok[name].kind == Token::Ident || tok[name].kind == Token::Bracket)
             && !isOp(next(name), "."))
-            tok[name].text = QStringLiteral("temp.") + tok[name].text;
+            tok[name].text = QStringLiteral("IF EXISTS temp.") + tok[name].text;
     }
 
     void selectInto()
@@ -913,7 +915,7 @@ bool registerJetFunctions(sqlite3 *db)
                                         nullptr)
                  == SQLITE_OK
              && ok;
-    for (const char *name : {"JETTEXT", "JETNOCASE"})
+    for (const char *name : {"JETNOCASE", "JETTEXT"})
         ok = sqlite3_create_collation_v2(db, name, SQLITE_UTF8, nullptr, jetCollation, nullptr)
                  == SQLITE_OK
              && ok;

@@ -10,7 +10,7 @@
 //   True / False                   -> 1 / 0
 //   SELECT [DISTINCT] TOP n ...    -> SELECT [DISTINCT] ... LIMIT n
 //   SELECT ... INTO t FROM ...     -> CREATE TEMP TABLE t AS SELECT ... FROM ...
-//   DROP TABLE t                   -> DROP TABLE temp.t
+//   DROP TABLE t                   -> DROP TABLE IF EXISTS temp.t
 //   T.* AS alias                   -> T.*
 //   ... ORDER BY x.a UNION ...     -> ... UNION ... ORDER BY a  (moved to the end)
 //   DISTINCTROW                    -> DISTINCT
@@ -23,21 +23,21 @@
 //
 // SELECT ... INTO makes a TEMP table and DROP TABLE drops only TEMP tables:
 // the scratch tables of the windows live with the connection, shadow a
-// table of the same name in the file, and never change the reference file
-// (dropping a missing scratch table fails, as in Jet).
+// table of the same name in the file, and never change the reference file.
+// Dropping a scratch table that does not exist is no error.
 //
 // Text semantics. Jet compares text without regard to case, accented letters
 // included. registerJetFunctions() therefore installs on a connection:
 //   - like(pattern, text[, escape]): '%' and '_' wildcards, case folded for
 //     every letter (so 'ÁRVÍZ' LIKE '%árvíz%' holds);
-//   - the collation JETTEXT (also registered as JETNOCASE): equal when the
+//   - the collation JETNOCASE (also registered as JETTEXT): equal when the
 //     case-folded texts are equal (accents still count: 'a' <> 'á'); it
 //     sorts by the letters without accents first, so 'ábra' sorts between
 //     'abc' and 'acél';
 //   - ucase/lcase upper- and lower-casing every letter (Unicode).
 // '=', '<>', IN, DISTINCT, GROUP BY and ORDER BY use the collation of the
 // column, so the schema must declare every text column as
-//       TEXT COLLATE JETTEXT
+//       TEXT COLLATE JETNOCASE
 // (indexes on such a column inherit it, and '=' lookups use them; a
 // comparison of two columns uses the left one's collation). A
 // database with that schema must be written through a connection on which
@@ -62,11 +62,11 @@ QString quotedStr(const QString &text);
 // kept, so translating a repeated statement costs one hash lookup.
 QString translateJetSql(const QString &jetSql);
 
-// Installs the Jet functions, like() and the JETTEXT collation on a
+// Installs the Jet functions, like() and the JETNOCASE collation on a
 // connection. Returns false when SQLite refused one of them.
 bool registerJetFunctions(sqlite3 *db);
 
-// Compares two texts as JETTEXT does (<0, 0, >0).
+// Compares two texts as JETNOCASE does (<0, 0, >0).
 int jetCompare(const QString &a, const QString &b);
 // Jet LIKE: '%' any run, '_' one character, case folded.
 bool jetLike(const QString &pattern, const QString &text);

@@ -36,7 +36,7 @@ void makeReference(const QString &path)
     Database db;
     ASSERT_TRUE(db.create(path));
     ASSERT_TRUE(db.executeNative(QStringLiteral(
-        "create table GY_GYOGYSZER (QMT_ID text collate JETTEXT, GY_NEV text collate JETTEXT, HATONEV text collate JETTEXT);"
+        "create table GY_GYOGYSZER (QMT_ID text collate JETNOCASE, GY_NEV text collate JETNOCASE, HATONEV text collate JETNOCASE);"
         "insert into GY_GYOGYSZER values ('A000000000001', 'Árvalányhaj', 'x\ty'), ('A000000000002', 'Béta', null);")));
 }
 

@@ -18,8 +18,8 @@ QString makeDatabase(const QString &dir, const QString &name = QStringLiteral("r
     Database db;
     EXPECT_TRUE(db.create(path));
     EXPECT_TRUE(db.executeNative(QStringLiteral(
-        "create table GY_GYOGYSZER (QMT_ID text collate JETTEXT primary key, TTT_OEP text collate JETTEXT,"
-        " GY_NEV text collate JETTEXT, TERH_MAX text collate JETTEXT, ALK_ID text collate JETTEXT, AR real, DB integer);"
+        "create table GY_GYOGYSZER (QMT_ID text collate JETNOCASE primary key, TTT_OEP text collate JETNOCASE,"
+        " GY_NEV text collate JETNOCASE, TERH_MAX text collate JETNOCASE, ALK_ID text collate JETNOCASE, AR real, DB integer);"
         "insert into GY_GYOGYSZER values ('A000000000001', '123456789', 'Algopyrin', null, '', 12.5, 3),"
         " ('A000000000002', '223456789', 'O''Brien', '1A', 'x', null, null),"
         " ('A000000000003', '323456789', 'Ősz', '2', 'y', 1, 1);")))

@@ -25,7 +25,7 @@ void makeSqlite(const QString &path, const QString &marker)
     Database db;
     ASSERT_TRUE(db.create(path));
     ASSERT_TRUE(db.executeNative(QStringLiteral(
-                    "create table DICT_BNO (BNO_KOD text collate JETTEXT, NEV text collate JETTEXT);"
+                    "create table DICT_BNO (BNO_KOD text collate JETNOCASE, NEV text collate JETNOCASE);"
                     "insert into DICT_BNO values ('A00', '%1'), ('B01', 'Bárányhimlő'), ('b02', 'x'), ('C03', 'O''Brien');")
                     .arg(marker)))
         << db.lastError().toStdString();

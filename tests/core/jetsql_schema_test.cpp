@@ -18,7 +18,7 @@ bool loadReferenceSchema(Database &db)
         return false;
     QString sql = QString::fromUtf8(f.readAll());
     const auto m = QRegularExpression(QStringLiteral("@collation\\s+(\\w+)")).match(sql);
-    const QString collation = m.hasMatch() ? m.captured(1) : QStringLiteral("JETTEXT");
+    const QString collation = m.hasMatch() ? m.captured(1) : QStringLiteral("JETNOCASE");
     sql.replace(QStringLiteral("@TEXT@"), QStringLiteral("TEXT COLLATE ") + collation);
     return db.executeNative(sql);
 }

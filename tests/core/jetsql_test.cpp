@@ -39,7 +39,7 @@ TEST(JetSql, TranslatesEveryJetConstruct)
         {"select * from t where d > #3/1/2014# and e < #2014-03-20 14:05:09#",
          "select * from t where d > '2014-03-01' and e < '2014-03-20 14:05:09'"},
         {"select DISTINCTROW a from t", "select DISTINCT a from t"},
-        {"drop table etktemp ", "drop table temp.etktemp"},
+        {"drop table etktemp ", "drop table IF EXISTS temp.etktemp"},
         {"WHERE (([GY_GYOGYSZER_YQV].[SZIN]<>[GY_GYOGYSZER].[SZIN])) ;",
          "WHERE (([GY_GYOGYSZER_YQV].[SZIN]<>[GY_GYOGYSZER].[SZIN]))"},
         {"select x.left from t x", "select x.left from t x"},
@@ -84,7 +84,7 @@ protected:
     {
         ASSERT_TRUE(db.openMemory()) << db.lastError().toStdString();
         ASSERT_TRUE(db.executeNative(QStringLiteral(
-            "create table T (ID integer primary key, NEV text collate JETTEXT, KOD text collate JETTEXT);"
+            "create table T (ID integer primary key, NEV text collate JETNOCASE, KOD text collate JETNOCASE);"
             "create index T_NEV on T(NEV);"
             "insert into T values (1, 'árvíztűrő', 'w'), (2, 'ÁRVÍZTŰRŐ', 'W'), (3, 'Abc', null),"
             " (4, 'ábra', ''), (5, 'acél', 'x');")))
@@ -154,7 +154,7 @@ TEST_F(JetFunctions, TextComparisonsIgnoreCaseOnCollatedColumns)
 TEST_F(JetFunctions, SelectIntoMakesAScratchTableThatDropRemoves)
 {
     Query q(&db);
-    EXPECT_FALSE(q.execute(QStringLiteral("drop table etktemp ")));
+    EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp ")));
     ASSERT_TRUE(q.execute(QStringLiteral("select KOD, count(ID) as N into etktemp from T group by KOD")))
         << q.lastError().toStdString();
     EXPECT_EQ(q.rowsAffected(), 4);
@@ -166,7 +166,8 @@ TEST_F(JetFunctions, SelectIntoMakesAScratchTableThatDropRemoves)
 
     // A table of that name in the file is shadowed, never dropped.
     ASSERT_TRUE(db.executeNative(QStringLiteral("create table ETKTEMP (KOD text, N integer); insert into ETKTEMP values ('file', 0);")));
-    EXPECT_FALSE(q.execute(QStringLiteral("drop table etktemp")));
+    EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp")));
+    EXPECT_EQ(one(QStringLiteral("select KOD from etktemp")), QStringLiteral("file"));
     ASSERT_TRUE(q.execute(QStringLiteral("select KOD, count(ID) as N into etktemp from T group by KOD")));
     EXPECT_EQ(one(QStringLiteral("select N from etktemp where KOD = 'W'")), QStringLiteral("2"));
     EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp")));
