@@ -112,6 +112,61 @@ void BM_ImportNwind(benchmark::State &state)
 }
 BENCHMARK(BM_ImportNwind)->Unit(benchmark::kMillisecond);
 
+// The large generated reference database (build the target sampledb_large).
+struct LargeReference {
+    Database db;
+    QStringList keys;
+    LargeReference()
+    {
+        if (!db.open(QStringLiteral(TAVREX_BIN_DIR "/../bench-data/qmt20261201.mdb"), Database::ReadOnly))
+            return;
+        Query q(&db);
+        q.open(QStringLiteral("select QMT_ID from GY_GYOGYSZER"));
+        for (; !q.eof(); q.next())
+            keys << q.asString(0);
+    }
+};
+
+LargeReference &large()
+{
+    static LargeReference r;
+    return r;
+}
+
+// A whole pack row (every grid column) by its id, pack after pack.
+void BM_LargePackById(benchmark::State &state)
+{
+    if (large().keys.isEmpty()) {
+        state.SkipWithError("no bench-data/qmt20261201.mdb (build the target sampledb_large)");
+        return;
+    }
+    Query q(&large().db);
+    int i = 0;
+    for (auto _ : state) {
+        q.open(QStringLiteral("select * from GY_GYOGYSZER g where g.QMT_ID = ")
+               + quotedStr(large().keys.at(i++ % large().keys.size())));
+        benchmark::DoNotOptimize(q.asString(QStringLiteral("gy_nev")));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LargePackById);
+
+// The drug list of a name search over every pack.
+void BM_LargeNameSearch(benchmark::State &state)
+{
+    if (large().keys.isEmpty()) {
+        state.SkipWithError("no bench-data/qmt20261201.mdb (build the target sampledb_large)");
+        return;
+    }
+    Query q(&large().db);
+    for (auto _ : state) {
+        q.open(QStringLiteral("select g.* from GY_GYOGYSZER g where UCase(g.GY_NEV) like 'RIL%' "
+                              "or UCase(g.HATONEV) like 'RIL%' order by TT asc, gy_nev, gy_kisz"));
+        state.counters["rows"] = q.recordCount();
+    }
+}
+BENCHMARK(BM_LargeNameSearch)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
