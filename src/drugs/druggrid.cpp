@@ -148,7 +148,7 @@ void DrugGrids::paintCell(TqmtGrid *grid, QPainter &p, const QStyleOptionViewIte
 {
     try {
         const CellDrawing d = drawingAt(grid, index);
-        paintDrugCellTo(p, option.rect, d, option.state & QStyle::State_Selected, m_icons, m_regular, m_bold);
+        paintDrugCellTo(p, option.rect, d, option.state & QStyle::State_Selected, m_icons, m_regular, m_bold, m_texts);
     } catch (...) {
         // A cell that cannot be painted stays as the grid left it.
     }

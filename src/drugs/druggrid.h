@@ -75,6 +75,7 @@ public:
     void setEligibility(PrescribingRightFn right, ConditionsTextFn text);
     DrugGridHooks &hooks() { return m_hooks; }
     GridIconSet &icons() { return m_icons; }
+    CellTextCache &texts() { return m_texts; }
 
     TqmtGrid *drugGrid() const { return m_drugGrid; }
     TqmtGrid *aidGrid() const { return m_aidGrid; }
@@ -107,6 +108,7 @@ private:
     ConditionsTextFn m_conditionsText;
     DrugGridHooks m_hooks;
     GridIconSet m_icons;
+    CellTextCache m_texts;
     QFont m_regular;
     QFont m_bold;
 

@@ -3,7 +3,6 @@
 #include "core/appdirs.h"
 #include "shell/cellpainting.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace tavrex {
@@ -86,8 +85,28 @@ CellLayout cellLayout(const CellDrawing &d, const QRect &rect, bool selected, co
     return l;
 }
 
+const QStaticText &CellTextCache::text(const QString &s, bool bold)
+{
+    QHash<QString, QStaticText> &cache = bold ? m_bold : m_regular;
+    auto it = cache.constFind(s);
+    if (it != cache.constEnd())
+        return *it;
+    if (size() >= limit)
+        clear();
+    QStaticText t(s);
+    t.setTextFormat(Qt::PlainText);
+    t.setPerformanceHint(QStaticText::AggressiveCaching);
+    return *cache.insert(s, t);
+}
+
+void CellTextCache::clear()
+{
+    m_regular.clear();
+    m_bold.clear();
+}
+
 void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool selected, const GridIconSet &icons,
-                     const QFont &regular, const QFont &bold)
+                     const QFont &regular, const QFont &bold, CellTextCache &texts)
 {
     const QPixmap &pm = icons.pixmap(d.icon);
     const CellLayout l = cellLayout(d, rect, selected, pm.isNull() ? QSize() : pm.deviceIndependentSize().toSize());
@@ -96,13 +115,13 @@ void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool 
         p.drawPixmap(l.iconAt, pm);
     if (!d.text.isEmpty()) {
         const QFont &font = d.bold ? bold : regular;
-        p.setFont(font);
-        p.setPen(l.textColour);
-        const QFontMetrics fm(font);
-        p.save();
-        p.setClipRect(rect);
-        p.drawText(QPoint(l.textLeft, l.textTop + fm.ascent()), d.text);
-        p.restore();
+        // Font and pen are set only when they change: setting them builds
+        // new state in the painter.
+        if (p.font() != font)
+            p.setFont(font);
+        if (p.pen().color() != l.textColour || p.pen().style() != Qt::SolidLine)
+            p.setPen(l.textColour);
+        p.drawStaticText(QPoint(l.textLeft, l.textTop), texts.text(d.text, d.bold));
     }
 }
 

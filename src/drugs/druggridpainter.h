@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <array>
 
 class QPainter;
@@ -44,8 +46,22 @@ struct CellLayout {
 };
 CellLayout cellLayout(const CellDrawing &d, const QRect &rect, bool selected, const QSize &iconSize);
 
+// Laid-out cell texts, so that a repaint draws them without laying them
+// out again. Emptied when it grows past its limit.
+class CellTextCache {
+public:
+    const QStaticText &text(const QString &s, bool bold);
+    void clear();
+    int size() const { return int(m_regular.size() + m_bold.size()); }
+    static constexpr int limit = 20000;
+
+private:
+    QHash<QString, QStaticText> m_regular;
+    QHash<QString, QStaticText> m_bold;
+};
+
 // Paints one cell. The fonts are the grid's font and its bold face.
 void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool selected, const GridIconSet &icons,
-                     const QFont &regular, const QFont &bold);
+                     const QFont &regular, const QFont &bold, CellTextCache &texts);
 
 } // namespace tavrex
