@@ -75,10 +75,15 @@ TEST(DrugGridDictionaries, LoadFromTheReferenceTables)
     EXPECT_EQ(d.machineWarnings.text(u"1"), "Óvatosan");
 
     // One missing table leaves the others loaded.
-    ASSERT_TRUE(db.execute("drop table DICT_GEPEK_FIGY")) << db.lastError().toStdString();
+    FixtureDb without;
+    ASSERT_TRUE(without.exec("insert into INT_LEVEL values (3, 'Súlyos'); drop table DICT_GEPEK_FIGY"));
+    without.close();
+    Database db2;
+    ASSERT_TRUE(db2.open(without.path()));
     DrugGridDictionaries e;
-    EXPECT_EQ(e.load(db), 4);
-    EXPECT_EQ(e.machineWarnings.size(), 0);
+    e.machineWarnings.add("9", "from before");
+    EXPECT_EQ(e.load(db2), 4);
+    EXPECT_EQ(e.machineWarnings.text(u"9"), "from before");
     EXPECT_EQ(e.levelNames.text(u"3"), "Súlyos");
 }
 
