@@ -86,6 +86,11 @@ void DrugGrids::setEligibility(PrescribingRightFn right, ConditionsTextFn text)
 {
     m_right = std::move(right);
     m_conditionsText = std::move(text);
+    refreshRows();
+}
+
+void DrugGrids::refreshRows()
+{
     resetRows();
     if (m_drugGrid)
         m_drugGrid->viewport()->update();

@@ -73,6 +73,9 @@ public:
     void loadDictionaries(Database &db);
     DrugGridDictionaries &dictionaries() { return m_dicts; }
     void setEligibility(PrescribingRightFn right, ConditionsTextFn text);
+    // Works the rows out again and repaints (after the doctor's specialties
+    // changed, for instance).
+    void refreshRows();
     DrugGridHooks &hooks() { return m_hooks; }
     GridIconSet &icons() { return m_icons; }
     CellTextCache &texts() { return m_texts; }

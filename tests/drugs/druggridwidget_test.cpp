@@ -237,3 +237,15 @@ TEST(DrugGridSetup, BothGridsGetTheirListsAndTheAidGridStartsHidden)
     EXPECT_FALSE(drugs->horizontalHeader()->sectionsMovable());
     EXPECT_EQ(drugs->columnWidth(0), 0);
 }
+
+TEST_F(GridFixture, RightsAreWorkedOutAgainAfterARefresh)
+{
+    int right = 2;
+    grids->setEligibility([&right](const QString &c) { return c.isEmpty() ? 0 : right; }, {});
+    const auto eu90 = [&] { return int(grids->drawingAt(grid, grid->gridModel()->index(0, columnOf("EU90"))).icon); };
+    EXPECT_EQ(eu90(), int(GridIcon::VenyYes));
+    right = 0;
+    EXPECT_EQ(eu90(), int(GridIcon::VenyYes)); // remembered for the row
+    grids->refreshRows();
+    EXPECT_EQ(eu90(), int(GridIcon::VenyNo));
+}
