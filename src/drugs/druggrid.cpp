@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "drugs/druggridcolumns.h"
 #include "drugs/druggridhints.h"
+#include "shell/frmbrowser.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"
 #include "shell/rowsource.h"
@@ -36,6 +37,9 @@ DrugGrids::DrugGrids(TqmtGrid *drugGrid, TqmtGrid *aidGrid, QObject *parent)
     : QObject(parent), m_drugGrid(drugGrid), m_aidGrid(aidGrid)
 {
     m_icons.load();
+    m_hooks.showPage = [this](const QString &url, const QString &caption, int width) {
+        TfrmBrowser::showPage(url, caption, 0, width, m_drugGrid ? m_drugGrid->window() : nullptr);
+    };
     if (drugGrid) {
         setUpGrid(drugGrid, mGvQmt());
         connect(drugGrid->gridModel(), &QAbstractItemModel::modelReset, this, &DrugGrids::resetRows);

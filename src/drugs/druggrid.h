@@ -41,7 +41,8 @@ struct DrugGridHooks {
     std::function<void(const QString &ttt, const QString &section)> showSpcSection;
     // Hidden first column: add the drug to the interaction list.
     std::function<void(const QString &qmtId, const QString &name)> addToInteractionList;
-    // The page viewer on a web address (controlled drugs).
+    // The page viewer on a web address (controlled drugs); the modal page
+    // viewer unless replaced.
     std::function<void(const QString &url, const QString &caption, int clientWidth)> showPage;
     // The banner choice of the main window.
     SelectAdvertsFn selectAdverts;

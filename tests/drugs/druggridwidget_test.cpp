@@ -249,3 +249,41 @@ TEST_F(GridFixture, RightsAreWorkedOutAgainAfterARefresh)
     grids->refreshRows();
     EXPECT_EQ(eu90(), int(GridIcon::VenyNo));
 }
+
+TEST(DrugGridHooks, EveryClickReachesItsHook)
+{
+    DrugGrids grids(nullptr, nullptr);
+    QStringList calls;
+    DrugGridHooks &h = grids.hooks();
+    h.showLaws = [&] { calls << "laws"; };
+    h.showSubstitutes = [&] { calls << "substitutes"; };
+    h.showSingleDrugInteractions = [&](const QString &a, const QString &b) { calls << "single " + a + " " + b; };
+    h.showWadaPage = [&](const QString &a) { calls << "wada " + a; };
+    h.showHerbPage = [&](const QString &a, const QString &b, const QString &c) { calls << "herbs " + a + " " + b + " " + c; };
+    h.showSpcSection = [&](const QString &a, const QString &b) { calls << "spc " + a + " " + b; };
+    h.addToInteractionList = [&](const QString &a, const QString &b) { calls << "add " + a + " " + b; };
+    h.showPage = [&](const QString &url, const QString &caption, int width) {
+        calls << "page " + url + " " + caption + " " + QString::number(width);
+    };
+    const auto click = [](DrugClick::Kind k, const char *a = "", const char *b = "", const char *c = "") {
+        DrugClick d;
+        d.kind = k;
+        d.text1 = a;
+        d.text2 = b;
+        d.text3 = c;
+        return d;
+    };
+    grids.runClick(click(DrugClick::Laws));
+    grids.runClick(click(DrugClick::Substitutes));
+    grids.runClick(click(DrugClick::SingleInteractions, "1", "W"));
+    grids.runClick(click(DrugClick::Doping, "S1"));
+    grids.runClick(click(DrugClick::Herbs, "12", "warfarin", "W"));
+    grids.runClick(click(DrugClick::SpcSection, "123456789", "4.7"));
+    grids.runClick(click(DrugClick::AddInteraction, "1", "W"));
+    grids.runClick(click(DrugClick::ControlledPage));
+    grids.runClick(click(DrugClick::None));
+    EXPECT_EQ(calls, QStringList({"laws", "substitutes", "single 1 W", "wada S1", "herbs 12 warfarin W",
+                                  "spc 123456789 4.7", "add 1 W",
+                                  "page https://njt.hu/cgi_bin/njt_doc.cgi?docid=94093.246200 "
+                                  "Fokozottan ellenőrzött szernek minösülő gyógyszerek 790"}));
+}
