@@ -165,7 +165,7 @@ def level_header(level):
 
 def pages():
     out = {}
-    for level in list(range(1, 11)) + [97, 98, 99]:
+    for level in range(1, 100):
         out[f"intLevel{level}"] = level_header(level)
     # a pair of drugs: two capsules crossing with a spark between them
     out["interaction"] = svg(32, f'<g transform="rotate(-35 11 16)"><rect x="2" y="11" width="18" height="10" rx="5" '
