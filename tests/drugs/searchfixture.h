@@ -21,16 +21,26 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 namespace tavrex::testing {
 
-// The schema with its text-column token turned into the collation the
-// database layer registers.
-inline QString referenceSchema()
+// The schema with its text-column token turned into "TEXT COLLATE name".
+inline QString referenceSchema(const QString &collation)
 {
     QFile f(QStringLiteral(TAVREX_SOURCE_DIR "/tools/sampledb/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QString sql = QString::fromUtf8(f.readAll());
-    sql.replace(QStringLiteral("@TEXT@"), QStringLiteral("TEXT COLLATE JETNOCASE"));
+    sql.replace(QStringLiteral("@TEXT@"), QStringLiteral("TEXT COLLATE ") + collation);
     return sql;
+}
+
+// The collation the schema names on its "@collation" line.
+inline QString schemaCollation()
+{
+    QFile f(QStringLiteral(TAVREX_SOURCE_DIR "/tools/sampledb/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression re(QStringLiteral("@collation\\s+(\\w+)"));
+    const auto m = re.match(QString::fromUtf8(f.readAll()));
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 class SchemaDb {
@@ -38,13 +48,19 @@ public:
     SchemaDb()
     {
         path = dir.path() + QStringLiteral("/ref.sqlite");
-        const QString schema = referenceSchema();
-        EXPECT_FALSE(schema.isEmpty());
         EXPECT_TRUE(db.create(path)) << db.lastError().toStdString();
-        // One transaction without syncing: the file is thrown away after the test.
-        EXPECT_TRUE(db.executeNative(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; BEGIN;\n")
-                                     + schema + QStringLiteral("\nCOMMIT;")))
-            << db.lastError().toStdString();
+        // The schema's collation, or the database layer's own name for it
+        // where the two are not yet the same.
+        for (const QString &collation : {schemaCollation(), QStringLiteral("JETNOCASE")}) {
+            const QString schema = referenceSchema(collation);
+            EXPECT_FALSE(schema.isEmpty());
+            // One transaction without syncing: the file is thrown away after the test.
+            if (db.executeNative(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; BEGIN;\n")
+                                 + schema + QStringLiteral("\nCOMMIT;")))
+                return;
+            db.executeNative(QStringLiteral("ROLLBACK"));
+        }
+        ADD_FAILURE() << "schema: " << db.lastError().toStdString();
     }
     void exec(const QString &sql) { ASSERT_TRUE(db.executeNative(sql)) << db.lastError().toStdString(); }
 

@@ -1,0 +1,177 @@
+// The drug search on the large generated database: one type-ahead keystroke
+// (statement and list fill) and the drug list search with its ingredient
+// expansion.
+//
+// The database is TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in
+// the build's bench-data folder (target sampledb_large).
+//
+// Each family reports, besides Google Benchmark's mean, the per-call
+// percentiles p50_ms, p95_ms and max_ms over every call it timed.
+#include "core/database.h"
+#include "core/datamodule.h"
+#include "drugs/drugsearch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace tavrex;
+
+namespace {
+
+QString benchDatabasePath()
+{
+    const QString fromEnv = qEnvironmentVariable("TAVREX_BENCH_DB");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    QDir dir(QStringLiteral(TAVREX_BIN_DIR "/../bench-data"));
+    const QStringList files = dir.entryList({QStringLiteral("qmt*.mdb")}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : dir.filePath(files.last());
+}
+
+Database *benchDatabase()
+{
+    static std::unique_ptr<Database> db;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const QString path = benchDatabasePath();
+        auto d = std::make_unique<Database>();
+        QString error;
+        if (!path.isEmpty() && openDatabaseFile(*d, path, Database::ReadOnly, &error))
+            db = std::move(d);
+    }
+    return db.get();
+}
+
+QStringList column(Database *db, const QString &sql)
+{
+    QStringList out;
+    Query q(db);
+    if (q.open(sql))
+        for (; !q.eof(); q.next())
+            out << q.asString(0);
+    return out;
+}
+
+void reportPercentiles(benchmark::State &state, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    auto at = [&ms](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["max_ms"] = ms.back();
+    state.counters["calls"] = double(ms.size());
+}
+
+// What a doctor types: every prefix (1 to 12 characters, lower case) of
+// names spread over the dictionary.
+QStringList keystrokes(Database *db)
+{
+    QStringList out;
+    const QStringList names =
+        column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where rowid % 3001 = 7 order by rowid"));
+    for (const QString &name : names)
+        for (int n = 1; n <= std::min<int>(12, name.size()); ++n)
+            out << name.left(n).toLower();
+    return out;
+}
+
+void BM_TypeAheadKeystroke(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    if (!db) {
+        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        return;
+    }
+    const QStringList texts = keystrokes(db);
+    DrugSearch search(db);
+    std::vector<double> ms;
+    qsizetype i = 0;
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        const QString &text = texts[i++ % texts.size()];
+        const auto t0 = std::chrono::steady_clock::now();
+        search.setSearchText(text);
+        const auto t1 = std::chrono::steady_clock::now();
+        entries += search.typeAheadEntries().size();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    reportPercentiles(state, ms);
+    state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, ms.size()));
+}
+BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// Enter on an ingredient name: the two dictionary statements and the list.
+void runSearches(benchmark::State &state, const QStringList &texts)
+{
+    Database *db = benchDatabase();
+    if (!db) {
+        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        return;
+    }
+    if (texts.size() < 2) {
+        state.SkipWithError("no search texts in the database");
+        return;
+    }
+    DrugSearch search(db);
+    std::vector<double> ms;
+    qsizetype i = 0;
+    qsizetype packs = 0;
+    for (auto _ : state) {
+        // Consecutive texts differ, so every call opens a new list.
+        state.PauseTiming();
+        search.setSearchText(texts[i++ % texts.size()]);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        search.runSearch();
+        const auto t1 = std::chrono::steady_clock::now();
+        packs += search.qGy().recordCount();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    reportPercentiles(state, ms);
+    state.counters["packs_per_call"] = double(packs) / double(std::max<size_t>(1, ms.size()));
+}
+
+void BM_RunSearchIngredient(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    runSearches(state, db ? column(db, QStringLiteral("select QMTHATNEV from DICT_QMTHATOKOD where length(QMTHAT_ID) = 8 "
+                                                      "and rowid % 97 = 3 order by rowid limit 40"))
+                          : QStringList());
+}
+BENCHMARK(BM_RunSearchIngredient)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_RunSearchBrandPrefix(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    QStringList texts;
+    if (db)
+        for (const QString &name : column(db, QStringLiteral("select GY_NEV from GY_GYOGYSZER where rowid % 1999 = 5 "
+                                                            "order by rowid limit 20")))
+            texts << name.left(5);
+    runSearches(state, texts);
+}
+BENCHMARK(BM_RunSearchBrandPrefix)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_RunSearchAtc(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    runSearches(state, db ? column(db, QStringLiteral("select distinct substr(ATC_QMT, 1, 5) from GY_GYOGYSZER "
+                                                      "where length(ATC_QMT) = 7 limit 40"))
+                          : QStringList());
+}
+BENCHMARK(BM_RunSearchAtc)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+BENCHMARK_MAIN();
