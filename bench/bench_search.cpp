@@ -19,7 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
+#include <ctime>
 #include <vector>
 
 using namespace tavrex;
@@ -38,17 +38,23 @@ QString benchDatabasePath()
 
 Database *benchDatabase()
 {
-    static std::unique_ptr<Database> db;
+    // Opened once and left open until the process ends (closing it among
+    // the exit-time destructors would race Qt's own).
+    static Database *db = nullptr;
     static bool tried = false;
     if (!tried) {
         tried = true;
         const QString path = benchDatabasePath();
-        auto d = std::make_unique<Database>();
+        auto *d = new Database;
         QString error;
-        if (!path.isEmpty() && openDatabaseFile(*d, path, Database::ReadOnly, &error))
-            db = std::move(d);
+        if (!path.isEmpty() && openDatabaseFile(*d, path, Database::ReadOnly, &error)) {
+            const QString pragma = qEnvironmentVariable("TAVREX_BENCH_PRAGMA");
+            if (!pragma.isEmpty())
+                d->executeNative(pragma);
+            db = d;
+        }
     }
-    return db.get();
+    return db;
 }
 
 QStringList column(Database *db, const QString &sql)
@@ -61,16 +67,47 @@ QStringList column(Database *db, const QString &sql)
     return out;
 }
 
-void reportPercentiles(benchmark::State &state, std::vector<double> ms)
+// The calling thread's processor time: on a shared machine the wall clock
+// also counts the time other processes held the processor.
+double cpuMs()
 {
-    if (ms.empty())
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Timer {
+    std::vector<double> wall, cpu;
+    std::chrono::steady_clock::time_point w0;
+    double c0 = 0;
+    void start()
+    {
+        c0 = cpuMs();
+        w0 = std::chrono::steady_clock::now();
+    }
+    void stop()
+    {
+        const auto w1 = std::chrono::steady_clock::now();
+        cpu.push_back(cpuMs() - c0);
+        wall.push_back(std::chrono::duration<double, std::milli>(w1 - w0).count());
+    }
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void reportPercentiles(benchmark::State &state, const Timer &t)
+{
+    if (t.wall.empty())
         return;
-    std::sort(ms.begin(), ms.end());
-    auto at = [&ms](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
-    state.counters["p50_ms"] = at(0.50);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["max_ms"] = ms.back();
-    state.counters["calls"] = double(ms.size());
+    state.counters["p50_ms"] = percentile(t.wall, 0.50);
+    state.counters["p95_ms"] = percentile(t.wall, 0.95);
+    state.counters["max_ms"] = percentile(t.wall, 1.0);
+    state.counters["p95_cpu_ms"] = percentile(t.cpu, 0.95);
+    state.counters["calls"] = double(t.wall.size());
 }
 
 // What a doctor types: every prefix (1 to 12 characters, lower case) of
@@ -95,21 +132,47 @@ void BM_TypeAheadKeystroke(benchmark::State &state)
     }
     const QStringList texts = keystrokes(db);
     DrugSearch search(db);
-    std::vector<double> ms;
+    Timer timer;
     qsizetype i = 0;
     qsizetype entries = 0;
     for (auto _ : state) {
         const QString &text = texts[i++ % texts.size()];
-        const auto t0 = std::chrono::steady_clock::now();
+        timer.start();
         search.setSearchText(text);
-        const auto t1 = std::chrono::steady_clock::now();
+        timer.stop();
         entries += search.typeAheadEntries().size();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    reportPercentiles(state, ms);
-    state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, ms.size()));
+    reportPercentiles(state, timer);
+    state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, timer.wall.size()));
 }
 BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// The same by prefix length: the first keystrokes list the most entries.
+void BM_TypeAheadByLength(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    if (!db) {
+        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        return;
+    }
+    const int length = int(state.range(0));
+    QStringList texts;
+    for (const QString &t : keystrokes(db))
+        if (t.size() == length)
+            texts << t;
+    DrugSearch search(db);
+    Timer timer;
+    qsizetype i = 0, entries = 0;
+    for (auto _ : state) {
+        timer.start();
+        search.setSearchText(texts[i++ % texts.size()]);
+        timer.stop();
+        entries += search.typeAheadEntries().size();
+    }
+    reportPercentiles(state, timer);
+    state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, timer.wall.size()));
+}
+BENCHMARK(BM_TypeAheadByLength)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Iterations(100);
 
 // Enter on an ingredient name: the two dictionary statements and the list.
 void runSearches(benchmark::State &state, const QStringList &texts)
@@ -124,7 +187,7 @@ void runSearches(benchmark::State &state, const QStringList &texts)
         return;
     }
     DrugSearch search(db);
-    std::vector<double> ms;
+    Timer timer;
     qsizetype i = 0;
     qsizetype packs = 0;
     for (auto _ : state) {
@@ -132,14 +195,13 @@ void runSearches(benchmark::State &state, const QStringList &texts)
         state.PauseTiming();
         search.setSearchText(texts[i++ % texts.size()]);
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
+        timer.start();
         search.runSearch();
-        const auto t1 = std::chrono::steady_clock::now();
+        timer.stop();
         packs += search.qGy().recordCount();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    reportPercentiles(state, ms);
-    state.counters["packs_per_call"] = double(packs) / double(std::max<size_t>(1, ms.size()));
+    reportPercentiles(state, timer);
+    state.counters["packs_per_call"] = double(packs) / double(std::max<size_t>(1, timer.wall.size()));
 }
 
 void BM_RunSearchIngredient(benchmark::State &state)
