@@ -28,6 +28,7 @@ DrugSearch::DrugSearch(Database *db)
 void DrugSearch::setDatabase(Database *db)
 {
     m_db = db;
+    m_index.clear();
     m_qGy.setDatabase(db);
     m_qGyNev.setDatabase(db);
     m_qTmp.setDatabase(db);
@@ -118,7 +119,16 @@ void DrugSearch::setSearchText(const QString &text)
     m_text = text;
     m_bnoFilter.clear();
     const QString sql = typeAheadStatement(text);
-    if (sql.isEmpty()) {
+    if (!sql.isEmpty() && m_useIndex && !m_index.isLoaded())
+        m_index.load(m_db);
+    if (!sql.isEmpty() && m_useIndex && m_index.isLoaded()) {
+        if (m_hooks.hideSlidePanels)
+            m_hooks.hideSlidePanels();
+        m_entries = m_index.entries(trimUpper(text));
+        m_selected = m_entries.isEmpty() ? -1 : 0;
+        if (m_hooks.typeAheadFilled)
+            m_hooks.typeAheadFilled();
+    } else if (sql.isEmpty()) {
         m_entries.clear();
         m_selected = -1;
         if (m_hooks.typeAheadCleared)
@@ -145,6 +155,22 @@ void DrugSearch::setSearchText(const QString &text)
     }
     if (m_hooks.recordDrugSearch)
         m_hooks.recordDrugSearch(text);
+}
+
+bool DrugSearch::useTypeAheadIndex(bool on)
+{
+    m_useIndex = on;
+    if (!on) {
+        m_index.clear();
+        return true;
+    }
+    return m_index.isLoaded() || m_index.load(m_db);
+}
+
+bool DrugSearch::reloadTypeAheadIndex()
+{
+    m_index.clear();
+    return m_useIndex && m_index.load(m_db);
 }
 
 void DrugSearch::selectEntry(int index)

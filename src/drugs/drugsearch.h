@@ -11,6 +11,7 @@
 // quote in the box is searched for as a character. '%' and '_' keep their
 // LIKE meaning.
 #include "core/database.h"
+#include "drugs/typeaheadindex.h"
 
 #include <QString>
 #include <QVector>
@@ -18,13 +19,6 @@
 #include <functional>
 
 namespace tavrex {
-
-// One entry of the type-ahead list (a row of DICT_GYOGYSZERKERESO).
-struct TypeAheadEntry {
-    QString name;     // NEV, shown
-    int itemType = 0; // TIPUS
-    QString key;      // KERESO
-};
 
 // The legislation window's hand-over: a pending flag and a list of quoted TTT
 // codes joined by ", ". runSearch reads and clears it.
@@ -103,6 +97,13 @@ public:
     static QString tttStatement(const QString &ttt);
 
     // ---- the search box and its type-ahead list ---------------------------------
+    // Keystrokes look up an in-memory copy of the dictionary (read now, and
+    // again after setDatabase()) instead of running the type-ahead statement;
+    // the entries are the same. The window turns it on; without it (or when
+    // the dictionary cannot be read) every keystroke runs the statement.
+    bool useTypeAheadIndex(bool on);
+    // Reads the dictionary again (after the database was changed or reopened).
+    bool reloadTypeAheadIndex();
     QString searchText() const { return m_text; }
     // A change of the box text: refills the type-ahead list.
     void setSearchText(const QString &text);
@@ -173,6 +174,9 @@ private:
     QString m_bnoCode;
     QString m_bnoAtcList;
     QString m_lastError;
+
+    TypeAheadIndex m_index;
+    bool m_useIndex = false;
 
     Query m_qGy;
     Query m_qGyNev;

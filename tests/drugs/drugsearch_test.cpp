@@ -431,3 +431,56 @@ TEST_F(DrugSearchTest, TypeAheadErrorIsReportedAndTheListKept)
 }
 
 } // namespace
+
+namespace {
+
+QStringList described(const QVector<TypeAheadEntry> &entries)
+{
+    QStringList out;
+    for (const auto &e : entries)
+        out << e.name + '|' + QString::number(e.itemType) + '|' + e.key;
+    return out;
+}
+
+TEST_F(DrugSearchTest, InMemoryTypeAheadGivesTheStatementsEntries)
+{
+    // Case variants that DISTINCT folds together, a second type under the
+    // same name, a name without its upper-case form, accent neighbours.
+    fx.exec(QStringLiteral(R"SQL(
+INSERT INTO DICT_GYOGYSZERKERESO (NEV, TIPUS, KERESO, NAGYNEV) VALUES
+ ('alhambra', 1, 'x', 'ALHAMBRA'), ('Alhambra', 2, 'X', 'ALHAMBRA'), ('Nincs nagy név', 1, 'N', NULL),
+ ('ARNIKA', 1, NULL, 'ARNIKA'), ('ÁRNIKA', 1, '', 'ÁRNIKA'), ('arnika', 1, '', 'arnika'),
+ ('Algopyrin', NULL, 'A', 'ALGOPYRIN'), ('algopyrin', 0, 'A', 'ALGOPYRIN');
+)SQL"));
+    DrugSearch indexed(&fx.db);
+    ASSERT_TRUE(indexed.useTypeAheadIndex(true));
+    for (const char *typed : {"a", "al", "alh", "alg", "árn", "ÁRN", "arn", "%flex", "_lg", "al%400", "al%",
+                              "o'neil \"spec", "c09aa", "járó", "x", "zzz", "alapkre", "al_", "n", "%"}) {
+        const QString text = QString::fromUtf8(typed);
+        search.setSearchText(text);
+        indexed.setSearchText(text);
+        EXPECT_EQ(described(indexed.typeAheadEntries()), described(search.typeAheadEntries())) << typed;
+        EXPECT_EQ(indexed.selectedEntry(), search.selectedEntry()) << typed;
+    }
+    search.setSearchText(QStringLiteral("alh"));
+    EXPECT_EQ(search.typeAheadEntries().size(), 2);
+
+    // Read again after a change of the dictionary.
+    fx.exec(QStringLiteral("INSERT INTO DICT_GYOGYSZERKERESO (NEV, TIPUS, KERESO, NAGYNEV) "
+                           "VALUES ('ALHAMBRA FORTE', 1, 'Y', 'ALHAMBRA FORTE')"));
+    indexed.setSearchText(QStringLiteral("alh"));
+    EXPECT_EQ(indexed.typeAheadEntries().size(), 2);
+    EXPECT_TRUE(indexed.reloadTypeAheadIndex());
+    indexed.setSearchText(QStringLiteral("alh"));
+    EXPECT_EQ(indexed.typeAheadEntries().size(), 3);
+}
+
+TEST_F(DrugSearchTest, WithoutItsDictionaryTheIndexFallsBackToTheStatement)
+{
+    fx.exec(QStringLiteral("DROP TABLE DICT_GYOGYSZERKERESO"));
+    EXPECT_FALSE(search.useTypeAheadIndex(true));
+    search.setSearchText(QStringLiteral("alg"));
+    EXPECT_EQ(typeAheadErrors.size(), 1);
+}
+
+} // namespace
