@@ -123,6 +123,8 @@ QStringList keystrokes(Database *db)
     return out;
 }
 
+// Arg 1: keystrokes through the in-memory dictionary (as the window runs
+// them); arg 0: the type-ahead statement on every keystroke.
 void BM_TypeAheadKeystroke(benchmark::State &state)
 {
     Database *db = benchDatabase();
@@ -132,6 +134,26 @@ void BM_TypeAheadKeystroke(benchmark::State &state)
     }
     const QStringList texts = keystrokes(db);
     DrugSearch search(db);
+    if (state.range(0) && !search.useTypeAheadIndex(true)) {
+        state.SkipWithError("the dictionary could not be read");
+        return;
+    }
+    if (state.range(0)) {
+        // Both ways list the same entries.
+        DrugSearch statement(db);
+        int mismatches = 0;
+        for (qsizetype k = 0; k < texts.size(); k += 3) {
+            search.setSearchText(texts[k]);
+            statement.setSearchText(texts[k]);
+            const auto &a = search.typeAheadEntries();
+            const auto &b = statement.typeAheadEntries();
+            bool same = a.size() == b.size();
+            for (qsizetype e = 0; same && e < a.size(); ++e)
+                same = a[e].name == b[e].name && a[e].itemType == b[e].itemType && a[e].key == b[e].key;
+            mismatches += same ? 0 : 1;
+        }
+        state.counters["mismatches"] = mismatches;
+    }
     Timer timer;
     qsizetype i = 0;
     qsizetype entries = 0;
@@ -145,9 +167,25 @@ void BM_TypeAheadKeystroke(benchmark::State &state)
     reportPercentiles(state, timer);
     state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, timer.wall.size()));
 }
-BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0)->Iterations(2000);
 
-// The same by prefix length: the first keystrokes list the most entries.
+// Reading the dictionary into memory (once, when the window is made).
+void BM_TypeAheadIndexLoad(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    if (!db) {
+        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        return;
+    }
+    TypeAheadIndex index;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.load(db));
+    state.counters["entries"] = index.size();
+}
+BENCHMARK(BM_TypeAheadIndexLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same by prefix length (second arg: in-memory dictionary or statement):
+// the first keystrokes list the most entries.
 void BM_TypeAheadByLength(benchmark::State &state)
 {
     Database *db = benchDatabase();
@@ -161,6 +199,7 @@ void BM_TypeAheadByLength(benchmark::State &state)
         if (t.size() == length)
             texts << t;
     DrugSearch search(db);
+    search.useTypeAheadIndex(state.range(1) != 0);
     Timer timer;
     qsizetype i = 0, entries = 0;
     for (auto _ : state) {
@@ -172,7 +211,10 @@ void BM_TypeAheadByLength(benchmark::State &state)
     reportPercentiles(state, timer);
     state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, timer.wall.size()));
 }
-BENCHMARK(BM_TypeAheadByLength)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Iterations(100);
+BENCHMARK(BM_TypeAheadByLength)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{1, 2, 3, 5}, {1, 0}})
+    ->Iterations(100);
 
 // Enter on an ingredient name: the two dictionary statements and the list.
 void runSearches(benchmark::State &state, const QStringList &texts)

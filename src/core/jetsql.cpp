@@ -337,19 +337,20 @@ void changeCase(sqlite3_context *ctx, sqlite3_value *v, bool upper)
     }
     const auto *p = sqlite3_value_text(v);
     const int n = sqlite3_value_bytes(v);
+    thread_local std::string latin;
     if (isAscii(p, n)) {
-        std::string s(reinterpret_cast<const char *>(p), size_t(n));
-        for (char &c : s) {
-            if (upper && c >= 'a' && c <= 'z')
-                c = char(c - 32);
-            else if (!upper && c >= 'A' && c <= 'Z')
-                c = char(c + 32);
+        latin.resize(size_t(n));
+        char *out = latin.data();
+        const char from = upper ? 'a' : 'A';
+        const char delta = upper ? -32 : 32;
+        for (int i = 0; i < n; ++i) {
+            const char c = char(p[i]);
+            out[i] = (c >= from && c <= from + 25) ? char(c + delta) : c;
         }
-        sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(ctx, latin.data(), n, SQLITE_TRANSIENT);
         return;
     }
     // Accented Latin letters (the database's texts) without a detour through QString.
-    thread_local std::string latin;
     if (changeLatinCase(p, n, upper, latin)) {
         sqlite3_result_text(ctx, latin.data(), int(latin.size()), SQLITE_TRANSIENT);
         return;
