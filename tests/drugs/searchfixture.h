@@ -1,13 +1,10 @@
 #pragma once
 // A small reference database for the drug search and eligibility tests:
-// the project's schema (tools/sampledb/schema.sql) in a temporary SQLite
-// file, with the rows the cases need.
+// the fixture database (full schema, empty) with the rows the cases need.
 #include "core/database.h"
+#include "support/fixturedb.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,50 +18,19 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 namespace tavrex::testing {
 
-// The schema with its text-column token turned into "TEXT COLLATE name".
-inline QString referenceSchema(const QString &collation)
-{
-    QFile f(QStringLiteral(TAVREX_SOURCE_DIR "/tools/sampledb/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString sql = QString::fromUtf8(f.readAll());
-    sql.replace(QStringLiteral("@TEXT@"), QStringLiteral("TEXT COLLATE ") + collation);
-    return sql;
-}
-
-// The collation the schema names on its "@collation" line.
-inline QString schemaCollation()
-{
-    QFile f(QStringLiteral(TAVREX_SOURCE_DIR "/tools/sampledb/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression re(QStringLiteral("@collation\\s+(\\w+)"));
-    const auto m = re.match(QString::fromUtf8(f.readAll()));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
+// The fixture database with a connection of the program's database layer.
 class SchemaDb {
 public:
     SchemaDb()
     {
-        path = dir.path() + QStringLiteral("/ref.sqlite");
-        EXPECT_TRUE(db.create(path)) << db.lastError().toStdString();
-        // The schema's collation, or the database layer's own name for it
-        // where the two are not yet the same.
-        for (const QString &collation : {schemaCollation(), QStringLiteral("JETNOCASE")}) {
-            const QString schema = referenceSchema(collation);
-            EXPECT_FALSE(schema.isEmpty());
-            // One transaction without syncing: the file is thrown away after the test.
-            if (db.executeNative(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; BEGIN;\n")
-                                 + schema + QStringLiteral("\nCOMMIT;")))
-                return;
-            db.executeNative(QStringLiteral("ROLLBACK"));
-        }
-        ADD_FAILURE() << "schema: " << db.lastError().toStdString();
+        EXPECT_TRUE(fixture.isValid()) << fixture.error().toStdString();
+        fixture.close();
+        path = fixture.path();
+        EXPECT_TRUE(db.open(path, Database::ReadWrite)) << db.lastError().toStdString();
     }
     void exec(const QString &sql) { ASSERT_TRUE(db.executeNative(sql)) << db.lastError().toStdString(); }
 
-    QTemporaryDir dir;
+    FixtureDb fixture;
     QString path;
     Database db;
 };
