@@ -2,6 +2,8 @@
 //
 //   tavrex-cli [--program-dir DIR] import-jet FILE.mdb OUT.sqlite
 //   tavrex-cli [--program-dir DIR] sql [--db PATH] STATEMENT
+//   tavrex-cli [--program-dir DIR] search [--db PATH] TEXT
+#include "app/cli/clisearch.h"
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/database.h"
@@ -19,7 +21,8 @@ namespace {
 
 const char *const usage =
     "usage: tavrex-cli [--program-dir DIR] import-jet FILE.mdb OUT.sqlite\n"
-    "       tavrex-cli [--program-dir DIR] sql [--db PATH] STATEMENT\n";
+    "       tavrex-cli [--program-dir DIR] sql [--db PATH] STATEMENT\n"
+    "       tavrex-cli [--program-dir DIR] search [--db PATH] TEXT\n";
 
 int fail(const QString &message)
 {
@@ -129,6 +132,8 @@ int main(int argc, char *argv[])
         return importJet(args);
     if (command == QLatin1String("sql"))
         return sql(args);
+    if (command == QLatin1String("search"))
+        return cliSearch(args);
     QTextStream(stderr) << usage;
     return 2;
 }
