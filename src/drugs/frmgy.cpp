@@ -1,7 +1,10 @@
 #include "drugs/frmgy.h"
 
 #include "core/appdirs.h"
+#include "core/datamodule.h"
 #include "core/textutil.h"
+#include "drugs/druggrid.h"
+#include "drugs/eligibility.h"
 #include "shell/actionlist.h"
 #include "shell/cellpainting.h"
 #include "shell/qmtbuttons.h"
@@ -70,6 +73,13 @@ TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
     setWindowTitle(tr("Gyógyszerkereső"));
     buildControls();
     wireSearch();
+    drugGrids = new DrugGrids(qmtGrid1, qmtGyseGrid, this);
+    if (Database *d = db ? db : sharedConnection()) {
+        drugGrids->loadDictionaries(*d);
+        eligibility().loadLookups(d);
+    }
+    drugGrids->setEligibility([](const QString &c) { return eligibility().prescribingRight(c); },
+                              [](const QString &c) { return eligibility().conditionsText(c); });
 }
 
 TfrmGy::~TfrmGy() = default;

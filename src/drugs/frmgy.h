@@ -24,6 +24,7 @@ class QToolButton;
 namespace tavrex {
 
 class ActionList;
+class DrugGrids;
 class TqmtButtons;
 class TqmtGrid;
 
@@ -115,6 +116,8 @@ public:
     QWidget *pnlBrowser = nullptr;
     TqmtGrid *qmtGrid1 = nullptr;
     TqmtGrid *qmtGyseGrid = nullptr;
+    // Column lists, painting, hints and clicks of the two grids.
+    DrugGrids *drugGrids = nullptr;
     QFrame *pnlInfo = nullptr;
     QTimer *tmrHint = nullptr;
 
