@@ -132,20 +132,25 @@ void BM_DrugGridFullScreen(benchmark::State &state)
 }
 BENCHMARK(BM_DrugGridFullScreen)->Unit(benchmark::kMillisecond);
 
-// The same screen without the drug window's painting: the grid's own share.
+// The same grid with the shared delegate's default drawing only: what a
+// screen costs when every cell is drawn by the style.
 void BM_PlainGridFullScreen(benchmark::State &state)
 {
     Screen &s = screen();
-    const TqmtGrid::CellPainter painter = s.grid->cellPainter();
-    s.grid->setCellPainter(nullptr);
-    QImage image(s.grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QWidget window;
+    window.resize(s.window.size());
+    auto *plain = new TqmtGrid(&window);
+    plain->resize(window.size());
+    plain->setFormat(mGvQmt());
+    plain->setRowSource(madeUpRows());
+    window.show();
+    QImage image(plain->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int top = 0;
     for (auto _ : state) {
-        s.grid->verticalScrollBar()->setValue(top);
-        top = (top + 997) % qMax(1, s.rows() - s.visibleRows());
-        s.grid->viewport()->render(&image);
+        plain->verticalScrollBar()->setValue(top);
+        top = (top + 997) % qMax(1, plain->gridModel()->rowCount() - s.visibleRows());
+        plain->viewport()->render(&image);
     }
-    s.grid->setCellPainter(painter);
 }
 BENCHMARK(BM_PlainGridFullScreen)->Unit(benchmark::kMillisecond);
 

@@ -14,9 +14,32 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 namespace tavrex {
+
+namespace {
+
+// The window paints every data cell itself: no default drawing first.
+class DrugCellDelegate : public QStyledItemDelegate {
+public:
+    using Paint = std::function<void(QPainter &, const QStyleOptionViewItem &, const QModelIndex &)>;
+    DrugCellDelegate(QObject *parent, Paint paint) : QStyledItemDelegate(parent), m_paint(std::move(paint)) {}
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        m_paint(*p, option, index);
+    }
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return nullptr;
+    }
+
+private:
+    Paint m_paint;
+};
+
+} // namespace
 
 void GridRowValues::bind(const RowSource *source)
 {
@@ -53,9 +76,13 @@ DrugGrids::DrugGrids(TqmtGrid *drugGrid, TqmtGrid *aidGrid, QObject *parent)
 
 DrugGrids::~DrugGrids()
 {
+    // The grids go back to their own delegate (ours calls into this object).
     for (TqmtGrid *g : {m_drugGrid.data(), m_aidGrid.data()})
         if (g) {
-            g->setCellPainter(nullptr);
+            QAbstractItemDelegate *ours = g->itemDelegate();
+            g->setItemDelegate(g == m_drugGrid ? m_drugDelegate.data() : m_aidDelegate.data());
+            if (ours && ours != g->itemDelegate())
+                ours->deleteLater();
             g->viewport()->removeEventFilter(this);
         }
 }
@@ -77,8 +104,11 @@ void DrugGrids::setUpGrid(TqmtGrid *grid, const QString &format)
     m_regular = grid->font();
     m_bold = m_regular;
     m_bold.setBold(true);
-    grid->setCellPainter([this, grid](QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
-                                      const TqmtColumn &) { paintCell(grid, p, option, index); });
+    (grid == m_drugGrid ? m_drugDelegate : m_aidDelegate) = grid->itemDelegate();
+    grid->setItemDelegate(new DrugCellDelegate(grid, [this, grid](QPainter &p, const QStyleOptionViewItem &option,
+                                                                  const QModelIndex &index) {
+        paintCell(grid, p, option, index);
+    }));
 }
 
 void DrugGrids::loadDictionaries(Database &db)

@@ -107,6 +107,8 @@ private:
 
     QPointer<TqmtGrid> m_drugGrid;
     QPointer<TqmtGrid> m_aidGrid;
+    QPointer<QAbstractItemDelegate> m_drugDelegate; // the grids' own delegates
+    QPointer<QAbstractItemDelegate> m_aidDelegate;
     DrugGridDictionaries m_dicts;
     PrescribingRightFn m_right;
     ConditionsTextFn m_conditionsText;

@@ -287,3 +287,18 @@ TEST(DrugGridHooks, EveryClickReachesItsHook)
                                   "page https://njt.hu/cgi_bin/njt_doc.cgi?docid=94093.246200 "
                                   "Fokozottan ellenőrzött szernek minösülő gyógyszerek 790"}));
 }
+
+TEST(DrugGridSetup, TheGridOutlivesItsPainter)
+{
+    QWidget window;
+    auto *grid = new TqmtGrid(&window);
+    QAbstractItemDelegate *own = grid->itemDelegate();
+    {
+        DrugGrids grids(grid, nullptr);
+        EXPECT_NE(grid->itemDelegate(), own);
+    }
+    EXPECT_EQ(grid->itemDelegate(), own);
+    grid->setRowSource(std::make_unique<ListRowSource>(QStringList{"GY_NEV"}, QVector<QVariantList>{{"A"}}));
+    window.show();
+    grid->viewport()->grab(); // paints without the drug window
+}
