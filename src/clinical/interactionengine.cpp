@@ -1,0 +1,1057 @@
+#include "clinical/interactionengine.h"
+
+#include "core/datamodule.h"
+#include "core/diary.h"
+#include "core/jetsql.h"
+#include "core/textutil.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <tuple>
+#include <vector>
+
+namespace tavrex {
+
+namespace {
+
+const int noLevel = 99;
+// A year of patient logs names many pairs; past this many the pair answers are
+// dropped and gathered again.
+const int maxCachedDirections = 1 << 20;
+
+const QString traceInput = QStringLiteral("----- input parameters -----");
+const QString traceMissing = QStringLiteral("----- !!!!! FIGYELEM !!!!! Nincs a gyógyszertörzsben: ");
+const QString traceDatas = QStringLiteral("----- qmtId datas -----");
+const QString tracePairs = QStringLiteral("----- process interaction pairs -----");
+const QString tracePairHead = QStringLiteral("---------- getInteraction ----------");
+const QString traceRule = QStringLiteral("----------");
+const QString traceLookupError = QStringLiteral("----- ERROR.getHatokodok > ");
+const QString traceRouteError = QStringLiteral("----- ERROR.get adm_int > ");
+const QString traceOgyiError = QStringLiteral("----- ERROR.ogyi korrekcio > ");
+const QString traceParallelError = QStringLiteral("----- ERROR.paruzamos interakcio > ");
+const QString traceDirectionError = QStringLiteral("----- ERROR > ");
+const QString traceCheckError = QStringLiteral("-----ERROR.getInteractions > ");
+const QString traceOgyiSql = QStringLiteral("---OGYI KORREKCIO SQL = ");
+const QString traceParallelSql = QStringLiteral("---Párhuzamos interakcio SQL = ");
+const QString traceParallelCount = QStringLiteral("---Párhuzamos interakcio recordCount = ");
+
+// --- values -----------------------------------------------------------------
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// A field read as an integer; def when it is empty or not a whole number.
+int intOr(const QVariant &v, int def)
+{
+    if (!v.isValid() || v.isNull())
+        return def;
+    switch (v.typeId()) {
+    case QMetaType::LongLong: {
+        const qlonglong x = v.toLongLong();
+        return (x < INT_MIN || x > INT_MAX) ? def : int(x);
+    }
+    case QMetaType::Double: {
+        const double x = v.toDouble();
+        if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < 2e9)
+            return int(x);
+        return def;
+    }
+    default: {
+        bool ok = false;
+        const int x = v.toString().trimmed().toInt(&ok);
+        return ok ? x : def;
+    }
+    }
+}
+
+// Key under which two texts are equal exactly when the database's text
+// collation calls them equal (letters folded one by one, accents kept).
+QString foldKey(const QString &s)
+{
+    bool ascii = true;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return s.toLower();
+    QString out;
+    out.reserve(s.size());
+    for (char32_t cp : s.toUcs4()) {
+        const char32_t f = QChar::toCaseFolded(cp);
+        out.append(QString::fromUcs4(&f, 1));
+    }
+    return out;
+}
+
+// Rows of one statement, by column number.
+struct Rows {
+    int cols = 0;
+    QStringList names;
+    std::vector<QVariant> values;
+    int count() const { return cols ? int(values.size() / size_t(cols)) : 0; }
+    const QVariant &at(int row, int col) const { return values[size_t(row) * size_t(cols) + size_t(col)]; }
+    int column(const QString &name) const
+    {
+        for (int c = 0; c < names.size(); ++c)
+            if (names[c].compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+};
+
+QVariant columnValue(sqlite3_stmt *stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_TEXT: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c)));
+    }
+    case SQLITE_BLOB: {
+        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, c)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// A statement exactly as composed (literals in the text).
+bool runLiteral(Database *db, const QString &jetSql, Rows &rows, QString *error)
+{
+    Query q(db);
+    if (!q.open(jetSql)) {
+        *error = q.lastError();
+        return false;
+    }
+    rows.cols = q.fieldCount();
+    rows.names = q.fieldNames();
+    rows.values.clear();
+    rows.values.reserve(size_t(q.recordCount()) * size_t(rows.cols));
+    for (int r = 0; r < q.recordCount(); ++r)
+        for (int c = 0; c < rows.cols; ++c)
+            rows.values.push_back(q.value(r, c));
+    return true;
+}
+
+// The same statement with "?" in place of its literals and the values bound:
+// one prepared statement per shape, kept by the connection.
+bool runBound(Database *db, const QString &jetSql, const QVariantList &binds, Rows &rows, QString *error)
+{
+    if (!db || !db->isOpen()) {
+        *error = QStringLiteral("Database is not open");
+        return false;
+    }
+    sqlite3_stmt *stmt = db->prepared(translateJetSql(jetSql));
+    if (!stmt) {
+        *error = db->lastError();
+        return false;
+    }
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant &v = binds[i];
+        int rc;
+        if (v.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+        } else {
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db->handle()));
+            sqlite3_clear_bindings(stmt);
+            return false;
+        }
+    }
+    rows.cols = sqlite3_column_count(stmt);
+    rows.names.clear();
+    for (int c = 0; c < rows.cols; ++c)
+        rows.names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    rows.values.clear();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        for (int c = 0; c < rows.cols; ++c)
+            rows.values.push_back(columnValue(stmt, c));
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        *error = QString::fromUtf8(sqlite3_errmsg(db->handle()));
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return ok;
+}
+
+// Composes a statement either with quoted literals (as traced and as run with
+// the caches off) or with "?" and the values to bind.
+struct Sql {
+    explicit Sql(bool bound) : bound(bound) {}
+    bool bound;
+    QVariantList values;
+
+    QString text(const QString &v)
+    {
+        if (!bound)
+            return quotedStr(v);
+        values << QVariant(v);
+        return QStringLiteral("?");
+    }
+    QString list(const QStringList &items)
+    {
+        QString out;
+        for (const QString &item : items) {
+            if (!out.isEmpty())
+                out += QStringLiteral(", ");
+            out += text(item);
+        }
+        return out;
+    }
+    // An interaction id goes in as a number; anything else is quoted so that
+    // it stays a value.
+    QString number(const QString &n)
+    {
+        static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+        if (!integer.match(n).hasMatch())
+            return text(n);
+        if (!bound)
+            return n;
+        values << QVariant(n.toLongLong());
+        return QStringLiteral("?");
+    }
+    bool run(Database *db, const QString &jetSql, Rows &rows, QString *error) const
+    {
+        return bound ? runBound(db, jetSql, values, rows, error) : runLiteral(db, jetSql, rows, error);
+    }
+};
+
+QString byCodeColumn(const QString &code)
+{
+    return code.size() == 13 ? QStringLiteral("qmt_id") : QStringLiteral("ttt_oep");
+}
+
+QString lookupSql(Sql &s, const QString &code, bool withRoute)
+{
+    return QStringLiteral("select qmthatkod, adm_fi, qmtogyi_fi, alk_id, gy_Nev, gy_Kisz")
+           + (withRoute ? QStringLiteral(", adm_int") : QString())
+           + QStringLiteral(" from gy_gyogyszer where ")
+           + (code.size() == 13 ? QStringLiteral(" qmt_id = ") : QStringLiteral(" ttt_oep = "))
+           + s.text(code);
+}
+
+QString combinationSql(Sql &s, const QString &qmthatkod)
+{
+    return QStringLiteral("SELECT QMTHAT_FI FROM GY_KOMBINACIO WHERE QMTKOMB_ID = ") + s.text(qmthatkod);
+}
+
+QString routeSql(Sql &s, const QString &code)
+{
+    return QStringLiteral("SELECT adm_int FROM gy_gyogyszer where ") + byCodeColumn(code) + QLatin1Char('=')
+           + s.text(code);
+}
+
+// listA/listB and admA/admB come formatted (quoted, or "?" with the values
+// bound by the caller in the order listA, listB, admA, admB, admA, admB).
+QString interactionSql(const QString &listA, const QString &listB, const QString &admA, const QString &admB)
+{
+    return QStringLiteral("SELECT DISTINCT interakcio.qmthat_fi as interakcio__qmthat_fi,  ifsz.intadm_fi as ifsz__intadm_fi,\n"
+                          " ifsz2.intadm_fi      as ifsz2__intadm_fi,       interakcio.int_hatas   as interakcio__int_hatas,\n"
+                          " interakcio.int_szint as interakcio__int_szint,  ifsz.intfelkor         as ifsz__intfelkor,\n"
+                          " ifsz2.intfelkor      as ifsz2__intfelkor,       interakcio.qmthatuj    as interakcio__qmthatuj,\n"
+                          " interakcio.inttxt_fi as interakcio__inttxt_fi, interakcio.intirod_fi   as interakcio__intirod_fi,\n"
+                          " interakcio.inter_id  as interakcio__inter_id  \n"
+                          " FROM (interakcio   LEFT JOIN int_felsziv as ifsz ON interakcio.qmthat_fi = ifsz.qmthat_fi)   LEFT JOIN int_felsziv as ifsz2 ON interakcio.qmthatuj = ifsz2.qmthat_fi \n"
+                          " WHERE\n"
+                          "interakcio.qmthat_fi IN (")
+           + listA + QStringLiteral(")\nAND interakcio.qmthatuj IN (") + listB
+           + QStringLiteral(")\n AND (UCase(interakcio.int_hatas) = 'S' OR (UCase(interakcio.int_hatas) = 'L' AND ")
+           + admA + QStringLiteral(" = ") + admB
+           + QStringLiteral(") OR (UCase(interakcio.int_hatas) = 'M' AND ") + admA + QStringLiteral(" = 'P' AND ")
+           + admB + QStringLiteral(" = 'P'))");
+}
+
+// (The values of a composed statement are taken one statement at a time: the
+// operands of "+" have no fixed order of evaluation, the bound values do.)
+QString ogyiSql(Sql &s, const QString &interId, const QString &ogyiCode)
+{
+    const QString n = s.number(interId);
+    const QString g = s.text(ogyiCode);
+    return QStringLiteral("select min(INT_OSZINT) from INTER_OGYI where INTER_FI = ") + n
+           + QStringLiteral(" AND qmtogyi_fi = ") + g + QStringLiteral(" AND INT_OSZINT is not null");
+}
+
+QString absorptionSql(Sql &s, const QString &f1, const QString &rA, const QString &f2, const QString &rB)
+{
+    const QString v1 = s.text(f1);
+    const QString v2 = s.text(rA);
+    const QString v3 = s.text(f2);
+    const QString v4 = s.text(rB);
+    return QStringLiteral("Select * From INT_FELSZIV Where (QMTHAT_FI = ") + v1
+           + QStringLiteral(" AND INTADM_FI = ") + v2 + QStringLiteral(") Or")
+           + QStringLiteral(" (QMTHAT_FI = ") + v3 + QStringLiteral(" AND INTADM_FI = ") + v4 + QLatin1Char(')');
+}
+
+QString parallelSql(const QString &suffix, const QString &listA, const QString &listB)
+{
+    return QStringLiteral("SELECT HATIRANY") + suffix + QStringLiteral(", HATAS") + suffix
+           + QStringLiteral(", count(*) FROM INTER_PAR where \nQMTHATKOD1 IN (") + listA
+           + QStringLiteral(")\nAND  QMTHATKOD2 IN (") + listB + QStringLiteral(")\ngroup by HATIRANY")
+           + suffix + QStringLiteral(", HATAS") + suffix + QStringLiteral("  HAVING count(*) > 2");
+}
+
+const QString levelExpression = QStringLiteral(
+    "min(iif((Ucase(ifsz.intadm_fi) = 'S' OR UCase(ifsz2.intadm_fi) = 'S') AND UCase(interakcio.int_hatas) = 'S',   \n"
+    "iif(interakcio.int_szint < 8,   \n"
+    "  iif(ifsz.intadm_fi > ifsz2.intadm_fi ,  interakcio.int_szint + ifsz2.intfelkor,\n"
+    "   iif(ifsz.intadm_fi < ifsz2.intadm_fi, interakcio.int_szint + ifsz.intfelkor,\n"
+    "    iif(ifsz.intadm_fi = ifsz2.intadm_fi, interakcio.int_szint + ifsz.intfelkor,interakcio.int_szint))),interakcio.int_szint),interakcio.int_szint))");
+
+QString singleDrugSql(const QString &expandedCodes)
+{
+    return QStringLiteral("SELECT \n") + levelExpression
+           + QStringLiteral("\n  AS INT_SZINT, interakcio.qmthatuj, DICT_QMTHATOKOD.QMTHATNEV \n"
+                            " FROM ((interakcio\n"
+                            "    LEFT JOIN int_felsziv as ifsz ON interakcio.qmthat_fi = ifsz.qmthat_fi)\n"
+                            "    LEFT JOIN int_felsziv as ifsz2 ON interakcio.qmthatuj = ifsz2.qmthat_fi)\n"
+                            "    INNER JOIN DICT_QMTHATOKOD ON interakcio.qmthatuj = DICT_QMTHATOKOD.QMTHAT_ID\n"
+                            " WHERE\n"
+                            "interakcio.qmthat_fi IN (")
+           + expandedCodes
+           + QStringLiteral(")\n group by interakcio.qmthatuj, DICT_QMTHATOKOD.QMTHATNEV\n order by\n")
+           + levelExpression + QStringLiteral(", len(qmthatuj)");
+}
+
+QString pairLine(const QString &label, const DrugRecord &r)
+{
+    return label + QStringLiteral(" = ") + r.code + QStringLiteral("    fullhatokod = ") + r.ingredientCode
+           + QStringLiteral("     adm = ") + r.admCode;
+}
+
+// --- cached data --------------------------------------------------------------
+
+struct DrugInfo {
+    bool found = false;
+    DrugRecord record;
+    QString route; // adm_int, trimmed and upper-cased
+    bool partnersLoaded = false;
+    bool partnersKnown = false;
+    QSet<QString> interactionPartners; // qmthatuj of the rows whose qmthat_fi is one of the drug's codes
+    QSet<QString> parallelPartners;    // QMTHATKOD2 of the INTER_PAR rows likewise
+};
+
+// One row of the interaction query after steps 3 to 9.
+struct DirectionRow {
+    int levelAfterOgyi = noLevel;
+    bool absorption = false; // the absorption step ran
+    int finalLevel = noLevel;
+    QString entry;
+    QString ogyiTrace;
+    QString ogyiError;
+    bool aborted = false; // the direction failed after this row's OGYI step
+};
+
+struct ParallelRow {
+    QString direction;
+    QString kind;
+    QString count;
+};
+
+// What one direction (A, B) yields apart from the running check.
+struct Direction {
+    QStringList routeErrors;
+    bool queryFailed = false;
+    QString error;
+    int recordCount = 0;
+    std::vector<DirectionRow> rows;
+    bool aborted = false;
+    struct Parallel {
+        bool failed = false;
+        QString error;
+        std::vector<ParallelRow> rows;
+    } parallel[2];
+
+    bool hasErrors() const
+    {
+        return !routeErrors.isEmpty() || queryFailed || aborted || parallel[0].failed
+               || parallel[1].failed
+               || std::any_of(rows.begin(), rows.end(),
+                              [](const DirectionRow &r) { return !r.ogyiError.isEmpty(); });
+    }
+};
+
+struct RawRow {
+    QString f1, a1, a2, h, f2, t, l, n;
+    int level = noLevel, k1 = 0, k2 = 0;
+    auto tie() const { return std::tie(f1, f2, h, a1, a2, level, k1, k2, t, l, n); }
+};
+
+bool intersects(const QStringList &codes, const QSet<QString> &keys)
+{
+    for (const QString &c : codes)
+        if (keys.contains(foldKey(c)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// --- DrugRecord ---------------------------------------------------------------
+
+QStringList DrugRecord::fields() const
+{
+    return {ingredientCode, admCode, expandedCodes, ogyiCode, spcId, name, pack};
+}
+
+QString DrugRecord::line() const
+{
+    return code + QLatin1Char('=') + fields().join(QLatin1Char('\t'));
+}
+
+// --- engine -------------------------------------------------------------------
+
+// Tells when a connection closes: a function registered on it is destroyed
+// with it, and its destructor marks the token.
+struct ConnectionToken {
+    bool closed = false;
+};
+
+void tokenFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_null(ctx);
+}
+
+void releaseToken(void *p)
+{
+    auto *holder = static_cast<std::shared_ptr<ConnectionToken> *>(p);
+    (*holder)->closed = true;
+    delete holder;
+}
+
+struct InteractionEngine::Impl {
+    Database *db = nullptr; // nullptr: the shared connection
+    sqlite3 *handle = nullptr;
+    QString path;
+    std::shared_ptr<ConnectionToken> token;
+    bool caches = true;
+    InteractionTrace trace;
+    QHash<QString, std::shared_ptr<DrugInfo>> drugs;
+    QHash<QPair<QString, QString>, std::shared_ptr<const Direction>> directions;
+
+    Database *conn() const { return db ? db : sharedConnection(); }
+
+    // The caches belong to one open connection: a connection closed and
+    // opened again (even at the same address) starts them afresh.
+    void syncConnection()
+    {
+        Database *c = conn();
+        sqlite3 *h = c ? c->handle() : nullptr;
+        const QString p = c ? c->path() : QString();
+        if (h == handle && p == path && (!h || (token && !token->closed)))
+            return;
+        drugs.clear();
+        directions.clear();
+        handle = h;
+        path = p;
+        token.reset();
+        if (!h)
+            return;
+        token = std::make_shared<ConnectionToken>();
+        auto *holder = new std::shared_ptr<ConnectionToken>(token);
+        const QByteArray name = "tavrex_interaction_engine_" + QByteArray::number(quintptr(this), 16);
+        // On failure the destructor has already run and marked the token;
+        // the caches then live for one call only.
+        sqlite3_create_function_v2(h, name.constData(), 0, SQLITE_UTF8, holder, tokenFunction, nullptr, nullptr,
+                                   releaseToken);
+    }
+
+    ~Impl()
+    {
+        // Unregister while the connection is still open.
+        if (token && !token->closed && handle) {
+            const QByteArray name = "tavrex_interaction_engine_" + QByteArray::number(quintptr(this), 16);
+            sqlite3_create_function_v2(handle, name.constData(), 0, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr);
+        }
+    }
+
+    bool loadDrug(const QString &code, DrugInfo &info, QString *error);
+    std::shared_ptr<DrugInfo> drug(const QString &code);
+    void loadPartners(DrugInfo &info);
+    std::shared_ptr<const Direction> computeDirection(const DrugRecord &a, const DrugRecord &b,
+                                                      const DrugInfo *ia, const DrugInfo *ib);
+    void replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, InteractionCheck &check);
+    void direction(const DrugRecord &a, const DrugRecord &b, InteractionCheck &check);
+};
+
+// Step 1 and 2: the drug's record; false on a database error.
+bool InteractionEngine::Impl::loadDrug(const QString &code, DrugInfo &info, QString *error)
+{
+    info = DrugInfo();
+    // An empty code names no drug (it would match packs without a TTT code).
+    if (code.trimmed().isEmpty())
+        return true;
+    Database *c = conn();
+    Sql s(caches);
+    const QString sql = lookupSql(s, code, caches);
+    Rows rows;
+    if (!s.run(c, sql, rows, error))
+        return false;
+    if (rows.count() == 0)
+        return true;
+    const QString raw = textOf(rows.at(0, 0));
+    DrugRecord &r = info.record;
+    r.code = code;
+    r.ingredientCode = trimUpper(raw);
+    r.admCode = textOf(rows.at(0, 1));
+    r.ogyiCode = textOf(rows.at(0, 2));
+    r.spcId = textOf(rows.at(0, 3));
+    r.name = textOf(rows.at(0, 4));
+    r.pack = textOf(rows.at(0, 5));
+    if (caches)
+        info.route = trimUpper(textOf(rows.at(0, 6)));
+    QStringList codeLines;
+    if (upperText(raw.left(1)) == QLatin1String("Y")) {
+        Sql k(caches);
+        const QString ksql = combinationSql(k, raw);
+        Rows parts;
+        if (!k.run(c, ksql, parts, error))
+            return false;
+        for (int i = 0; i < parts.count(); ++i)
+            codeLines << textOf(parts.at(i, 0));
+    } else {
+        codeLines << r.ingredientCode;
+    }
+    r.expandedList = expandIngredientCodes(codeLines);
+    Sql literal(false);
+    r.expandedCodes = literal.list(r.expandedList);
+    info.found = true;
+    return true;
+}
+
+std::shared_ptr<DrugInfo> InteractionEngine::Impl::drug(const QString &code)
+{
+    if (caches) {
+        const auto it = drugs.constFind(code);
+        if (it != drugs.constEnd())
+            return *it;
+    }
+    auto info = std::make_shared<DrugInfo>();
+    QString error;
+    if (!loadDrug(code, *info, &error)) {
+        trace.add(traceLookupError + error);
+        info = std::make_shared<DrugInfo>();
+        return info; // not kept: the next call tries again
+    }
+    if (caches)
+        drugs.insert(code, info);
+    return info;
+}
+
+// The ingredient codes a drug's interactions name on the other side, so that a
+// pair with none of them in common needs no statement at all. On an error the
+// sets stay unknown and every statement runs.
+void InteractionEngine::Impl::loadPartners(DrugInfo &info)
+{
+    if (info.partnersLoaded)
+        return;
+    info.partnersLoaded = true;
+    Database *c = conn();
+    const QStringList &codes = info.record.expandedList;
+    QString error;
+    Rows rows;
+    Sql s(true);
+    const QString list = s.list(codes);
+    if (!runBound(c, QStringLiteral("SELECT DISTINCT qmthatuj FROM interakcio WHERE qmthat_fi IN (") + list + ')',
+                  s.values, rows, &error))
+        return;
+    for (int i = 0; i < rows.count(); ++i)
+        if (!rows.at(i, 0).isNull())
+            info.interactionPartners.insert(foldKey(textOf(rows.at(i, 0))));
+    if (!runBound(c, QStringLiteral("SELECT DISTINCT QMTHATKOD2 FROM INTER_PAR WHERE QMTHATKOD1 IN (") + list + ')',
+                  s.values, rows, &error))
+        return;
+    for (int i = 0; i < rows.count(); ++i)
+        if (!rows.at(i, 0).isNull())
+            info.parallelPartners.insert(foldKey(textOf(rows.at(i, 0))));
+    info.partnersKnown = true;
+}
+
+// Steps 5.1 to 5.10 for one direction, without the running check. With ia/ib
+// (cached drug data) the statements run bound and a pair that shares no
+// ingredient code with the other side's interactions runs none.
+std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const DrugRecord &a, const DrugRecord &b,
+                                                                           const DrugInfo *ia, const DrugInfo *ib)
+{
+    auto d = std::make_shared<Direction>();
+    Database *c = conn();
+    const bool bound = ia && ib;
+    const QString key = InteractionEngine::pairKey(a.code, b.code);
+
+    // 5.1 interaction route codes
+    QString rA, rB;
+    if (bound) {
+        rA = ia->route;
+        rB = ib->route;
+    } else {
+        for (int side = 0; side < 2; ++side) {
+            Sql s(false);
+            Rows rows;
+            QString error;
+            const QString sql = routeSql(s, side == 0 ? a.code : b.code);
+            QString route;
+            if (!s.run(c, sql, rows, &error))
+                d->routeErrors << traceRouteError + error;
+            else if (rows.count() > 0)
+                route = trimUpper(textOf(rows.at(0, 0)));
+            (side == 0 ? rA : rB) = route;
+        }
+    }
+
+    // 5.2 interaction query
+    Rows rows;
+    QString error;
+    bool ok = true;
+    if (!bound) {
+        ok = runLiteral(c, interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode)),
+                        rows, &error);
+    } else if (!ia->partnersKnown || intersects(b.expandedList, ia->interactionPartners)) {
+        Sql s(true);
+        const QString listA = s.list(a.expandedList);
+        const QString listB = s.list(b.expandedList);
+        s.values << a.admCode << b.admCode << a.admCode << b.admCode;
+        ok = runBound(c, interactionSql(listA, listB, QStringLiteral("?"), QStringLiteral("?")), s.values, rows, &error);
+    }
+    if (!ok) {
+        d->queryFailed = true;
+        d->error = error;
+        return d;
+    }
+    d->recordCount = rows.count();
+
+    // 5.3 the rows, in one fixed order (the statement gives none)
+    std::vector<RawRow> raw(size_t(rows.count()));
+    for (int i = 0; i < rows.count(); ++i) {
+        RawRow &w = raw[size_t(i)];
+        w.f1 = upperText(textOf(rows.at(i, 0)));
+        w.a1 = upperText(textOf(rows.at(i, 1)));
+        w.a2 = upperText(textOf(rows.at(i, 2)));
+        w.h = upperText(textOf(rows.at(i, 3)));
+        w.level = intOr(rows.at(i, 4), noLevel);
+        w.k1 = intOr(rows.at(i, 5), 0);
+        w.k2 = intOr(rows.at(i, 6), 0);
+        w.f2 = upperText(textOf(rows.at(i, 7)));
+        w.t = upperText(textOf(rows.at(i, 8)));
+        w.l = upperText(textOf(rows.at(i, 9)));
+        w.n = upperText(textOf(rows.at(i, 10)));
+    }
+    std::sort(raw.begin(), raw.end(), [](const RawRow &x, const RawRow &y) { return x.tie() < y.tie(); });
+
+    const QString S = QStringLiteral("S"), L = QStringLiteral("L"), M = QStringLiteral("M"),
+                  P = QStringLiteral("P");
+    for (const RawRow &w : raw) {
+        DirectionRow out;
+        // 5.4 route correction
+        int level = w.level;
+        if ((w.a1 == S || w.a2 == S) && w.h == S && w.level < 8)
+            level = w.a1.compare(w.a2) <= 0 ? w.level + w.k1 : w.level + w.k2;
+        QString mark = QStringLiteral("F");
+        // 5.5 OGYI override
+        {
+            Sql literal(false);
+            out.ogyiTrace = traceOgyiSql + ogyiSql(literal, w.n, a.ogyiCode);
+            Sql s(bound);
+            const QString sql = bound ? ogyiSql(s, w.n, a.ogyiCode) : out.ogyiTrace.mid(traceOgyiSql.size());
+            Rows o;
+            QString oerr;
+            if (!s.run(c, sql, o, &oerr)) {
+                out.ogyiError = traceOgyiError + oerr;
+            } else if (o.count() > 0 && !textOf(o.at(0, 0)).isEmpty()) {
+                const int v = intOr(o.at(0, 0), INT_MAX);
+                if (v < level) {
+                    level = v;
+                    mark = QStringLiteral("T");
+                }
+            }
+        }
+        out.levelAfterOgyi = level;
+        // 5.7 route agreement
+        const bool runs = !((w.h == L && !(w.a1 == w.a2 && w.a2 == rA && rA == rB))
+                            || (w.h == M && !(w.a1 == P && w.a2 == P && rA == P && rB == P)));
+        QString t = w.t, l = w.l;
+        if (runs) {
+            // 5.8 absorption
+            int sum = 0;
+            if (rA != rB) {
+                Sql s(bound);
+                const QString sql = absorptionSql(s, w.f1, rA, w.f2, rB);
+                Rows f;
+                QString ferr;
+                if (!s.run(c, sql, f, &ferr)) {
+                    out.aborted = true;
+                    d->aborted = true;
+                    d->error = ferr;
+                    d->rows.push_back(out);
+                    return d;
+                }
+                const int col = f.column(QStringLiteral("IntFelKor"));
+                for (int i = 0; col >= 0 && i < f.count(); ++i)
+                    sum += intOr(f.at(i, col), 0);
+            }
+            level += sum;
+            if (level > 10)
+                level = 7;
+            if (sum > 0) {
+                t = QStringLiteral("11000");
+                l = QStringLiteral("-1");
+            }
+            out.absorption = true;
+        }
+        out.finalLevel = level;
+        // 5.9 the entry
+        const QChar tab = QLatin1Char('\t');
+        out.entry = InteractionEngine::levelText(level) + QLatin1Char('_') + key + QStringLiteral("=I") + tab + w.f1
+                    + tab + w.f2 + tab + t + tab + l + tab + w.n + tab + mark;
+        d->rows.push_back(std::move(out));
+    }
+
+    // 5.10 parallel interactions
+    const bool parallelPossible = !bound || !ia->partnersKnown || intersects(b.expandedList, ia->parallelPartners);
+    for (int k = 0; k < 2; ++k) {
+        const QString suffix = QString::number(k + 1);
+        Direction::Parallel &par = d->parallel[k];
+        if (!parallelPossible)
+            continue;
+        Rows p;
+        QString perr;
+        bool pok;
+        if (bound) {
+            Sql s(true);
+            const QString listA = s.list(a.expandedList);
+            const QString listB = s.list(b.expandedList);
+            pok = runBound(c, parallelSql(suffix, listA, listB), s.values, p, &perr);
+        } else {
+            pok = runLiteral(c, parallelSql(suffix, a.expandedCodes, b.expandedCodes), p, &perr);
+        }
+        if (!pok) {
+            par.failed = true;
+            par.error = perr;
+            continue;
+        }
+        for (int i = 0; i < p.count(); ++i)
+            par.rows.push_back({textOf(p.at(i, 0)), textOf(p.at(i, 1)), textOf(p.at(i, 2))});
+        std::sort(par.rows.begin(), par.rows.end(), [](const ParallelRow &x, const ParallelRow &y) {
+            return std::tie(x.direction, x.kind, x.count) < std::tie(y.direction, y.kind, y.count);
+        });
+    }
+    return d;
+}
+
+// Steps 5.1 to 5.12 against the running check, from a direction's data.
+void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, const DrugRecord &b,
+                                     InteractionCheck &check)
+{
+    const QString key = InteractionEngine::pairKey(a.code, b.code);
+    trace.add(d.routeErrors);
+    trace.add(interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode)));
+    if (d.queryFailed) {
+        trace.add(traceDirectionError + d.error);
+        return;
+    }
+    trace.add(QStringLiteral("----- recordCount = ") + QString::number(d.recordCount) + QStringLiteral(" -----"));
+    QStringList entries;
+    auto lower = [&](int level) {
+        if (level < check.minLevel) {
+            check.minLevel = level;
+            check.qmtId1 = a.code;
+            check.qmtId2 = b.code;
+        }
+    };
+    for (const DirectionRow &row : d.rows) {
+        trace.add(row.ogyiTrace);
+        if (!row.ogyiError.isEmpty())
+            trace.add(row.ogyiError);
+        lower(row.levelAfterOgyi);
+        if (row.aborted) {
+            trace.add(traceDirectionError + d.error);
+            return;
+        }
+        if (row.absorption)
+            lower(row.finalLevel);
+        entries << row.entry;
+    }
+    int counter = 0;
+    for (int k = 0; k < 2; ++k) {
+        const QString suffix = QString::number(k + 1);
+        const Direction::Parallel &par = d.parallel[k];
+        trace.add(traceParallelSql + parallelSql(suffix, a.expandedCodes, b.expandedCodes));
+        if (par.failed) {
+            trace.add(traceParallelError + par.error);
+            continue;
+        }
+        trace.add(traceParallelCount + QString::number(par.rows.size()));
+        const int level = check.minLevel > 1 ? check.minLevel - 1 : check.minLevel;
+        for (const ParallelRow &p : par.rows) {
+            const QChar tab = QLatin1Char('\t');
+            entries << InteractionEngine::levelText(level) + QLatin1Char('_') + key + QStringLiteral("=P") + tab
+                           + p.direction + tab + p.kind + tab + p.count;
+            ++counter;
+        }
+    }
+    if (counter > 0 && check.minLevel > 1)
+        --check.minLevel;
+    trace.add(entries);
+    trace.add(traceRule);
+    check.results.append(entries);
+}
+
+void InteractionEngine::Impl::direction(const DrugRecord &a, const DrugRecord &b, InteractionCheck &check)
+{
+    if (!caches) {
+        replay(*computeDirection(a, b, nullptr, nullptr), a, b, check);
+        return;
+    }
+    const QPair<QString, QString> id(a.code, b.code);
+    const auto it = directions.constFind(id);
+    if (it != directions.constEnd()) {
+        replay(**it, a, b, check);
+        return;
+    }
+    std::shared_ptr<DrugInfo> ia = drug(a.code), ib = drug(b.code);
+    const bool usable = ia->found && ib->found;
+    if (usable)
+        loadPartners(*ia);
+    const auto d = computeDirection(a, b, usable ? ia.get() : nullptr, usable ? ib.get() : nullptr);
+    replay(*d, a, b, check);
+    if (usable && !d->hasErrors()) {
+        if (directions.size() >= maxCachedDirections)
+            directions.clear();
+        directions.insert(id, d);
+    }
+}
+
+InteractionEngine::InteractionEngine(Database *db) : d(std::make_unique<Impl>())
+{
+    d->db = db;
+}
+
+InteractionEngine::~InteractionEngine() = default;
+
+Database *InteractionEngine::database() const
+{
+    return d->conn();
+}
+
+void InteractionEngine::setDatabase(Database *db)
+{
+    d->db = db;
+    clearCaches();
+}
+
+void InteractionEngine::setCachesEnabled(bool on)
+{
+    d->caches = on;
+    if (!on)
+        clearCaches();
+}
+
+bool InteractionEngine::cachesEnabled() const
+{
+    return d->caches;
+}
+
+void InteractionEngine::clearCaches()
+{
+    d->drugs.clear();
+    d->directions.clear();
+}
+
+const InteractionTrace &InteractionEngine::trace() const
+{
+    return d->trace;
+}
+
+bool InteractionEngine::saveTrace(const QString &path, QString *error) const
+{
+    return d->trace.saveToFile(path, error);
+}
+
+bool InteractionEngine::getHatokodok(const QString &code, DrugRecord *record)
+{
+    d->syncConnection();
+    const std::shared_ptr<DrugInfo> info = d->drug(code);
+    if (!info->found)
+        return false;
+    if (record)
+        *record = info->record;
+    return true;
+}
+
+void InteractionEngine::getInteraction(const DrugRecord &first, const DrugRecord &second, InteractionCheck &check)
+{
+    d->syncConnection();
+    InteractionTrace &t = d->trace;
+    t.add(tracePairHead);
+    t.add(pairLine(QStringLiteral("qmtid1"), first));
+    t.add(pairLine(QStringLiteral("qmtid2"), second));
+    t.add(traceRule);
+    t.add(QStringLiteral("minLevel = ") + QString::number(noLevel));
+    t.add(traceRule);
+    d->direction(first, second, check);
+    d->direction(second, first, check);
+}
+
+InteractionCheck InteractionEngine::getInteractions(const QStringList &codes)
+{
+    d->syncConnection();
+    InteractionTrace &t = d->trace;
+    t.clear();
+    InteractionCheck check;
+    try {
+        t.add(traceInput);
+        t.add(codes);
+        QSet<QString> seen;
+        QStringList unique;
+        for (const QString &code : codes) {
+            const QString k = code.toCaseFolded();
+            if (seen.contains(k))
+                continue;
+            seen.insert(k);
+            unique << code;
+        }
+        for (const QString &code : std::as_const(unique)) {
+            DrugRecord r;
+            if (getHatokodok(code, &r))
+                check.drugs << r;
+            else
+                t.add(traceMissing + code);
+        }
+        t.add(traceDatas);
+        for (const DrugRecord &r : std::as_const(check.drugs))
+            t.add(r.line());
+        t.add(tracePairs);
+        for (int i = 0; i < check.drugs.size(); ++i)
+            for (int j = i + 1; j < check.drugs.size(); ++j)
+                getInteraction(check.drugs[i], check.drugs[j], check);
+        std::stable_sort(check.results.begin(), check.results.end(), [](const QString &x, const QString &y) {
+            return x.compare(y, Qt::CaseInsensitive) < 0;
+        });
+        t.add(QStringLiteral("----- INTERACTION RESULTS (minIntLevel = ") + QString::number(check.minLevel)
+              + QStringLiteral("   qmtId1 = ") + check.qmtId1 + QStringLiteral("    qmtId2 = ") + check.qmtId2
+              + QStringLiteral(") -----"));
+        t.add(check.results);
+    } catch (const std::exception &e) {
+        t.add(traceCheckError + QString::fromLocal8Bit(e.what()));
+    }
+    check.literature = literatureIds(check.results, check.qmtId1, check.qmtId2);
+    return check;
+}
+
+DrugInteractions InteractionEngine::drugInteractions(const QString &code, const QString &displayName)
+{
+    d->syncConnection();
+    DrugInteractions out;
+    out.displayName = displayName;
+    if (!getHatokodok(code, &out.drug)) {
+        out.status = DrugInteractions::NotInDrugMaster;
+        out.message = noInteractionsMessage();
+        return out;
+    }
+    out.sql = singleDrugSql(out.drug.expandedCodes);
+    d->trace.add(out.sql);
+    out.rows.setDatabase(d->conn());
+    if (!out.rows.open(out.sql)) {
+        out.status = DrugInteractions::Failed;
+        out.error = out.rows.lastError();
+        d->trace.add(traceDirectionError + out.error);
+        writeDiaryError(QStringLiteral("drugInteractions"), out.error);
+        return out;
+    }
+    out.status = DrugInteractions::Found;
+    return out;
+}
+
+QString InteractionEngine::literatureIds(const QStringList &results, const QString &code1, const QString &code2)
+{
+    const QString k1 = code1 + QLatin1Char('-') + code2 + QLatin1Char('=');
+    const QString k2 = code2 + QLatin1Char('-') + code1 + QLatin1Char('=');
+    QString out;
+    QSet<QString> seen;
+    for (const QString &entry : results) {
+        const QStringList f = entry.split(QLatin1Char('\t'));
+        if (f.size() < 5 || f[3].isEmpty())
+            continue;
+        const QStringView rest = QStringView(entry).mid(qMin<qsizetype>(4, entry.size()));
+        if (!rest.startsWith(k1) && !rest.startsWith(k2))
+            continue;
+        const QString item = f[4] + QLatin1Char('=') + f[3];
+        if (seen.contains(item))
+            continue;
+        seen.insert(item);
+        out += item + QLatin1Char('+');
+    }
+    return out;
+}
+
+QString InteractionEngine::noInteractionsMessage()
+{
+    return QCoreApplication::translate("InteractionEngine",
+                                       "A kiválasztott terméknek nincsenek kölcsönhatásai az adatbázisban. "
+                                       "Kérjük tekintse meg az alkalmazási előíratot.");
+}
+
+QStringList InteractionEngine::expandIngredientCodes(const QStringList &codeLines)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &line : codeLines) {
+        const QString part = line.section(QLatin1Char(','), 0, 0);
+        const QString candidates[] = {part, part.left(5), part.left(4), part.left(3), part.left(1)};
+        for (const QString &c : candidates) {
+            const QString code = c.trimmed();
+            if (code.isEmpty())
+                continue;
+            const QString k = code.toCaseFolded();
+            if (seen.contains(k))
+                continue;
+            seen.insert(k);
+            out << code;
+        }
+    }
+    return out;
+}
+
+QString InteractionEngine::pairKey(const QString &code1, const QString &code2)
+{
+    return code1.compare(code2) <= 0 ? code1 + QLatin1Char('-') + code2 : code2 + QLatin1Char('-') + code1;
+}
+
+QString InteractionEngine::levelText(int level)
+{
+    if (level < 0)
+        return QLatin1Char('-') + QStringLiteral("%1").arg(-qlonglong(level), 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(level, 3, 10, QLatin1Char('0'));
+}
+
+QStringList interactionCheckLines(const InteractionCheck &check, const InteractionTrace *trace)
+{
+    QStringList out = check.results;
+    out << QStringLiteral("min=") + QString::number(check.minLevel) << QStringLiteral("qmtId1=") + check.qmtId1
+        << QStringLiteral("qmtId2=") + check.qmtId2 << QStringLiteral("literature=") + check.literature;
+    if (trace)
+        out << trace->lines();
+    return out;
+}
+
+} // namespace tavrex
