@@ -5,6 +5,8 @@
 #include "support/interactionfixture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -171,7 +173,7 @@ TEST_F(InteractionEngineTest, TraceOfOneCheckLineByLine)
     EXPECT_EQ(QString::fromUtf8(f.readAll()), expected.join('\n') + '\n');
 
     EXPECT_EQ(interactionCheckLines(c),
-              (QStringList{result, "min=4", "qmtId1=" + D1, "qmtId2=" + D2, "literature=200=100+"}));
+              (QStringList{result, "min=4", "qmtId1=" + D1, "qmtId2=" + D2, "literature=200=100+201=101+"}));
     // The next check starts a new trace.
     check({D2});
     EXPECT_EQ(engine.trace().items().first(), "----- input parameters -----");
@@ -617,3 +619,56 @@ TEST_F(InteractionEngineTest, SingleDrugQuery)
 }
 
 } // namespace
+
+// --- the command-line check ----------------------------------------------------------
+
+struct CliRun {
+    int code = -1;
+    QStringList lines;
+};
+
+CliRun runCli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TAVREX_BIN_DIR "/tavrex-cli"), args);
+    CliRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitCode();
+    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    if (!r.lines.isEmpty() && r.lines.last().isEmpty())
+        r.lines.removeLast();
+    return r;
+}
+
+TEST_F(InteractionEngineTest, CommandLine)
+{
+    if (!QFileInfo::exists(QStringLiteral(TAVREX_BIN_DIR "/tavrex-cli")))
+        GTEST_SKIP() << "tavrex-cli is not built";
+    drug(D1, I1);
+    drug(D2, I2);
+    ASSERT_TRUE(insertIngredientName(db, I2, "Második"));
+    interaction(I1, I2, "S", 4, 1, "100", "200");
+    interaction(I2, I1, "s", QVariant(), 2, "101", "201");
+    const QString path = db.path();
+    const QStringList codes{D2, "it's", "", D1, D1.toLower()};
+    const InteractionCheck c = engine.getInteractions(codes);
+    const QStringList expected = interactionCheckLines(c, &engine.trace());
+
+    CliRun r = runCli(QStringList{"interactions", "--db", path, "--trace"} << codes);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.lines, expected);
+    EXPECT_EQ(r.lines.mid(0, 6),
+              (QStringList{entry("004", K12, I1, I2, "100", "200", "1", "F"),
+                           entry("007", K12, I2, I1, "101", "201", "2", "F"), "min=4", "qmtId1=" + D1,
+                           "qmtId2=" + D2, "literature=200=100+201=101+"}));
+    r = runCli({"interactions", "--db", path, "nincs"});
+    EXPECT_EQ(r.lines, (QStringList{"min=99", "qmtId1=", "qmtId2=", "literature="}));
+
+    r = runCli({"drug-interactions", "--db", path, D1});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.lines, QStringList{"4\tKLMNOPQR\tMásodik"});
+    r = runCli({"drug-interactions", "--db", path, "x' OR '1'='1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.lines, QStringList{InteractionEngine::noInteractionsMessage()});
+}
