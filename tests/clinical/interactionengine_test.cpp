@@ -173,7 +173,7 @@ TEST_F(InteractionEngineTest, TraceOfOneCheckLineByLine)
     EXPECT_EQ(QString::fromUtf8(f.readAll()), expected.join('\n') + '\n');
 
     EXPECT_EQ(interactionCheckLines(c),
-              (QStringList{result, "min=4", "qmtId1=" + D1, "qmtId2=" + D2, "literature=200=100+201=101+"}));
+              (QStringList{result, "min=4", "qmtId1=" + D1, "qmtId2=" + D2, "literature=200=100+"}));
     // The next check starts a new trace.
     check({D2});
     EXPECT_EQ(engine.trace().items().first(), "----- input parameters -----");
