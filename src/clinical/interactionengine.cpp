@@ -264,7 +264,7 @@ QString routeSql(Sql &s, const QString &code)
 
 // listA/listB and admA/admB come formatted (quoted, or "?" with the values
 // bound by the caller in the order listA, listB, admA, admB, admA, admB).
-QString interactionSql(const QString &listA, const QString &listB, const QString &admA, const QString &admB)
+QString interactionHead(const QString &listA)
 {
     return QStringLiteral("SELECT DISTINCT interakcio.qmthat_fi as interakcio__qmthat_fi,  ifsz.intadm_fi as ifsz__intadm_fi,\n"
                           " ifsz2.intadm_fi      as ifsz2__intadm_fi,       interakcio.int_hatas   as interakcio__int_hatas,\n"
@@ -275,7 +275,12 @@ QString interactionSql(const QString &listA, const QString &listB, const QString
                           " FROM (interakcio   LEFT JOIN int_felsziv as ifsz ON interakcio.qmthat_fi = ifsz.qmthat_fi)   LEFT JOIN int_felsziv as ifsz2 ON interakcio.qmthatuj = ifsz2.qmthat_fi \n"
                           " WHERE\n"
                           "interakcio.qmthat_fi IN (")
-           + listA + QStringLiteral(")\nAND interakcio.qmthatuj IN (") + listB
+           + listA + QLatin1Char(')');
+}
+
+QString interactionSql(const QString &listA, const QString &listB, const QString &admA, const QString &admB)
+{
+    return interactionHead(listA) + QStringLiteral("\nAND interakcio.qmthatuj IN (") + listB
            + QStringLiteral(")\n AND (UCase(interakcio.int_hatas) = 'S' OR (UCase(interakcio.int_hatas) = 'L' AND ")
            + admA + QStringLiteral(" = ") + admB
            + QStringLiteral(") OR (UCase(interakcio.int_hatas) = 'M' AND ") + admA + QStringLiteral(" = 'P' AND ")
@@ -341,14 +346,69 @@ QString pairLine(const QString &label, const DrugRecord &r)
 
 // --- cached data --------------------------------------------------------------
 
+// One row of the interaction query as read (step 5.3).
+struct RawRow {
+    QString f1, a1, a2, h, f2, t, l, n;
+    int level = noLevel, k1 = 0, k2 = 0;
+    auto tie() const { return std::tie(f1, f2, h, a1, a2, level, k1, k2, t, l, n); }
+};
+
+RawRow rawRow(const Rows &rows, int i)
+{
+    RawRow w;
+    w.f1 = upperText(textOf(rows.at(i, 0)));
+    w.a1 = upperText(textOf(rows.at(i, 1)));
+    w.a2 = upperText(textOf(rows.at(i, 2)));
+    w.h = upperText(textOf(rows.at(i, 3)));
+    w.level = intOr(rows.at(i, 4), noLevel);
+    w.k1 = intOr(rows.at(i, 5), 0);
+    w.k2 = intOr(rows.at(i, 6), 0);
+    w.f2 = upperText(textOf(rows.at(i, 7)));
+    w.t = upperText(textOf(rows.at(i, 8)));
+    w.l = upperText(textOf(rows.at(i, 9)));
+    w.n = upperText(textOf(rows.at(i, 10)));
+    return w;
+}
+
+// A row of the interaction query run for the first drug alone: the
+// conditions on the second drug are tested in memory, as the statement would.
+struct FirstRow {
+    RawRow row;
+    QString mode; // int_hatas as the statement's UCase gives it
+    bool modeNull = false;
+};
+
 struct DrugInfo {
     bool found = false;
     DrugRecord record;
     QString route; // adm_int, trimmed and upper-cased
-    bool partnersLoaded = false;
-    bool partnersKnown = false;
-    QSet<QString> interactionPartners; // qmthatuj of the rows whose qmthat_fi is one of the drug's codes
-    QSet<QString> parallelPartners;    // QMTHATKOD2 of the INTER_PAR rows likewise
+    bool rowsLoaded = false;
+    bool rowsKnown = false;
+    std::vector<FirstRow> rows;            // interaction rows whose qmthat_fi is one of the drug's codes
+    QMultiHash<QString, int> rowsByPartner; // folded qmthatuj -> index in rows
+    bool parallelKnown = false;
+    std::vector<QVariantList> parallel;     // INTER_PAR rows whose QMTHATKOD1 is one of the drug's codes:
+                                            // HATIRANY1, HATAS1, HATIRANY2, HATAS2
+    QMultiHash<QString, int> parallelByPartner; // folded QMTHATKOD2 -> index in parallel
+};
+
+// GROUP BY key of a value under the text collation (NULL its own group).
+QString groupKey(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("\x01") : foldKey(textOf(v));
+}
+
+// Tables small enough to hold whole, read once per connection.
+struct OgyiTable {
+    bool loaded = false;
+    bool usable = false; // every INTER_FI and INT_OSZINT a whole number
+    QHash<QPair<qlonglong, QString>, int> minimum; // (INTER_FI, folded qmtogyi_fi) -> min(INT_OSZINT)
+};
+
+struct FelszivTable {
+    bool loaded = false;
+    bool usable = false;
+    QHash<QString, QList<int>> corrections; // folded QMTHAT_FI + "\x1f" + folded INTADM_FI
 };
 
 // One row of the interaction query after steps 3 to 9.
@@ -390,20 +450,6 @@ struct Direction {
                               [](const DirectionRow &r) { return !r.ogyiError.isEmpty(); });
     }
 };
-
-struct RawRow {
-    QString f1, a1, a2, h, f2, t, l, n;
-    int level = noLevel, k1 = 0, k2 = 0;
-    auto tie() const { return std::tie(f1, f2, h, a1, a2, level, k1, k2, t, l, n); }
-};
-
-bool intersects(const QStringList &codes, const QSet<QString> &keys)
-{
-    for (const QString &c : codes)
-        if (keys.contains(foldKey(c)))
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -448,6 +494,16 @@ struct InteractionEngine::Impl {
     InteractionTrace trace;
     QHash<QString, std::shared_ptr<DrugInfo>> drugs;
     QHash<QPair<QString, QString>, std::shared_ptr<const Direction>> directions;
+    OgyiTable ogyi;
+    FelszivTable felsziv;
+
+    void forget()
+    {
+        drugs.clear();
+        directions.clear();
+        ogyi = OgyiTable();
+        felsziv = FelszivTable();
+    }
 
     Database *conn() const { return db ? db : sharedConnection(); }
 
@@ -460,8 +516,7 @@ struct InteractionEngine::Impl {
         const QString p = c ? c->path() : QString();
         if (h == handle && p == path && (!h || (token && !token->closed)))
             return;
-        drugs.clear();
-        directions.clear();
+        forget();
         handle = h;
         path = p;
         token.reset();
@@ -488,7 +543,10 @@ struct InteractionEngine::Impl {
 
     bool loadDrug(const QString &code, DrugInfo &info, QString *error);
     std::shared_ptr<DrugInfo> drug(const QString &code);
-    void loadPartners(DrugInfo &info);
+    void loadRows(DrugInfo &info);
+    void loadTables();
+    // OGYI override of one row; false when the statement has to run.
+    bool ogyiFromTable(const QString &interId, const QString &ogyiCode, bool *found, int *value) const;
     std::shared_ptr<const Direction> computeDirection(const DrugRecord &a, const DrugRecord &b,
                                                       const DrugInfo *ia, const DrugInfo *ib);
     void replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, InteractionCheck &check);
@@ -559,33 +617,104 @@ std::shared_ptr<DrugInfo> InteractionEngine::Impl::drug(const QString &code)
     return info;
 }
 
-// The ingredient codes a drug's interactions name on the other side, so that a
-// pair with none of them in common needs no statement at all. On an error the
-// sets stay unknown and every statement runs.
-void InteractionEngine::Impl::loadPartners(DrugInfo &info)
+// The drug's interaction rows as the first drug (the interaction query without
+// its conditions on the second drug), indexed by the second ingredient, and
+// the codes its parallel effects name on the other side. On an error the rows
+// stay unknown and every statement runs.
+void InteractionEngine::Impl::loadRows(DrugInfo &info)
 {
-    if (info.partnersLoaded)
+    if (info.rowsLoaded)
         return;
-    info.partnersLoaded = true;
+    info.rowsLoaded = true;
     Database *c = conn();
-    const QStringList &codes = info.record.expandedList;
     QString error;
     Rows rows;
     Sql s(true);
-    const QString list = s.list(codes);
-    if (!runBound(c, QStringLiteral("SELECT DISTINCT qmthatuj FROM interakcio WHERE qmthat_fi IN (") + list + ')',
+    const QString list = s.list(info.record.expandedList);
+    if (!runBound(c, interactionHead(list), s.values, rows, &error))
+        return;
+    info.rows.reserve(size_t(rows.count()));
+    for (int i = 0; i < rows.count(); ++i) {
+        FirstRow r;
+        r.row = rawRow(rows, i);
+        const QVariant mode = rows.at(i, 3);
+        r.modeNull = mode.isNull();
+        r.mode = textOf(mode).toUpper();
+        if (!rows.at(i, 7).isNull())
+            info.rowsByPartner.insert(foldKey(textOf(rows.at(i, 7))), int(info.rows.size()));
+        info.rows.push_back(std::move(r));
+    }
+    info.rowsKnown = true;
+    if (!runBound(c,
+                  QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR "
+                                 "WHERE QMTHATKOD1 IN (")
+                      + list + ')',
                   s.values, rows, &error))
         return;
-    for (int i = 0; i < rows.count(); ++i)
-        if (!rows.at(i, 0).isNull())
-            info.interactionPartners.insert(foldKey(textOf(rows.at(i, 0))));
-    if (!runBound(c, QStringLiteral("SELECT DISTINCT QMTHATKOD2 FROM INTER_PAR WHERE QMTHATKOD1 IN (") + list + ')',
-                  s.values, rows, &error))
-        return;
-    for (int i = 0; i < rows.count(); ++i)
-        if (!rows.at(i, 0).isNull())
-            info.parallelPartners.insert(foldKey(textOf(rows.at(i, 0))));
-    info.partnersKnown = true;
+    for (int i = 0; i < rows.count(); ++i) {
+        if (rows.at(i, 0).isNull())
+            continue;
+        info.parallelByPartner.insert(foldKey(textOf(rows.at(i, 0))), int(info.parallel.size()));
+        info.parallel.push_back({rows.at(i, 1), rows.at(i, 2), rows.at(i, 3), rows.at(i, 4)});
+    }
+    info.parallelKnown = true;
+}
+
+void InteractionEngine::Impl::loadTables()
+{
+    Database *c = conn();
+    Rows rows;
+    QString error;
+    if (!ogyi.loaded) {
+        ogyi.loaded = true;
+        if (runBound(c, QStringLiteral("select INTER_FI, qmtogyi_fi, INT_OSZINT from INTER_OGYI"), {}, rows, &error)) {
+            ogyi.usable = true;
+            for (int i = 0; i < rows.count() && ogyi.usable; ++i) {
+                const QVariant id = rows.at(i, 0), group = rows.at(i, 1), level = rows.at(i, 2);
+                if (id.isNull() || level.isNull() || group.isNull())
+                    continue; // never matched, or left out by "is not null"
+                if (id.typeId() != QMetaType::LongLong || level.typeId() != QMetaType::LongLong
+                    || level.toLongLong() < INT_MIN || level.toLongLong() > INT_MAX) {
+                    ogyi.usable = false;
+                    break;
+                }
+                const QPair<qlonglong, QString> key(id.toLongLong(), foldKey(textOf(group)));
+                const int v = int(level.toLongLong());
+                const auto it = ogyi.minimum.find(key);
+                if (it == ogyi.minimum.end())
+                    ogyi.minimum.insert(key, v);
+                else if (v < *it)
+                    *it = v;
+            }
+            if (!ogyi.usable)
+                ogyi.minimum.clear();
+        }
+    }
+    if (!felsziv.loaded) {
+        felsziv.loaded = true;
+        if (runBound(c, QStringLiteral("select QMTHAT_FI, INTADM_FI, IntFelKor from INT_FELSZIV"), {}, rows, &error)) {
+            felsziv.usable = true;
+            for (int i = 0; i < rows.count(); ++i) {
+                if (rows.at(i, 0).isNull() || rows.at(i, 1).isNull())
+                    continue;
+                felsziv.corrections[foldKey(textOf(rows.at(i, 0))) + QChar(0x1f) + foldKey(textOf(rows.at(i, 1)))]
+                    << intOr(rows.at(i, 2), 0);
+            }
+        }
+    }
+}
+
+bool InteractionEngine::Impl::ogyiFromTable(const QString &interId, const QString &ogyiCode, bool *found,
+                                            int *value) const
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+    if (!ogyi.usable || !integer.match(interId).hasMatch())
+        return false;
+    const auto it = ogyi.minimum.constFind(qMakePair(interId.toLongLong(), foldKey(ogyiCode)));
+    *found = it != ogyi.minimum.constEnd();
+    if (*found)
+        *value = *it;
+    return true;
 }
 
 // Steps 5.1 to 5.10 for one direction, without the running check. With ia/ib
@@ -620,42 +749,56 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
     }
 
     // 5.2 interaction query
-    Rows rows;
-    QString error;
-    bool ok = true;
-    if (!bound) {
-        ok = runLiteral(c, interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode)),
-                        rows, &error);
-    } else if (!ia->partnersKnown || intersects(b.expandedList, ia->interactionPartners)) {
-        Sql s(true);
-        const QString listA = s.list(a.expandedList);
-        const QString listB = s.list(b.expandedList);
-        s.values << a.admCode << b.admCode << a.admCode << b.admCode;
-        ok = runBound(c, interactionSql(listA, listB, QStringLiteral("?"), QStringLiteral("?")), s.values, rows, &error);
+    std::vector<RawRow> raw;
+    if (bound && ia->rowsKnown) {
+        // the first drug's rows whose second ingredient is one of B's codes
+        // and whose mode applies to the two administration codes
+        std::vector<int> picked;
+        for (const QString &code : b.expandedList) {
+            const auto range = ia->rowsByPartner.equal_range(foldKey(code));
+            for (auto it = range.first; it != range.second; ++it)
+                picked.push_back(*it);
+        }
+        std::sort(picked.begin(), picked.end());
+        picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+        const bool sameAdm = a.admCode == b.admCode;
+        const bool bothP = a.admCode == QLatin1String("P") && b.admCode == QLatin1String("P");
+        for (int index : picked) {
+            const FirstRow &r = ia->rows[size_t(index)];
+            if (r.modeNull)
+                continue;
+            if (r.mode == QLatin1String("S") || (r.mode == QLatin1String("L") && sameAdm)
+                || (r.mode == QLatin1String("M") && bothP))
+                raw.push_back(r.row);
+        }
+    } else {
+        Rows rows;
+        QString error;
+        bool ok;
+        if (bound) {
+            Sql s(true);
+            const QString listA = s.list(a.expandedList);
+            const QString listB = s.list(b.expandedList);
+            s.values << a.admCode << b.admCode << a.admCode << b.admCode;
+            ok = runBound(c, interactionSql(listA, listB, QStringLiteral("?"), QStringLiteral("?")), s.values, rows,
+                          &error);
+        } else {
+            ok = runLiteral(c, interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode),
+                                              quotedStr(b.admCode)),
+                            rows, &error);
+        }
+        if (!ok) {
+            d->queryFailed = true;
+            d->error = error;
+            return d;
+        }
+        raw.reserve(size_t(rows.count()));
+        for (int i = 0; i < rows.count(); ++i)
+            raw.push_back(rawRow(rows, i));
     }
-    if (!ok) {
-        d->queryFailed = true;
-        d->error = error;
-        return d;
-    }
-    d->recordCount = rows.count();
+    d->recordCount = int(raw.size());
 
     // 5.3 the rows, in one fixed order (the statement gives none)
-    std::vector<RawRow> raw(size_t(rows.count()));
-    for (int i = 0; i < rows.count(); ++i) {
-        RawRow &w = raw[size_t(i)];
-        w.f1 = upperText(textOf(rows.at(i, 0)));
-        w.a1 = upperText(textOf(rows.at(i, 1)));
-        w.a2 = upperText(textOf(rows.at(i, 2)));
-        w.h = upperText(textOf(rows.at(i, 3)));
-        w.level = intOr(rows.at(i, 4), noLevel);
-        w.k1 = intOr(rows.at(i, 5), 0);
-        w.k2 = intOr(rows.at(i, 6), 0);
-        w.f2 = upperText(textOf(rows.at(i, 7)));
-        w.t = upperText(textOf(rows.at(i, 8)));
-        w.l = upperText(textOf(rows.at(i, 9)));
-        w.n = upperText(textOf(rows.at(i, 10)));
-    }
     std::sort(raw.begin(), raw.end(), [](const RawRow &x, const RawRow &y) { return x.tie() < y.tie(); });
 
     const QString S = QStringLiteral("S"), L = QStringLiteral("L"), M = QStringLiteral("M"),
@@ -671,18 +814,23 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         {
             Sql literal(false);
             out.ogyiTrace = traceOgyiSql + ogyiSql(literal, w.n, a.ogyiCode);
-            Sql s(bound);
-            const QString sql = bound ? ogyiSql(s, w.n, a.ogyiCode) : out.ogyiTrace.mid(traceOgyiSql.size());
-            Rows o;
-            QString oerr;
-            if (!s.run(c, sql, o, &oerr)) {
-                out.ogyiError = traceOgyiError + oerr;
-            } else if (o.count() > 0 && !textOf(o.at(0, 0)).isEmpty()) {
-                const int v = intOr(o.at(0, 0), INT_MAX);
-                if (v < level) {
-                    level = v;
-                    mark = QStringLiteral("T");
+            bool found = false;
+            int v = INT_MAX;
+            if (!bound || !ogyiFromTable(w.n, a.ogyiCode, &found, &v)) {
+                Sql s(bound);
+                const QString sql = bound ? ogyiSql(s, w.n, a.ogyiCode) : out.ogyiTrace.mid(traceOgyiSql.size());
+                Rows o;
+                QString oerr;
+                if (!s.run(c, sql, o, &oerr)) {
+                    out.ogyiError = traceOgyiError + oerr;
+                } else if (o.count() > 0 && !textOf(o.at(0, 0)).isEmpty()) {
+                    found = true;
+                    v = intOr(o.at(0, 0), INT_MAX);
                 }
+            }
+            if (found && v < level) {
+                level = v;
+                mark = QStringLiteral("T");
             }
         }
         out.levelAfterOgyi = level;
@@ -693,7 +841,15 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         if (runs) {
             // 5.8 absorption
             int sum = 0;
-            if (rA != rB) {
+            if (rA != rB && bound && felsziv.usable) {
+                const QString k1 = foldKey(w.f1) + QChar(0x1f) + foldKey(rA);
+                const QString k2 = foldKey(w.f2) + QChar(0x1f) + foldKey(rB);
+                for (int k : felsziv.corrections.value(k1))
+                    sum += k;
+                if (k2 != k1)
+                    for (int k : felsziv.corrections.value(k2))
+                        sum += k;
+            } else if (rA != rB) {
                 Sql s(bound);
                 const QString sql = absorptionSql(s, w.f1, rA, w.f2, rB);
                 Rows f;
@@ -727,12 +883,57 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
     }
 
     // 5.10 parallel interactions
-    const bool parallelPossible = !bound || !ia->partnersKnown || intersects(b.expandedList, ia->parallelPartners);
+    std::vector<int> pairRows; // the first drug's INTER_PAR rows naming one of B's codes
+    const bool inMemory = bound && ia->parallelKnown;
+    if (inMemory) {
+        for (const QString &code : b.expandedList) {
+            const auto range = ia->parallelByPartner.equal_range(foldKey(code));
+            for (auto it = range.first; it != range.second; ++it)
+                pairRows.push_back(*it);
+        }
+        std::sort(pairRows.begin(), pairRows.end());
+        pairRows.erase(std::unique(pairRows.begin(), pairRows.end()), pairRows.end());
+    }
     for (int k = 0; k < 2; ++k) {
         const QString suffix = QString::number(k + 1);
         Direction::Parallel &par = d->parallel[k];
-        if (!parallelPossible)
-            continue;
+        if (inMemory) {
+            // GROUP BY direction, kind under the text collation, HAVING count(*) > 2.
+            // A group whose members differ in spelling leaves the choice of
+            // spelling to the statement, which then runs.
+            struct Group {
+                QVariant direction, kind;
+                int count = 0;
+                bool mixed = false;
+            };
+            QHash<QString, Group> groups;
+            for (int index : pairRows) {
+                const QVariantList &r = ia->parallel[size_t(index)];
+                const QVariant &dir = r[2 * k], &kind = r[2 * k + 1];
+                Group &g = groups[groupKey(dir) + QChar(0x1f) + groupKey(kind)];
+                if (g.count == 0) {
+                    g.direction = dir;
+                    g.kind = kind;
+                } else if (textOf(g.direction) != textOf(dir) || textOf(g.kind) != textOf(kind)) {
+                    g.mixed = true;
+                }
+                ++g.count;
+            }
+            bool mixed = false;
+            for (const Group &g : std::as_const(groups)) {
+                if (g.count <= 2)
+                    continue;
+                mixed = mixed || g.mixed;
+                par.rows.push_back({textOf(g.direction), textOf(g.kind), QString::number(g.count)});
+            }
+            if (!mixed) {
+                std::sort(par.rows.begin(), par.rows.end(), [](const ParallelRow &x, const ParallelRow &y) {
+                    return std::tie(x.direction, x.kind, x.count) < std::tie(y.direction, y.kind, y.count);
+                });
+                continue;
+            }
+            par.rows.clear();
+        }
         Rows p;
         QString perr;
         bool pok;
@@ -830,8 +1031,10 @@ void InteractionEngine::Impl::direction(const DrugRecord &a, const DrugRecord &b
     }
     std::shared_ptr<DrugInfo> ia = drug(a.code), ib = drug(b.code);
     const bool usable = ia->found && ib->found;
-    if (usable)
-        loadPartners(*ia);
+    if (usable) {
+        loadRows(*ia);
+        loadTables();
+    }
     const auto d = computeDirection(a, b, usable ? ia.get() : nullptr, usable ? ib.get() : nullptr);
     replay(*d, a, b, check);
     if (usable && !d->hasErrors()) {

@@ -2,9 +2,11 @@
 // algorithm) and on a generated one. Every list check runs twice, with and
 // without the caches, and both must agree to the character, trace included.
 #include "clinical/interactionengine.h"
+#include "core/datamodule.h"
 #include "support/interactionfixture.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -580,6 +582,49 @@ TEST_F(InteractionEngineTest, GeneratedDatabaseSameWithAndWithoutCaches)
         EXPECT_EQ(c.results, first[i].results);
         EXPECT_EQ(c.minLevel, first[i].minLevel);
     }
+}
+
+// The sample reference database beside the program (built with the program).
+TEST(InteractionSampleDatabase, SameWithAndWithoutCaches)
+{
+    const QDir data(QStringLiteral(TAVREX_BIN_DIR "/data"));
+    const QStringList files = data.entryList({QStringLiteral("qmt????????.mdb")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << "no sample database in bin/data (target tavrex_sampledb)";
+    Database db;
+    QString error;
+    ASSERT_TRUE(openDatabaseFile(db, data.filePath(files.last()), Database::ReadOnly, &error)) << error.toStdString();
+    // Every pack whose ingredient (or combination) takes part in an interaction,
+    // half of them named by their TTT code.
+    Query q(&db);
+    ASSERT_TRUE(q.open("select g.QMT_ID, g.TTT_OEP from GY_GYOGYSZER g where g.QMTHATKOD in (select qmthat_fi from "
+                       "INTERAKCIO) or g.QMTHATKOD in (select qmthatuj from INTERAKCIO) or g.QMTHATKOD like 'Y%' "
+                       "order by g.QMT_ID"));
+    QStringList all;
+    for (int i = 0; !q.eof(); q.next(), ++i)
+        all << (i % 2 && !q.asString("TTT_OEP").isEmpty() ? q.asString("TTT_OEP") : q.asString("QMT_ID"));
+    ASSERT_GT(all.size(), 40);
+    QList<QStringList> lists;
+    for (int start = 0; start < all.size(); start += 12)
+        lists << all.mid(start, 24);
+    lists << all; // one check of every such pack
+    InteractionEngine cached(&db);
+    int found = 0;
+    for (int round = 0; round < 2; ++round) { // cold, then warm
+        for (const QStringList &codes : lists) {
+            const InteractionCheck a = cached.getInteractions(codes);
+            InteractionEngine reference(&db);
+            reference.setCachesEnabled(false);
+            const InteractionCheck b = reference.getInteractions(codes);
+            ASSERT_EQ(a.results, b.results);
+            ASSERT_EQ(a.minLevel, b.minLevel);
+            ASSERT_EQ(a.qmtId1, b.qmtId1);
+            ASSERT_EQ(a.qmtId2, b.qmtId2);
+            ASSERT_EQ(a.literature, b.literature);
+            ASSERT_EQ(cached.trace().items(), reference.trace().items());
+            found += int(a.results.size());
+        }
+    }
+    EXPECT_GT(found, 100);
 }
 
 // --- the single-drug query -----------------------------------------------------------
