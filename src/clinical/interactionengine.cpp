@@ -1,3 +1,4 @@
+#define QT_USE_QSTRINGBUILDER
 #include "clinical/interactionengine.h"
 
 #include "core/datamodule.h"
@@ -336,6 +337,15 @@ QString singleDrugSql(const QString &expandedCodes)
            + expandedCodes
            + QStringLiteral(")\n group by interakcio.qmthatuj, DICT_QMTHATOKOD.QMTHATNEV\n order by\n")
            + levelExpression + QStringLiteral(", len(qmthatuj)");
+}
+
+// The statements of a direction as the trace shows them: 0 the interaction
+// query, 1 and 2 the parallel queries with their trace prefix.
+QString traceStatement(int kind, const DrugRecord &a, const DrugRecord &b)
+{
+    if (kind == 0)
+        return interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode));
+    return traceParallelSql + parallelSql(QString::number(kind), a.expandedCodes, b.expandedCodes);
 }
 
 QString pairLine(const QString &label, const DrugRecord &r)
@@ -965,7 +975,7 @@ void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, co
 {
     const QString key = InteractionEngine::pairKey(a.code, b.code);
     trace.add(d.routeErrors);
-    trace.add(interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode)));
+    trace.addStatement(traceStatement, 0, a, b);
     if (d.queryFailed) {
         trace.add(traceDirectionError + d.error);
         return;
@@ -996,7 +1006,7 @@ void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, co
     for (int k = 0; k < 2; ++k) {
         const QString suffix = QString::number(k + 1);
         const Direction::Parallel &par = d.parallel[k];
-        trace.add(traceParallelSql + parallelSql(suffix, a.expandedCodes, b.expandedCodes));
+        trace.addStatement(traceStatement, k + 1, a, b);
         if (par.failed) {
             trace.add(traceParallelError + par.error);
             continue;
@@ -1147,9 +1157,18 @@ InteractionCheck InteractionEngine::getInteractions(const QStringList &codes)
         for (int i = 0; i < check.drugs.size(); ++i)
             for (int j = i + 1; j < check.drugs.size(); ++j)
                 getInteraction(check.drugs[i], check.drugs[j], check);
-        std::stable_sort(check.results.begin(), check.results.end(), [](const QString &x, const QString &y) {
-            return x.compare(y, Qt::CaseInsensitive) < 0;
-        });
+        // text order without regard to case
+        std::vector<std::pair<QString, qsizetype>> keys;
+        keys.reserve(size_t(check.results.size()));
+        for (qsizetype i = 0; i < check.results.size(); ++i)
+            keys.emplace_back(check.results[i].toCaseFolded(), i);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto &x, const auto &y) { return x.first < y.first; });
+        QStringList sorted;
+        sorted.reserve(check.results.size());
+        for (const auto &k : keys)
+            sorted << check.results[k.second];
+        check.results = sorted;
         t.add(QStringLiteral("----- INTERACTION RESULTS (minIntLevel = ") + QString::number(check.minLevel)
               + QStringLiteral("   qmtId1 = ") + check.qmtId1 + QStringLiteral("    qmtId2 = ") + check.qmtId2
               + QStringLiteral(") -----"));
@@ -1192,11 +1211,11 @@ QString InteractionEngine::literatureIds(const QStringList &results, const QStri
     QString out;
     QSet<QString> seen;
     for (const QString &entry : results) {
-        const QStringList f = entry.split(QLatin1Char('\t'));
-        if (f.size() < 5 || f[3].isEmpty())
-            continue;
         const QStringView rest = QStringView(entry).mid(qMin<qsizetype>(4, entry.size()));
         if (!rest.startsWith(k1) && !rest.startsWith(k2))
+            continue;
+        const QStringList f = entry.split(QLatin1Char('\t'));
+        if (f.size() < 5 || f[3].isEmpty())
             continue;
         const QString item = f[4] + QLatin1Char('=') + f[3];
         if (seen.contains(item))

@@ -1,14 +1,93 @@
 #include "clinical/interactiontrace.h"
 
+#include "clinical/interactionengine.h"
+
 #include <QSaveFile>
 
 namespace tavrex {
 
+InteractionTrace::InteractionTrace() : m_records(new QHash<QString, DrugRecord>) {}
+
+InteractionTrace::~InteractionTrace()
+{
+    delete m_records;
+}
+
+InteractionTrace::InteractionTrace(const InteractionTrace &other)
+    : m_items(other.m_items), m_records(new QHash<QString, DrugRecord>(*other.m_records)),
+      m_text(other.m_text), m_textValid(other.m_textValid)
+{
+}
+
+InteractionTrace &InteractionTrace::operator=(const InteractionTrace &other)
+{
+    if (this != &other) {
+        m_items = other.m_items;
+        *m_records = *other.m_records;
+        m_text = other.m_text;
+        m_textValid = other.m_textValid;
+    }
+    return *this;
+}
+
+void InteractionTrace::clear()
+{
+    m_items.clear();
+    m_records->clear();
+    m_text.clear();
+    m_textValid = true;
+}
+
+void InteractionTrace::add(const QString &item)
+{
+    Item i;
+    i.text = item;
+    m_items.push_back(std::move(i));
+    m_textValid = false;
+}
+
+void InteractionTrace::add(const QStringList &items)
+{
+    for (const QString &item : items)
+        add(item);
+}
+
+void InteractionTrace::addStatement(Composer composer, int kind, const DrugRecord &first, const DrugRecord &second)
+{
+    for (const DrugRecord *r : {&first, &second}) {
+        const auto it = m_records->constFind(r->code);
+        if (it == m_records->constEnd())
+            m_records->insert(r->code, *r);
+    }
+    Item i;
+    i.composer = composer;
+    i.kind = kind;
+    i.first = first.code;
+    i.second = second.code;
+    m_items.push_back(std::move(i));
+    m_textValid = false;
+}
+
+const QStringList &InteractionTrace::items() const
+{
+    if (!m_textValid) {
+        m_text.clear();
+        m_text.reserve(qsizetype(m_items.size()));
+        for (const Item &i : m_items) {
+            if (i.composer)
+                m_text << i.composer(i.kind, m_records->value(i.first), m_records->value(i.second));
+            else
+                m_text << i.text;
+        }
+        m_textValid = true;
+    }
+    return m_text;
+}
+
 QStringList InteractionTrace::lines() const
 {
     QStringList out;
-    out.reserve(m_items.size());
-    for (const QString &item : m_items) {
+    for (const QString &item : items()) {
         if (item.contains(QLatin1Char('\n')))
             out.append(item.split(QLatin1Char('\n')));
         else
@@ -21,10 +100,10 @@ QString InteractionTrace::text() const
 {
     QString out;
     qsizetype size = 0;
-    for (const QString &item : m_items)
+    for (const QString &item : items())
         size += item.size() + 1;
     out.reserve(size);
-    for (const QString &item : m_items) {
+    for (const QString &item : items()) {
         out += item;
         out += QLatin1Char('\n');
     }

@@ -5,20 +5,39 @@
 //
 // An item may hold several lines (a statement is traced as the engine composed
 // it, line breaks included); text() and saveToFile() write every line.
+//
+// The long statements of a check (two or three per direction of every pair)
+// are only composed when the trace is read: the engine adds them as a kind
+// and the two drug records, and a composer turns them into text on demand.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace tavrex {
+
+struct DrugRecord;
 
 class InteractionTrace {
 public:
-    void clear() { m_items.clear(); }
-    void add(const QString &item) { m_items.append(item); }
-    void add(const QStringList &items) { m_items.append(items); }
-    bool isEmpty() const { return m_items.isEmpty(); }
+    // Text of a statement item: kind as given to addStatement, the two drugs.
+    using Composer = QString (*)(int kind, const DrugRecord &first, const DrugRecord &second);
+
+    InteractionTrace();
+    ~InteractionTrace();
+    InteractionTrace(const InteractionTrace &);
+    InteractionTrace &operator=(const InteractionTrace &);
+
+    void clear();
+    void add(const QString &item);
+    void add(const QStringList &items);
+    // A statement composed later by composer (records are kept by code).
+    void addStatement(Composer composer, int kind, const DrugRecord &first, const DrugRecord &second);
+    bool isEmpty() const { return m_items.empty(); }
 
     // The items as they were added.
-    const QStringList &items() const { return m_items; }
+    const QStringList &items() const;
     // Every line, items containing line breaks split into their lines.
     QStringList lines() const;
     // The lines, each followed by "\n".
@@ -28,7 +47,16 @@ public:
     bool saveToFile(const QString &path, QString *error = nullptr) const;
 
 private:
-    QStringList m_items;
+    struct Item {
+        QString text;
+        Composer composer = nullptr;
+        int kind = 0;
+        QString first, second; // codes of the records
+    };
+    std::vector<Item> m_items;
+    QHash<QString, DrugRecord> *m_records; // owned
+    mutable QStringList m_text;
+    mutable bool m_textValid = true;
 };
 
 } // namespace tavrex
