@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -18,6 +17,7 @@
 #include <cmath>
 #include <exception>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace tavrex {
@@ -96,6 +96,58 @@ QString foldKey(const QString &s)
     }
     return out;
 }
+
+// Optional sign and up to 18 digits: an id that goes into a statement as a number.
+bool isInteger(const QString &s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    const qsizetype digits = s.size() - i;
+    if (digits < 1 || digits > 18)
+        return false;
+    for (; i < s.size(); ++i)
+        if (s[i] < QLatin1Char('0') || s[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool isAscii(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Hash and equality of texts under the text collation, without copies for
+// the usual ASCII codes.
+struct FoldHash {
+    size_t operator()(const QString &s) const
+    {
+        if (!isAscii(s))
+            return qHash(foldKey(s));
+        size_t h = 1469598103934665603ull;
+        for (QChar c : s) {
+            char16_t u = c.unicode();
+            if (u >= 'A' && u <= 'Z')
+                u = char16_t(u + 32);
+            h = (h ^ u) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+struct FoldEqual {
+    bool operator()(const QString &a, const QString &b) const
+    {
+        if (isAscii(a) && isAscii(b))
+            return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+        return foldKey(a) == foldKey(b);
+    }
+};
+
+using FoldIndex = std::unordered_multimap<QString, int, FoldHash, FoldEqual>;
 
 // Rows of one statement, by column number.
 struct Rows {
@@ -224,8 +276,7 @@ struct Sql {
     // it stays a value.
     QString number(const QString &n)
     {
-        static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]{1,18}$"));
-        if (!integer.match(n).hasMatch())
+        if (!isInteger(n))
             return text(n);
         if (!bound)
             return n;
@@ -380,26 +431,18 @@ RawRow rawRow(const Rows &rows, int i)
     return w;
 }
 
-// A row of the interaction query run for the first drug alone: the
-// conditions on the second drug are tested in memory, as the statement would.
-struct FirstRow {
-    RawRow row;
-    QString mode; // int_hatas as the statement's UCase gives it
-    bool modeNull = false;
-};
-
 struct DrugInfo {
     bool found = false;
     DrugRecord record;
     QString route; // adm_int, trimmed and upper-cased
     bool rowsLoaded = false;
     bool rowsKnown = false;
-    std::vector<FirstRow> rows;            // interaction rows whose qmthat_fi is one of the drug's codes
-    QMultiHash<QString, int> rowsByPartner; // folded qmthatuj -> index in rows
+    Rows rows;                 // interaction rows whose qmthat_fi is one of the drug's codes
+    FoldIndex rowsByPartner;   // qmthatuj -> row number in rows
     bool parallelKnown = false;
     std::vector<QVariantList> parallel;     // INTER_PAR rows whose QMTHATKOD1 is one of the drug's codes:
                                             // HATIRANY1, HATAS1, HATIRANY2, HATAS2
-    QMultiHash<QString, int> parallelByPartner; // folded QMTHATKOD2 -> index in parallel
+    FoldIndex parallelByPartner;            // QMTHATKOD2 -> index in parallel
 };
 
 // GROUP BY key of a value under the text collation (NULL its own group).
@@ -641,19 +684,12 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
     Rows rows;
     Sql s(true);
     const QString list = s.list(info.record.expandedList);
-    if (!runBound(c, interactionHead(list), s.values, rows, &error))
+    if (!runBound(c, interactionHead(list), s.values, info.rows, &error))
         return;
-    info.rows.reserve(size_t(rows.count()));
-    for (int i = 0; i < rows.count(); ++i) {
-        FirstRow r;
-        r.row = rawRow(rows, i);
-        const QVariant mode = rows.at(i, 3);
-        r.modeNull = mode.isNull();
-        r.mode = textOf(mode).toUpper();
-        if (!rows.at(i, 7).isNull())
-            info.rowsByPartner.insert(foldKey(textOf(rows.at(i, 7))), int(info.rows.size()));
-        info.rows.push_back(std::move(r));
-    }
+    info.rowsByPartner.reserve(size_t(info.rows.count()));
+    for (int i = 0; i < info.rows.count(); ++i)
+        if (!info.rows.at(i, 7).isNull())
+            info.rowsByPartner.emplace(textOf(info.rows.at(i, 7)), i);
     info.rowsKnown = true;
     if (!runBound(c,
                   QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR "
@@ -664,7 +700,7 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
     for (int i = 0; i < rows.count(); ++i) {
         if (rows.at(i, 0).isNull())
             continue;
-        info.parallelByPartner.insert(foldKey(textOf(rows.at(i, 0))), int(info.parallel.size()));
+        info.parallelByPartner.emplace(textOf(rows.at(i, 0)), int(info.parallel.size()));
         info.parallel.push_back({rows.at(i, 1), rows.at(i, 2), rows.at(i, 3), rows.at(i, 4)});
     }
     info.parallelKnown = true;
@@ -717,8 +753,7 @@ void InteractionEngine::Impl::loadTables()
 bool InteractionEngine::Impl::ogyiFromTable(const QString &interId, const QString &ogyiCode, bool *found,
                                             int *value) const
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]{1,18}$"));
-    if (!ogyi.usable || !integer.match(interId).hasMatch())
+    if (!ogyi.usable || !isInteger(interId))
         return false;
     const auto it = ogyi.minimum.constFind(qMakePair(interId.toLongLong(), foldKey(ogyiCode)));
     *found = it != ogyi.minimum.constEnd();
@@ -765,21 +800,23 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         // and whose mode applies to the two administration codes
         std::vector<int> picked;
         for (const QString &code : b.expandedList) {
-            const auto range = ia->rowsByPartner.equal_range(foldKey(code));
+            const auto range = ia->rowsByPartner.equal_range(code);
             for (auto it = range.first; it != range.second; ++it)
-                picked.push_back(*it);
+                picked.push_back(it->second);
         }
         std::sort(picked.begin(), picked.end());
         picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
         const bool sameAdm = a.admCode == b.admCode;
         const bool bothP = a.admCode == QLatin1String("P") && b.admCode == QLatin1String("P");
         for (int index : picked) {
-            const FirstRow &r = ia->rows[size_t(index)];
-            if (r.modeNull)
+            // UCase(int_hatas) = 'S' OR ... (a NULL mode matches nothing)
+            const QVariant &h = ia->rows.at(index, 3);
+            if (h.isNull())
                 continue;
-            if (r.mode == QLatin1String("S") || (r.mode == QLatin1String("L") && sameAdm)
-                || (r.mode == QLatin1String("M") && bothP))
-                raw.push_back(r.row);
+            const QString mode = textOf(h).toUpper();
+            if (mode == QLatin1String("S") || (mode == QLatin1String("L") && sameAdm)
+                || (mode == QLatin1String("M") && bothP))
+                raw.push_back(rawRow(ia->rows, index));
         }
     } else {
         Rows rows;
@@ -897,9 +934,9 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
     const bool inMemory = bound && ia->parallelKnown;
     if (inMemory) {
         for (const QString &code : b.expandedList) {
-            const auto range = ia->parallelByPartner.equal_range(foldKey(code));
+            const auto range = ia->parallelByPartner.equal_range(code);
             for (auto it = range.first; it != range.second; ++it)
-                pairRows.push_back(*it);
+                pairRows.push_back(it->second);
         }
         std::sort(pairRows.begin(), pairRows.end());
         pairRows.erase(std::unique(pairRows.begin(), pairRows.end()), pairRows.end());
