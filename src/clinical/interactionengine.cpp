@@ -236,6 +236,7 @@ bool runBound(Database *db, const QString &jetSql, const QVariantList &binds, Ro
     for (int c = 0; c < rows.cols; ++c)
         rows.names << QString::fromUtf8(sqlite3_column_name(stmt, c));
     rows.values.clear();
+    rows.values.reserve(size_t(rows.cols) * 64);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         for (int c = 0; c < rows.cols; ++c)
@@ -442,6 +443,7 @@ struct DrugInfo {
     bool parallelKnown = false;
     std::vector<QVariantList> parallel;     // INTER_PAR rows whose QMTHATKOD1 is one of the drug's codes:
                                             // HATIRANY1, HATAS1, HATIRANY2, HATAS2
+    std::vector<QString> parallelGroups[2]; // their GROUP BY keys for suffix 1 and 2
     FoldIndex parallelByPartner;            // QMTHATKOD2 -> index in parallel
 };
 
@@ -462,7 +464,43 @@ struct FelszivTable {
     bool loaded = false;
     bool usable = false;
     QHash<QString, QList<int>> corrections; // folded QMTHAT_FI + "\x1f" + folded INTADM_FI
+    QHash<QString, QList<QPair<QVariant, QVariant>>> byCode; // folded QMTHAT_FI -> (INTADM_FI, IntFelKor)
 };
+
+// The interaction rows of the first drug, read without the two joins: the
+// columns of the interakcio table the query names.
+enum FirstColumn { F1, Mode, Level, F2, TextId, LitId, InterId };
+
+// The key under which SELECT DISTINCT takes two rows of the interaction query
+// for one: text columns compared under the text collation, the number columns
+// (level, corrections, interaction id) by value, and NULL equal to NULL only.
+QString distinctKey(const QVariant *values)
+{
+    static const bool textColumn[11] = {true, true, true, true, false, false, false, true, true, true, false};
+    QString key;
+    for (int c = 0; c < 11; ++c) {
+        const QVariant &v = values[c];
+        key += QChar(0x1f);
+        if (v.isNull()) {
+            key += QChar(1);
+        } else if (textColumn[c]) {
+            key += QChar(2) + foldKey(textOf(v));
+        } else if (v.typeId() == QMetaType::LongLong) {
+            key += QChar(3) + QString::number(v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            const double d = v.toDouble();
+            if (d == std::floor(d) && std::fabs(d) < 9e15)
+                key += QChar(3) + QString::number(qlonglong(d));
+            else
+                key += QChar(4) + QString::number(d, 'g', 17);
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            key += QChar(6) + QString::fromLatin1(v.toByteArray().toHex());
+        } else {
+            key += QChar(5) + v.toString();
+        }
+    }
+    return key;
+}
 
 // One row of the interaction query after steps 3 to 9.
 struct DirectionRow {
@@ -684,12 +722,17 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
     Rows rows;
     Sql s(true);
     const QString list = s.list(info.record.expandedList);
-    if (!runBound(c, interactionHead(list), s.values, info.rows, &error))
+    if (!runBound(c,
+                  QStringLiteral("SELECT interakcio.qmthat_fi, interakcio.int_hatas, interakcio.int_szint, "
+                                 "interakcio.qmthatuj, interakcio.inttxt_fi, interakcio.intirod_fi, "
+                                 "interakcio.inter_id FROM interakcio WHERE interakcio.qmthat_fi IN (")
+                      + list + ')',
+                  s.values, info.rows, &error))
         return;
     info.rowsByPartner.reserve(size_t(info.rows.count()));
     for (int i = 0; i < info.rows.count(); ++i)
-        if (!info.rows.at(i, 7).isNull())
-            info.rowsByPartner.emplace(textOf(info.rows.at(i, 7)), i);
+        if (!info.rows.at(i, F2).isNull())
+            info.rowsByPartner.emplace(textOf(info.rows.at(i, F2)), i);
     info.rowsKnown = true;
     if (!runBound(c,
                   QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR "
@@ -702,6 +745,9 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
             continue;
         info.parallelByPartner.emplace(textOf(rows.at(i, 0)), int(info.parallel.size()));
         info.parallel.push_back({rows.at(i, 1), rows.at(i, 2), rows.at(i, 3), rows.at(i, 4)});
+        for (int k = 0; k < 2; ++k)
+            info.parallelGroups[k].push_back(groupKey(rows.at(i, 1 + 2 * k)) + QChar(0x1f)
+                                             + groupKey(rows.at(i, 2 + 2 * k)));
     }
     info.parallelKnown = true;
 }
@@ -741,7 +787,10 @@ void InteractionEngine::Impl::loadTables()
         if (runBound(c, QStringLiteral("select QMTHAT_FI, INTADM_FI, IntFelKor from INT_FELSZIV"), {}, rows, &error)) {
             felsziv.usable = true;
             for (int i = 0; i < rows.count(); ++i) {
-                if (rows.at(i, 0).isNull() || rows.at(i, 1).isNull())
+                if (rows.at(i, 0).isNull())
+                    continue;
+                felsziv.byCode[foldKey(textOf(rows.at(i, 0)))] << qMakePair(rows.at(i, 1), rows.at(i, 2));
+                if (rows.at(i, 1).isNull())
                     continue;
                 felsziv.corrections[foldKey(textOf(rows.at(i, 0))) + QChar(0x1f) + foldKey(textOf(rows.at(i, 1)))]
                     << intOr(rows.at(i, 2), 0);
@@ -795,7 +844,7 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
 
     // 5.2 interaction query
     std::vector<RawRow> raw;
-    if (bound && ia->rowsKnown) {
+    if (bound && ia->rowsKnown && felsziv.usable) {
         // the first drug's rows whose second ingredient is one of B's codes
         // and whose mode applies to the two administration codes
         std::vector<int> picked;
@@ -808,15 +857,41 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
         const bool sameAdm = a.admCode == b.admCode;
         const bool bothP = a.admCode == QLatin1String("P") && b.admCode == QLatin1String("P");
+        // The two LEFT JOINs with INT_FELSZIV and SELECT DISTINCT, on the
+        // rows that pass.
+        Rows joined;
+        joined.cols = 11;
+        const QList<QPair<QVariant, QVariant>> none{qMakePair(QVariant(), QVariant())};
         for (int index : picked) {
             // UCase(int_hatas) = 'S' OR ... (a NULL mode matches nothing)
-            const QVariant &h = ia->rows.at(index, 3);
+            const QVariant &h = ia->rows.at(index, Mode);
             if (h.isNull())
                 continue;
             const QString mode = textOf(h).toUpper();
-            if (mode == QLatin1String("S") || (mode == QLatin1String("L") && sameAdm)
-                || (mode == QLatin1String("M") && bothP))
-                raw.push_back(rawRow(ia->rows, index));
+            if (!(mode == QLatin1String("S") || (mode == QLatin1String("L") && sameAdm)
+                  || (mode == QLatin1String("M") && bothP)))
+                continue;
+            const QVariant &f1 = ia->rows.at(index, F1), &f2 = ia->rows.at(index, F2);
+            const auto m1 = felsziv.byCode.constFind(foldKey(textOf(f1)));
+            const auto m2 = felsziv.byCode.constFind(foldKey(textOf(f2)));
+            const auto &first = f1.isNull() || m1 == felsziv.byCode.constEnd() ? none : *m1;
+            const auto &second = m2 == felsziv.byCode.constEnd() ? none : *m2;
+            for (const auto &x : first)
+                for (const auto &y : second)
+                    joined.values.insert(joined.values.end(),
+                                         {f1, x.first, y.first, h, ia->rows.at(index, Level), x.second, y.second, f2,
+                                          ia->rows.at(index, TextId), ia->rows.at(index, LitId),
+                                          ia->rows.at(index, InterId)});
+        }
+        QSet<QString> seen;
+        for (int i = 0; i < joined.count(); ++i) {
+            if (joined.count() > 1) {
+                const QString key = distinctKey(&joined.values[size_t(i) * 11]);
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
+            }
+            raw.push_back(rawRow(joined, i));
         }
     } else {
         Rows rows;
@@ -957,7 +1032,7 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
             for (int index : pairRows) {
                 const QVariantList &r = ia->parallel[size_t(index)];
                 const QVariant &dir = r[2 * k], &kind = r[2 * k + 1];
-                Group &g = groups[groupKey(dir) + QChar(0x1f) + groupKey(kind)];
+                Group &g = groups[ia->parallelGroups[k][size_t(index)]];
                 if (g.count == 0) {
                     g.direction = dir;
                     g.kind = kind;

@@ -336,6 +336,25 @@ TEST_F(InteractionEngineTest, ExpansionOfCodeLines)
               (QStringList{"AB CDEF", "AB C", "AB"}));
 }
 
+TEST_F(InteractionEngineTest, DistinctRowsOfTheInteractionQuery)
+{
+    drug(D1, I1);
+    drug(D2, I2);
+    interaction(I1, I2, "S", 4, 1);
+    interaction(I1, I2, "S", 4, 1);                          // the same row again
+    interaction(I1, I2, "s", 4, 1);                          // equal texts ignore case
+    interaction(I1, I2, "L", QStringLiteral("n.a."), 2, "101", "201");
+    interaction(I1, I2, "L", QStringLiteral("N.A."), 2, "101", "201"); // a level is not a text: two rows
+    ASSERT_TRUE(insertFelsziv(db, I1, "S", -1));
+    ASSERT_TRUE(insertFelsziv(db, I1, "S", -1));
+    ASSERT_TRUE(insertFelsziv(db, I2, "o", 0));
+    ASSERT_TRUE(insertFelsziv(db, I2, "O", 0));
+    const InteractionCheck c = check({D1, D2});
+    const QString l = entry("099", K12, I1, I2, "101", "201", "2", "F");
+    EXPECT_EQ(c.results, (QStringList{entry("004", K12, I1, I2, "100", "200", "1", "F"), l, l}));
+    EXPECT_EQ(traceCount("----- recordCount = 3 -----"), 1);
+}
+
 // --- the running minimum -------------------------------------------------------------
 
 TEST_F(InteractionEngineTest, ParallelOnlyGives98)
