@@ -149,6 +149,26 @@ struct FoldEqual {
 
 using FoldIndex = std::unordered_multimap<QString, int, FoldHash, FoldEqual>;
 
+// Text order without regard to case (QString's case-insensitive order, with a
+// quick path for ASCII).
+bool lessWithoutCase(const QString &x, const QString &y)
+{
+    const qsizetype n = qMin(x.size(), y.size());
+    const QChar *p = x.constData(), *q = y.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t a = p[i].unicode(), b = q[i].unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return x.compare(y, Qt::CaseInsensitive) < 0;
+        if (a >= 'A' && a <= 'Z')
+            a = char16_t(a + 32);
+        if (b >= 'A' && b <= 'Z')
+            b = char16_t(b + 32);
+        if (a != b)
+            return a < b;
+    }
+    return x.size() < y.size();
+}
+
 // Rows of one statement, by column number.
 struct Rows {
     int cols = 0;
@@ -640,8 +660,9 @@ struct InteractionEngine::Impl {
     bool ogyiFromTable(const QString &interId, const QString &ogyiCode, bool *found, int *value) const;
     std::shared_ptr<const Direction> computeDirection(const DrugRecord &a, const DrugRecord &b,
                                                       const DrugInfo *ia, const DrugInfo *ib);
-    void replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, InteractionCheck &check);
-    void direction(const DrugRecord &a, const DrugRecord &b, InteractionCheck &check);
+    void replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, int ta, int tb,
+                InteractionCheck &check);
+    void direction(const DrugRecord &a, const DrugRecord &b, int ta, int tb, InteractionCheck &check);
 };
 
 // Step 1 and 2: the drug's record; false on a database error.
@@ -1082,12 +1103,12 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
 }
 
 // Steps 5.1 to 5.12 against the running check, from a direction's data.
-void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, const DrugRecord &b,
-                                     InteractionCheck &check)
+void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, int ta,
+                                     int tb, InteractionCheck &check)
 {
     const QString key = InteractionEngine::pairKey(a.code, b.code);
     trace.add(d.routeErrors);
-    trace.addStatement(traceStatement, 0, a, b);
+    trace.addStatement(traceStatement, 0, ta, tb);
     if (d.queryFailed) {
         trace.add(traceDirectionError + d.error);
         return;
@@ -1118,7 +1139,7 @@ void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, co
     for (int k = 0; k < 2; ++k) {
         const QString suffix = QString::number(k + 1);
         const Direction::Parallel &par = d.parallel[k];
-        trace.addStatement(traceStatement, k + 1, a, b);
+        trace.addStatement(traceStatement, k + 1, ta, tb);
         if (par.failed) {
             trace.add(traceParallelError + par.error);
             continue;
@@ -1139,16 +1160,17 @@ void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, co
     check.results.append(entries);
 }
 
-void InteractionEngine::Impl::direction(const DrugRecord &a, const DrugRecord &b, InteractionCheck &check)
+void InteractionEngine::Impl::direction(const DrugRecord &a, const DrugRecord &b, int ta, int tb,
+                                        InteractionCheck &check)
 {
     if (!caches) {
-        replay(*computeDirection(a, b, nullptr, nullptr), a, b, check);
+        replay(*computeDirection(a, b, nullptr, nullptr), a, b, ta, tb, check);
         return;
     }
     const QPair<QString, QString> id(a.code, b.code);
     const auto it = directions.constFind(id);
     if (it != directions.constEnd()) {
-        replay(**it, a, b, check);
+        replay(**it, a, b, ta, tb, check);
         return;
     }
     std::shared_ptr<DrugInfo> ia = drug(a.code), ib = drug(b.code);
@@ -1158,7 +1180,7 @@ void InteractionEngine::Impl::direction(const DrugRecord &a, const DrugRecord &b
         loadTables();
     }
     const auto d = computeDirection(a, b, usable ? ia.get() : nullptr, usable ? ib.get() : nullptr);
-    replay(*d, a, b, check);
+    replay(*d, a, b, ta, tb, check);
     if (usable && !d->hasErrors()) {
         if (directions.size() >= maxCachedDirections)
             directions.clear();
@@ -1233,8 +1255,9 @@ void InteractionEngine::getInteraction(const DrugRecord &first, const DrugRecord
     t.add(traceRule);
     t.add(QStringLiteral("minLevel = ") + QString::number(noLevel));
     t.add(traceRule);
-    d->direction(first, second, check);
-    d->direction(second, first, check);
+    const int ta = t.addRecord(first), tb = t.addRecord(second);
+    d->direction(first, second, ta, tb, check);
+    d->direction(second, first, tb, ta, check);
 }
 
 InteractionCheck InteractionEngine::getInteractions(const QStringList &codes)
@@ -1269,18 +1292,8 @@ InteractionCheck InteractionEngine::getInteractions(const QStringList &codes)
         for (int i = 0; i < check.drugs.size(); ++i)
             for (int j = i + 1; j < check.drugs.size(); ++j)
                 getInteraction(check.drugs[i], check.drugs[j], check);
-        // text order without regard to case
-        std::vector<std::pair<QString, qsizetype>> keys;
-        keys.reserve(size_t(check.results.size()));
-        for (qsizetype i = 0; i < check.results.size(); ++i)
-            keys.emplace_back(check.results[i].toCaseFolded(), i);
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto &x, const auto &y) { return x.first < y.first; });
-        QStringList sorted;
-        sorted.reserve(check.results.size());
-        for (const auto &k : keys)
-            sorted << check.results[k.second];
-        check.results = sorted;
+        std::stable_sort(check.results.begin(), check.results.end(),
+                         [](const QString &x, const QString &y) { return lessWithoutCase(x, y); });
         t.add(QStringLiteral("----- INTERACTION RESULTS (minIntLevel = ") + QString::number(check.minLevel)
               + QStringLiteral("   qmtId1 = ") + check.qmtId1 + QStringLiteral("    qmtId2 = ") + check.qmtId2
               + QStringLiteral(") -----"));

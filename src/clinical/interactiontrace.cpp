@@ -6,7 +6,7 @@
 
 namespace tavrex {
 
-InteractionTrace::InteractionTrace() : m_records(new QHash<QString, DrugRecord>) {}
+InteractionTrace::InteractionTrace() : m_records(new std::vector<DrugRecord>) {}
 
 InteractionTrace::~InteractionTrace()
 {
@@ -14,7 +14,7 @@ InteractionTrace::~InteractionTrace()
 }
 
 InteractionTrace::InteractionTrace(const InteractionTrace &other)
-    : m_items(other.m_items), m_records(new QHash<QString, DrugRecord>(*other.m_records)),
+    : m_items(other.m_items), m_records(new std::vector<DrugRecord>(*other.m_records)),
       m_text(other.m_text), m_textValid(other.m_textValid)
 {
 }
@@ -52,18 +52,19 @@ void InteractionTrace::add(const QStringList &items)
         add(item);
 }
 
-void InteractionTrace::addStatement(Composer composer, int kind, const DrugRecord &first, const DrugRecord &second)
+int InteractionTrace::addRecord(const DrugRecord &record)
 {
-    for (const DrugRecord *r : {&first, &second}) {
-        const auto it = m_records->constFind(r->code);
-        if (it == m_records->constEnd())
-            m_records->insert(r->code, *r);
-    }
+    m_records->push_back(record);
+    return int(m_records->size()) - 1;
+}
+
+void InteractionTrace::addStatement(Composer composer, int kind, int first, int second)
+{
     Item i;
     i.composer = composer;
     i.kind = kind;
-    i.first = first.code;
-    i.second = second.code;
+    i.first = first;
+    i.second = second;
     m_items.push_back(std::move(i));
     m_textValid = false;
 }
@@ -75,7 +76,7 @@ const QStringList &InteractionTrace::items() const
         m_text.reserve(qsizetype(m_items.size()));
         for (const Item &i : m_items) {
             if (i.composer)
-                m_text << i.composer(i.kind, m_records->value(i.first), m_records->value(i.second));
+                m_text << i.composer(i.kind, (*m_records)[size_t(i.first)], (*m_records)[size_t(i.second)]);
             else
                 m_text << i.text;
         }

@@ -9,7 +9,6 @@
 // The long statements of a check (two or three per direction of every pair)
 // are only composed when the trace is read: the engine adds them as a kind
 // and the two drug records, and a composer turns them into text on demand.
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +31,10 @@ public:
     void clear();
     void add(const QString &item);
     void add(const QStringList &items);
-    // A statement composed later by composer (records are kept by code).
-    void addStatement(Composer composer, int kind, const DrugRecord &first, const DrugRecord &second);
+    // Keeps a drug record for statements; returns its number.
+    int addRecord(const DrugRecord &record);
+    // A statement composed later by composer from two kept records.
+    void addStatement(Composer composer, int kind, int first, int second);
     bool isEmpty() const { return m_items.empty(); }
 
     // The items as they were added.
@@ -51,10 +52,10 @@ private:
         QString text;
         Composer composer = nullptr;
         int kind = 0;
-        QString first, second; // codes of the records
+        int first = -1, second = -1; // numbers of the records
     };
     std::vector<Item> m_items;
-    QHash<QString, DrugRecord> *m_records; // owned
+    std::vector<DrugRecord> *m_records; // owned
     mutable QStringList m_text;
     mutable bool m_textValid = true;
 };
