@@ -1220,8 +1220,7 @@ bool InteractionEngine::cachesEnabled() const
 
 void InteractionEngine::clearCaches()
 {
-    d->drugs.clear();
-    d->directions.clear();
+    d->forget();
 }
 
 const InteractionTrace &InteractionEngine::trace() const

@@ -539,6 +539,36 @@ TEST_F(InteractionEngineTest, NoDatabase)
     EXPECT_EQ(s.status, DrugInteractions::NotInDrugMaster);
 }
 
+TEST_F(InteractionEngineTest, DatabaseErrorsAreTracedAndTheCheckGoesOn)
+{
+    drug(D1, I1);
+    drug(D2, I2);
+    interaction(I1, I2, "S", 4);
+    interaction(I2, I1, "S", 6, 2);
+    const QString found = entry("004", K12, I1, I2, "100", "200", "1", "F");
+
+    ASSERT_TRUE(db.executeNative("DROP TABLE INTER_OGYI"));
+    InteractionCheck c = check({D1, D2});
+    EXPECT_EQ(c.results.first(), found);
+    EXPECT_EQ(traceCount("----- ERROR.ogyi korrekcio > no such table: INTER_OGYI"), 2);
+
+    ASSERT_TRUE(db.executeNative("DROP TABLE INTER_PAR"));
+    engine.clearCaches();
+    c = check({D1, D2});
+    EXPECT_EQ(c.results.size(), 2);
+    EXPECT_EQ(c.minLevel, 4);
+    EXPECT_EQ(traceCount("----- ERROR.paruzamos interakcio > no such table: INTER_PAR"), 4);
+
+    ASSERT_TRUE(db.executeNative("DROP TABLE INT_FELSZIV"));
+    engine.clearCaches();
+    c = check({D1, D2});
+    EXPECT_TRUE(c.results.isEmpty());
+    EXPECT_EQ(c.minLevel, 99);
+    EXPECT_EQ(traceCount("----- ERROR > no such table: int_felsziv"), 2);
+    EXPECT_EQ(engine.trace().items().last(),
+              "----- INTERACTION RESULTS (minIntLevel = 99   qmtId1 =     qmtId2 = ) -----");
+}
+
 // --- caches --------------------------------------------------------------------------
 
 TEST_F(InteractionEngineTest, CachedAnswersFollowTheConnection)
@@ -626,20 +656,26 @@ TEST(InteractionSampleDatabase, SameWithAndWithoutCaches)
     for (int start = 0; start < all.size(); start += 12)
         lists << all.mid(start, 24);
     lists << all; // one check of every such pack
+    InteractionEngine reference(&db);
+    reference.setCachesEnabled(false);
+    QList<InteractionCheck> expected;
+    QList<QStringList> traces;
+    for (const QStringList &codes : lists) {
+        expected << reference.getInteractions(codes);
+        traces << reference.trace().items();
+    }
     InteractionEngine cached(&db);
     int found = 0;
     for (int round = 0; round < 2; ++round) { // cold, then warm
-        for (const QStringList &codes : lists) {
-            const InteractionCheck a = cached.getInteractions(codes);
-            InteractionEngine reference(&db);
-            reference.setCachesEnabled(false);
-            const InteractionCheck b = reference.getInteractions(codes);
+        for (int i = 0; i < lists.size(); ++i) {
+            const InteractionCheck a = cached.getInteractions(lists[i]);
+            const InteractionCheck &b = expected[i];
             ASSERT_EQ(a.results, b.results);
             ASSERT_EQ(a.minLevel, b.minLevel);
             ASSERT_EQ(a.qmtId1, b.qmtId1);
             ASSERT_EQ(a.qmtId2, b.qmtId2);
             ASSERT_EQ(a.literature, b.literature);
-            ASSERT_EQ(cached.trace().items(), reference.trace().items());
+            ASSERT_EQ(cached.trace().items(), traces[i]);
             found += int(a.results.size());
         }
     }
