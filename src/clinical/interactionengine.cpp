@@ -27,7 +27,7 @@ namespace {
 const int noLevel = 99;
 // A year of patient logs names many pairs; past this many the pair answers are
 // dropped and gathered again.
-const int maxCachedDirections = 1 << 20;
+const int maxCachedDirections = 1 << 19;
 
 const QString traceInput = QStringLiteral("----- input parameters -----");
 const QString traceMissing = QStringLiteral("----- !!!!! FIGYELEM !!!!! Nincs a gyógyszertörzsben: ");
@@ -412,11 +412,17 @@ QString singleDrugSql(const QString &expandedCodes)
 }
 
 // The statements of a direction as the trace shows them: 0 the interaction
-// query, 1 and 2 the parallel queries with their trace prefix.
-QString traceStatement(int kind, const DrugRecord &a, const DrugRecord &b)
+// query, 1 and 2 the parallel queries, 3 the OGYI statement of the
+// interaction id value, the last three with their trace prefix.
+enum { InteractionStatement = 0, OgyiStatement = 3 };
+QString traceStatement(int kind, const QString &value, const DrugRecord &a, const DrugRecord &b)
 {
-    if (kind == 0)
+    if (kind == InteractionStatement)
         return interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode));
+    if (kind == OgyiStatement) {
+        Sql literal(false);
+        return traceOgyiSql + ogyiSql(literal, value, a.ogyiCode);
+    }
     return traceParallelSql + parallelSql(QString::number(kind), a.expandedCodes, b.expandedCodes);
 }
 
@@ -528,7 +534,7 @@ struct DirectionRow {
     bool absorption = false; // the absorption step ran
     int finalLevel = noLevel;
     QString entry;
-    QString ogyiTrace;
+    QString interId; // n, for the traced OGYI statement
     QString ogyiError;
     bool aborted = false; // the direction failed after this row's OGYI step
 };
@@ -955,13 +961,12 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         QString mark = QStringLiteral("F");
         // 5.5 OGYI override
         {
-            Sql literal(false);
-            out.ogyiTrace = traceOgyiSql + ogyiSql(literal, w.n, a.ogyiCode);
+            out.interId = w.n;
             bool found = false;
             int v = INT_MAX;
             if (!bound || !ogyiFromTable(w.n, a.ogyiCode, &found, &v)) {
                 Sql s(bound);
-                const QString sql = bound ? ogyiSql(s, w.n, a.ogyiCode) : out.ogyiTrace.mid(traceOgyiSql.size());
+                const QString sql = ogyiSql(s, w.n, a.ogyiCode);
                 Rows o;
                 QString oerr;
                 if (!s.run(c, sql, o, &oerr)) {
@@ -1106,9 +1111,8 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
 void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, int ta,
                                      int tb, InteractionCheck &check)
 {
-    const QString key = InteractionEngine::pairKey(a.code, b.code);
     trace.add(d.routeErrors);
-    trace.addStatement(traceStatement, 0, ta, tb);
+    trace.addStatement(traceStatement, InteractionStatement, ta, tb);
     if (d.queryFailed) {
         trace.add(traceDirectionError + d.error);
         return;
@@ -1123,7 +1127,7 @@ void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, co
         }
     };
     for (const DirectionRow &row : d.rows) {
-        trace.add(row.ogyiTrace);
+        trace.addStatement(traceStatement, OgyiStatement, ta, tb, row.interId);
         if (!row.ogyiError.isEmpty())
             trace.add(row.ogyiError);
         lower(row.levelAfterOgyi);
@@ -1137,7 +1141,6 @@ void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, co
     }
     int counter = 0;
     for (int k = 0; k < 2; ++k) {
-        const QString suffix = QString::number(k + 1);
         const Direction::Parallel &par = d.parallel[k];
         trace.addStatement(traceStatement, k + 1, ta, tb);
         if (par.failed) {
@@ -1146,6 +1149,7 @@ void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, co
         }
         trace.add(traceParallelCount + QString::number(par.rows.size()));
         const int level = check.minLevel > 1 ? check.minLevel - 1 : check.minLevel;
+        const QString key = par.rows.empty() ? QString() : InteractionEngine::pairKey(a.code, b.code);
         for (const ParallelRow &p : par.rows) {
             const QChar tab = QLatin1Char('\t');
             entries << InteractionEngine::levelText(level) + QLatin1Char('_') + key + QStringLiteral("=P") + tab

@@ -15,16 +15,21 @@
 // literal or a bound value, never as statement text.
 //
 // Speed. With the caches on (the default) the engine keeps, for the life of
-// the connection, each drug's record with its interaction route code and the
-// sets of ingredient codes its interactions name, and for every ordered pair of
-// drug codes the part of a direction's answer that depends on the two drugs
-// and the database only: the rows with their corrected levels and entries, the
-// parallel rows, the statement texts. What depends on the running check (the
-// minimum, the pair that set it, the levels of parallel entries, the trace) is
-// worked out again on every use, so results and trace are the same with and
-// without the caches. With the caches off every statement runs exactly as the
-// trace shows it. Statements of the cached path are prepared once per shape
-// and reused with bound values.
+// the connection: each drug's record with its interaction route code, its
+// interaction rows and parallel-effect rows as the first drug of a pair, and
+// the small route-correction and OGYI-override tables; and for every ordered
+// pair of drug codes the part of a direction's answer that depends on the two
+// drugs and the database only (the rows with their corrected levels and
+// entries, the parallel rows, the OGYI statements). What depends on the running
+// check (the minimum, the pair that set it, the levels of parallel entries,
+// the trace) is worked out again on every use, so results and trace are the
+// same with and without the caches. The cached path runs its statements
+// prepared once per shape with bound values; with the caches off every
+// statement runs exactly as the trace shows it. The rows of a direction are
+// taken in one fixed order (the interaction query itself has none).
+//
+// A connection closed and opened again starts the caches afresh; after the
+// database was changed on an open connection call clearCaches().
 #include "clinical/interactiontrace.h"
 #include "core/database.h"
 

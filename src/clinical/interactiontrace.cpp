@@ -58,9 +58,10 @@ int InteractionTrace::addRecord(const DrugRecord &record)
     return int(m_records->size()) - 1;
 }
 
-void InteractionTrace::addStatement(Composer composer, int kind, int first, int second)
+void InteractionTrace::addStatement(Composer composer, int kind, int first, int second, const QString &value)
 {
     Item i;
+    i.text = value;
     i.composer = composer;
     i.kind = kind;
     i.first = first;
@@ -76,7 +77,7 @@ const QStringList &InteractionTrace::items() const
         m_text.reserve(qsizetype(m_items.size()));
         for (const Item &i : m_items) {
             if (i.composer)
-                m_text << i.composer(i.kind, (*m_records)[size_t(i.first)], (*m_records)[size_t(i.second)]);
+                m_text << i.composer(i.kind, i.text, (*m_records)[size_t(i.first)], (*m_records)[size_t(i.second)]);
             else
                 m_text << i.text;
         }

@@ -20,8 +20,9 @@ struct DrugRecord;
 
 class InteractionTrace {
 public:
-    // Text of a statement item: kind as given to addStatement, the two drugs.
-    using Composer = QString (*)(int kind, const DrugRecord &first, const DrugRecord &second);
+    // Text of a statement item: kind and value as given to addStatement, the two drugs.
+    using Composer = QString (*)(int kind, const QString &value, const DrugRecord &first,
+                                 const DrugRecord &second);
 
     InteractionTrace();
     ~InteractionTrace();
@@ -34,7 +35,7 @@ public:
     // Keeps a drug record for statements; returns its number.
     int addRecord(const DrugRecord &record);
     // A statement composed later by composer from two kept records.
-    void addStatement(Composer composer, int kind, int first, int second);
+    void addStatement(Composer composer, int kind, int first, int second, const QString &value = QString());
     bool isEmpty() const { return m_items.empty(); }
 
     // The items as they were added.
@@ -49,7 +50,7 @@ public:
 
 private:
     struct Item {
-        QString text;
+        QString text; // the item, or the value of a statement
         Composer composer = nullptr;
         int kind = 0;
         int first = -1, second = -1; // numbers of the records
