@@ -185,26 +185,6 @@ struct Rows {
     }
 };
 
-QVariant columnValue(sqlite3_stmt *stmt, int c)
-{
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, c));
-    case SQLITE_TEXT: {
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c)));
-    }
-    case SQLITE_BLOB: {
-        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, c)));
-    }
-    default:
-        return QVariant();
-    }
-}
-
 // A statement exactly as composed (literals in the text).
 bool runLiteral(Database *db, const QString &jetSql, Rows &rows, QString *error)
 {
@@ -223,90 +203,27 @@ bool runLiteral(Database *db, const QString &jetSql, Rows &rows, QString *error)
     return true;
 }
 
-// The same statement with "?" in place of its literals and the values bound:
-// one prepared statement per shape, kept by the connection.
-bool runBound(Database *db, const QString &jetSql, const QVariantList &binds, Rows &rows, QString *error)
-{
-    if (!db || !db->isOpen()) {
-        *error = QStringLiteral("Database is not open");
-        return false;
-    }
-    sqlite3_stmt *stmt = db->prepared(translateJetSql(jetSql));
-    if (!stmt) {
-        *error = db->lastError();
-        return false;
-    }
-    for (int i = 0; i < binds.size(); ++i) {
-        const QVariant &v = binds[i];
-        int rc;
-        if (v.typeId() == QMetaType::LongLong) {
-            rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-        } else {
-            const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK) {
-            *error = QString::fromUtf8(sqlite3_errmsg(db->handle()));
-            sqlite3_clear_bindings(stmt);
-            return false;
-        }
-    }
-    rows.cols = sqlite3_column_count(stmt);
-    rows.names.clear();
-    for (int c = 0; c < rows.cols; ++c)
-        rows.names << QString::fromUtf8(sqlite3_column_name(stmt, c));
-    rows.values.clear();
-    rows.values.reserve(size_t(rows.cols) * 64);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        for (int c = 0; c < rows.cols; ++c)
-            rows.values.push_back(columnValue(stmt, c));
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        *error = QString::fromUtf8(sqlite3_errmsg(db->handle()));
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return ok;
-}
-
-// Composes a statement either with quoted literals (as traced and as run with
-// the caches off) or with "?" and the values to bind.
+// Composes a statement with its values as literals: text quoted, an
+// interaction id as a number. The database layer runs each statement
+// prepared once per shape, its text literals bound as values.
 struct Sql {
-    explicit Sql(bool bound) : bound(bound) {}
-    bool bound;
-    QVariantList values;
-
-    QString text(const QString &v)
-    {
-        if (!bound)
-            return quotedStr(v);
-        values << QVariant(v);
-        return QStringLiteral("?");
-    }
-    QString list(const QStringList &items)
+    QString text(const QString &v) const { return quotedStr(v); }
+    QString list(const QStringList &items) const
     {
         QString out;
         for (const QString &item : items) {
             if (!out.isEmpty())
                 out += QStringLiteral(", ");
-            out += text(item);
+            out += quotedStr(item);
         }
         return out;
     }
     // An interaction id goes in as a number; anything else is quoted so that
     // it stays a value.
-    QString number(const QString &n)
-    {
-        if (!isInteger(n))
-            return text(n);
-        if (!bound)
-            return n;
-        values << QVariant(n.toLongLong());
-        return QStringLiteral("?");
-    }
+    QString number(const QString &n) const { return isInteger(n) ? n : quotedStr(n); }
     bool run(Database *db, const QString &jetSql, Rows &rows, QString *error) const
     {
-        return bound ? runBound(db, jetSql, values, rows, error) : runLiteral(db, jetSql, rows, error);
+        return runLiteral(db, jetSql, rows, error);
     }
 };
 
@@ -335,8 +252,7 @@ QString routeSql(Sql &s, const QString &code)
            + s.text(code);
 }
 
-// listA/listB and admA/admB come formatted (quoted, or "?" with the values
-// bound by the caller in the order listA, listB, admA, admB, admA, admB).
+// listA/listB (quoted and ", "-joined) and admA/admB (quoted) come formatted.
 QString interactionHead(const QString &listA)
 {
     return QStringLiteral("SELECT DISTINCT interakcio.qmthat_fi as interakcio__qmthat_fi,  ifsz.intadm_fi as ifsz__intadm_fi,\n"
@@ -360,8 +276,6 @@ QString interactionSql(const QString &listA, const QString &listB, const QString
            + admB + QStringLiteral(" = 'P'))");
 }
 
-// (The values of a composed statement are taken one statement at a time: the
-// operands of "+" have no fixed order of evaluation, the bound values do.)
 QString ogyiSql(Sql &s, const QString &interId, const QString &ogyiCode)
 {
     const QString n = s.number(interId);
@@ -420,7 +334,7 @@ QString traceStatement(int kind, const QString &value, const DrugRecord &a, cons
     if (kind == InteractionStatement)
         return interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode));
     if (kind == OgyiStatement) {
-        Sql literal(false);
+        Sql literal;
         return traceOgyiSql + ogyiSql(literal, value, a.ogyiCode);
     }
     return traceParallelSql + parallelSql(QString::number(kind), a.expandedCodes, b.expandedCodes);
@@ -679,7 +593,7 @@ bool InteractionEngine::Impl::loadDrug(const QString &code, DrugInfo &info, QStr
     if (code.trimmed().isEmpty())
         return true;
     Database *c = conn();
-    Sql s(caches);
+    Sql s;
     const QString sql = lookupSql(s, code, caches);
     Rows rows;
     if (!s.run(c, sql, rows, error))
@@ -699,7 +613,7 @@ bool InteractionEngine::Impl::loadDrug(const QString &code, DrugInfo &info, QStr
         info.route = trimUpper(textOf(rows.at(0, 6)));
     QStringList codeLines;
     if (upperText(raw.left(1)) == QLatin1String("Y")) {
-        Sql k(caches);
+        Sql k;
         const QString ksql = combinationSql(k, raw);
         Rows parts;
         if (!k.run(c, ksql, parts, error))
@@ -710,7 +624,7 @@ bool InteractionEngine::Impl::loadDrug(const QString &code, DrugInfo &info, QStr
         codeLines << r.ingredientCode;
     }
     r.expandedList = expandIngredientCodes(codeLines);
-    Sql literal(false);
+    Sql literal;
     r.expandedCodes = literal.list(r.expandedList);
     info.found = true;
     return true;
@@ -747,25 +661,24 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
     Database *c = conn();
     QString error;
     Rows rows;
-    Sql s(true);
-    const QString list = s.list(info.record.expandedList);
-    if (!runBound(c,
+    const QString list = info.record.expandedCodes;
+    if (!runLiteral(c,
                   QStringLiteral("SELECT interakcio.qmthat_fi, interakcio.int_hatas, interakcio.int_szint, "
                                  "interakcio.qmthatuj, interakcio.inttxt_fi, interakcio.intirod_fi, "
                                  "interakcio.inter_id FROM interakcio WHERE interakcio.qmthat_fi IN (")
                       + list + ')',
-                  s.values, info.rows, &error))
+                  info.rows, &error))
         return;
     info.rowsByPartner.reserve(size_t(info.rows.count()));
     for (int i = 0; i < info.rows.count(); ++i)
         if (!info.rows.at(i, F2).isNull())
             info.rowsByPartner.emplace(textOf(info.rows.at(i, F2)), i);
     info.rowsKnown = true;
-    if (!runBound(c,
+    if (!runLiteral(c,
                   QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR "
                                  "WHERE QMTHATKOD1 IN (")
                       + list + ')',
-                  s.values, rows, &error))
+                  rows, &error))
         return;
     for (int i = 0; i < rows.count(); ++i) {
         if (rows.at(i, 0).isNull())
@@ -786,7 +699,7 @@ void InteractionEngine::Impl::loadTables()
     QString error;
     if (!ogyi.loaded) {
         ogyi.loaded = true;
-        if (runBound(c, QStringLiteral("select INTER_FI, qmtogyi_fi, INT_OSZINT from INTER_OGYI"), {}, rows, &error)) {
+        if (runLiteral(c, QStringLiteral("select INTER_FI, qmtogyi_fi, INT_OSZINT from INTER_OGYI"), rows, &error)) {
             ogyi.usable = true;
             for (int i = 0; i < rows.count() && ogyi.usable; ++i) {
                 const QVariant id = rows.at(i, 0), group = rows.at(i, 1), level = rows.at(i, 2);
@@ -811,7 +724,7 @@ void InteractionEngine::Impl::loadTables()
     }
     if (!felsziv.loaded) {
         felsziv.loaded = true;
-        if (runBound(c, QStringLiteral("select QMTHAT_FI, INTADM_FI, IntFelKor from INT_FELSZIV"), {}, rows, &error)) {
+        if (runLiteral(c, QStringLiteral("select QMTHAT_FI, INTADM_FI, IntFelKor from INT_FELSZIV"), rows, &error)) {
             felsziv.usable = true;
             for (int i = 0; i < rows.count(); ++i) {
                 if (rows.at(i, 0).isNull())
@@ -839,24 +752,24 @@ bool InteractionEngine::Impl::ogyiFromTable(const QString &interId, const QStrin
 }
 
 // Steps 5.1 to 5.10 for one direction, without the running check. With ia/ib
-// (cached drug data) the statements run bound and a pair that shares no
-// ingredient code with the other side's interactions runs none.
+// (cached drug data) the work is done in memory on the first drug's rows and
+// the whole small tables; a statement runs only where they cannot answer.
 std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const DrugRecord &a, const DrugRecord &b,
                                                                            const DrugInfo *ia, const DrugInfo *ib)
 {
     auto d = std::make_shared<Direction>();
     Database *c = conn();
-    const bool bound = ia && ib;
+    const bool cached = ia && ib;
     const QString key = InteractionEngine::pairKey(a.code, b.code);
 
     // 5.1 interaction route codes
     QString rA, rB;
-    if (bound) {
+    if (cached) {
         rA = ia->route;
         rB = ib->route;
     } else {
         for (int side = 0; side < 2; ++side) {
-            Sql s(false);
+            Sql s;
             Rows rows;
             QString error;
             const QString sql = routeSql(s, side == 0 ? a.code : b.code);
@@ -871,7 +784,7 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
 
     // 5.2 interaction query
     std::vector<RawRow> raw;
-    if (bound && ia->rowsKnown && felsziv.usable) {
+    if (cached && ia->rowsKnown && felsziv.usable) {
         // the first drug's rows whose second ingredient is one of B's codes
         // and whose mode applies to the two administration codes
         std::vector<int> picked;
@@ -924,18 +837,9 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         Rows rows;
         QString error;
         bool ok;
-        if (bound) {
-            Sql s(true);
-            const QString listA = s.list(a.expandedList);
-            const QString listB = s.list(b.expandedList);
-            s.values << a.admCode << b.admCode << a.admCode << b.admCode;
-            ok = runBound(c, interactionSql(listA, listB, QStringLiteral("?"), QStringLiteral("?")), s.values, rows,
-                          &error);
-        } else {
-            ok = runLiteral(c, interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode),
-                                              quotedStr(b.admCode)),
-                            rows, &error);
-        }
+        ok = runLiteral(c, interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode),
+                                          quotedStr(b.admCode)),
+                        rows, &error);
         if (!ok) {
             d->queryFailed = true;
             d->error = error;
@@ -964,8 +868,8 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
             out.interId = w.n;
             bool found = false;
             int v = INT_MAX;
-            if (!bound || !ogyiFromTable(w.n, a.ogyiCode, &found, &v)) {
-                Sql s(bound);
+            if (!cached || !ogyiFromTable(w.n, a.ogyiCode, &found, &v)) {
+                Sql s;
                 const QString sql = ogyiSql(s, w.n, a.ogyiCode);
                 Rows o;
                 QString oerr;
@@ -989,7 +893,7 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         if (runs) {
             // 5.8 absorption
             int sum = 0;
-            if (rA != rB && bound && felsziv.usable) {
+            if (rA != rB && cached && felsziv.usable) {
                 const QString k1 = foldKey(w.f1) + QChar(0x1f) + foldKey(rA);
                 const QString k2 = foldKey(w.f2) + QChar(0x1f) + foldKey(rB);
                 for (int k : felsziv.corrections.value(k1))
@@ -998,7 +902,7 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
                     for (int k : felsziv.corrections.value(k2))
                         sum += k;
             } else if (rA != rB) {
-                Sql s(bound);
+                Sql s;
                 const QString sql = absorptionSql(s, w.f1, rA, w.f2, rB);
                 Rows f;
                 QString ferr;
@@ -1032,7 +936,7 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
 
     // 5.10 parallel interactions
     std::vector<int> pairRows; // the first drug's INTER_PAR rows naming one of B's codes
-    const bool inMemory = bound && ia->parallelKnown;
+    const bool inMemory = cached && ia->parallelKnown;
     if (inMemory) {
         for (const QString &code : b.expandedList) {
             const auto range = ia->parallelByPartner.equal_range(code);
@@ -1085,14 +989,7 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         Rows p;
         QString perr;
         bool pok;
-        if (bound) {
-            Sql s(true);
-            const QString listA = s.list(a.expandedList);
-            const QString listB = s.list(b.expandedList);
-            pok = runBound(c, parallelSql(suffix, listA, listB), s.values, p, &perr);
-        } else {
-            pok = runLiteral(c, parallelSql(suffix, a.expandedCodes, b.expandedCodes), p, &perr);
-        }
+        pok = runLiteral(c, parallelSql(suffix, a.expandedCodes, b.expandedCodes), p, &perr);
         if (!pok) {
             par.failed = true;
             par.error = perr;

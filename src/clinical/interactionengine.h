@@ -23,10 +23,11 @@
 // entries, the parallel rows, the OGYI statements). What depends on the running
 // check (the minimum, the pair that set it, the levels of parallel entries,
 // the trace) is worked out again on every use, so results and trace are the
-// same with and without the caches. The cached path runs its statements
-// prepared once per shape with bound values; with the caches off every
-// statement runs exactly as the trace shows it. The rows of a direction are
-// taken in one fixed order (the interaction query itself has none).
+// same with and without the caches. With the caches off every statement of
+// the algorithm runs as the trace shows it. Statements are composed with
+// quoted literals; the database layer prepares each shape once and binds the
+// literals. The rows of a direction are taken in one fixed order (the
+// interaction query itself has none).
 //
 // A connection closed and opened again starts the caches afresh; after the
 // database was changed on an open connection call clearCaches().

@@ -86,9 +86,12 @@ inline bool insertRow(Database &db, const QString &table, const QStringList &col
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    sqlite3_stmt *stmt = db.prepared(sql);
-    if (!stmt)
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
         return false;
+    }
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values[i];
         if (v.isNull() || !v.isValid()) {
@@ -101,8 +104,7 @@ inline bool insertRow(Database &db, const QString &table, const QStringList &col
         }
     }
     const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    sqlite3_finalize(stmt);
     return ok;
 }
 
