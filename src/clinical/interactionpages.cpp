@@ -1,8 +1,11 @@
 #include "clinical/interactionpages.h"
 
+#include "clinical/interactionengine.h"
+#include "core/diary.h"
 #include "shell/frmbrowser.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMessageBox>
 
 namespace tavrex {
 
@@ -11,8 +14,8 @@ namespace {
 // The busy cursor while a page is composed.
 class BusyCursor {
 public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -70,6 +73,45 @@ void InteractionPages::showSingleDrugPage(const QVector<SingleDrugRow> &rows, co
         path = m_report.writeSingleDrugPage(rows);
     }
     show(path, InteractionReport::singleDrugCaption(drugName), InteractionReport::singleDrugClientWidth, parent);
+}
+
+InteractionCheck InteractionPages::showInteractionCheck(InteractionEngine &engine, const QStringList &codes,
+                                                       QWidget *parent)
+{
+    InteractionCheck check;
+    {
+        const BusyCursor busy;
+        check = engine.getInteractions(codes);
+    }
+    QStringList records;
+    for (const DrugRecord &d : check.drugs)
+        records << d.line();
+    showResultPage(check.results, records, parent);
+    return check;
+}
+
+void InteractionPages::showDrugInteractions(InteractionEngine &engine, const QString &code, const QString &drugName,
+                                            QWidget *parent)
+{
+    DrugInteractions found;
+    {
+        const BusyCursor busy;
+        found = engine.drugInteractions(code, drugName);
+    }
+    switch (found.status) {
+    case DrugInteractions::NotInDrugMaster:
+        if (m_message)
+            m_message(found.message, parent);
+        else
+            QMessageBox::information(parent, QApplication::applicationDisplayName(), found.message);
+        break;
+    case DrugInteractions::Found:
+        showSingleDrugPage(found.rows, drugName, parent);
+        break;
+    case DrugInteractions::Failed:
+        writeDiaryError(QStringLiteral("interactionReport.drugInteractions"), found.error);
+        break;
+    }
 }
 
 } // namespace tavrex

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace tavrex {
 
+class InteractionEngine;
+struct InteractionCheck;
+
 // The value of a link argument "id=" + value (all of it without "=").
 QString linkIdValue(const QString &argument);
 
@@ -29,6 +32,18 @@ public:
     void showSingleDrugPage(Query &rows, const QString &drugName, QWidget *parent = nullptr);
     void showSingleDrugPage(const QVector<SingleDrugRow> &rows, const QString &drugName, QWidget *parent = nullptr);
 
+    // The list check of the engine on the codes, then its result page.
+    InteractionCheck showInteractionCheck(InteractionEngine &engine, const QStringList &codes,
+                                          QWidget *parent = nullptr);
+    // The single-drug query of the engine, then its page; a drug missing from
+    // the drug master gets the engine's message instead.
+    void showDrugInteractions(InteractionEngine &engine, const QString &code, const QString &drugName,
+                              QWidget *parent = nullptr);
+
+    // How a message is shown (an information box unless a test replaces it).
+    using ShowMessage = std::function<void(const QString &text, QWidget *parent)>;
+    void setShowMessage(ShowMessage show) { m_message = std::move(show); }
+
     // How a page is shown in a new viewer (path, caption, client width);
     // the modal page viewer unless a test replaces it.
     using ShowPage = std::function<void(const QString &path, const QString &caption, int clientWidth, QWidget *parent)>;
@@ -39,6 +54,7 @@ private:
 
     InteractionReport m_report;
     ShowPage m_show;
+    ShowMessage m_message;
     ScopedLocalLinkHandler m_ingredient;
     ScopedLocalLinkHandler m_products;
     ScopedLocalLinkHandler m_literature;

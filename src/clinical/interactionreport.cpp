@@ -1,5 +1,6 @@
 #include "clinical/interactionreport.h"
 
+#include "clinical/interactionengine.h"
 #include "core/database.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
@@ -9,7 +10,6 @@
 #include "core/textutil.h"
 
 #include <QCoreApplication>
-#include <QSet>
 #include <QUrl>
 
 namespace tavrex {
@@ -150,25 +150,7 @@ QVector<SingleDrugRow> singleDrugRows(Query &query)
 
 QString pairLiterature(const QStringList &results, const QString &code1, const QString &code2)
 {
-    QString out;
-    QSet<QString> seen;
-    for (const QString &entry : results) {
-        const QStringList f = entry.split(QLatin1Char('\t'));
-        // Fields: key, first ingredient, second ingredient, text id, literature id, ...
-        if (f.size() < 5 || f.at(3).isEmpty())
-            continue;
-        const QStringList codes = entryPairKey(f.at(0)).split(QLatin1Char('-'));
-        if (codes.size() < 2)
-            continue;
-        if (!((codes.at(0) == code1 && codes.at(1) == code2) || (codes.at(0) == code2 && codes.at(1) == code1)))
-            continue;
-        const QString item = f.at(4) + QLatin1Char('=') + f.at(3);
-        if (seen.contains(item))
-            continue;
-        seen.insert(item);
-        out += item + QLatin1Char('+');
-    }
-    return out;
+    return InteractionEngine::literatureIds(results, code1, code2);
 }
 
 QString ingredientSearchUrl(const QString &name)

@@ -1,5 +1,7 @@
 #include "drugs/frmgy.h"
 
+#include "clinical/interactionengine.h"
+#include "clinical/interactionpages.h"
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/textutil.h"
@@ -80,6 +82,11 @@ TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
     }
     drugGrids->setEligibility([](const QString &c) { return eligibility().prescribingRight(c); },
                               [](const QString &c) { return eligibility().conditionsText(c); });
+    m_engine = std::make_unique<InteractionEngine>(db);
+    m_interactionPages = std::make_unique<InteractionPages>(db);
+    drugGrids->hooks().showSingleDrugInteractions = [this](const QString &id, const QString &name) {
+        m_interactionPages->showDrugInteractions(*m_engine, id, name, this);
+    };
 }
 
 TfrmGy::~TfrmGy() = default;

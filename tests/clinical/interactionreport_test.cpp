@@ -1,3 +1,4 @@
+#include "clinical/interactionengine.h"
 #include "clinical/interactionpages.h"
 #include "clinical/interactionreport.h"
 #include "core/appdirs.h"
@@ -66,6 +67,10 @@ struct ReportFixture : ::testing::Test {
                                         {11000, "Felszívódási kölcsönhatás.", ""}}));
         ASSERT_TRUE(fixture.insertRows("INT_IROD", {"IROD_ID", "IRODALOM"},
                                        {{7, "Drug Facts <2020>"}, {8, "  "}}));
+        ASSERT_TRUE(fixture.insertRows("INTERAKCIO",
+                                       {"QMTHAT_FI", "QMTHATUJ", "INT_HATAS", "INT_SZINT", "INTTXT_FI", "INTIROD_FI",
+                                        "INTER_ID"},
+                                       {{"B01AA03A", "N02BA01A", "S", 3, "5", "7", 1}}));
         fixture.close();
         ASSERT_TRUE(db.open(fixture.path(), Database::ReadOnly)) << db.lastError().toStdString();
         pages = std::make_unique<InteractionPages>(&db);
@@ -290,4 +295,34 @@ TEST(InteractionLinks, HandlersLiveWithTheirObject)
     EXPECT_EQ(linkIdValue("id=B01"), "B01");
     EXPECT_EQ(linkIdValue("B01"), "B01");
     EXPECT_EQ(linkIdValue("id=7=5+"), "7=5+");
+}
+
+TEST_F(ReportFixture, PagesOfTheEngine)
+{
+    InteractionEngine engine(&db);
+    QString message;
+    pages->setShowMessage([&](const QString &text, QWidget *) { message = text; });
+
+    const InteractionCheck check = pages->showInteractionCheck(engine, {"5000000000001", "5000000000004"});
+    EXPECT_EQ(check.minLevel, 3);
+    EXPECT_EQ(QFileInfo(shownPath).fileName(), "interaction.htm");
+    const QString result = readFile(shownPath);
+    EXPECT_TRUE(result.contains("intLevel3.png"));
+    EXPECT_TRUE(result.contains("Waran 5 mg - Aspirin")) << result.toStdString();
+    EXPECT_TRUE(result.contains("localLink/INTCOMPOUNDLITERATURE/id=7=5+"));
+
+    shownPath.clear();
+    pages->showDrugInteractions(engine, "5000000000001", "Waran 5 mg");
+    EXPECT_EQ(QFileInfo(shownPath).fileName(), "generalInt.htm");
+    EXPECT_EQ(shownCaption, "A(z) \"Waran 5 mg\" készítmény kölcsönhatásai");
+    const QString single = readFile(shownPath);
+    EXPECT_TRUE(single.contains("<b> acetilszalicilsav &amp; társai</b>")) << single.toStdString();
+    EXPECT_TRUE(single.contains("localLink/productListByIng/id=N02BA01A"));
+    EXPECT_TRUE(message.isEmpty());
+
+    shownPath.clear();
+    pages->showDrugInteractions(engine, "9999999999999", "Nincs");
+    EXPECT_TRUE(shownPath.isEmpty());
+    EXPECT_EQ(message, "A kiválasztott terméknek nincsenek kölcsönhatásai az adatbázisban. "
+                       "Kérjük tekintse meg az alkalmazási előíratot.");
 }
