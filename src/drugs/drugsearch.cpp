@@ -29,6 +29,7 @@ void DrugSearch::setDatabase(Database *db)
 {
     m_db = db;
     m_index.clear();
+    m_nameKeys = NameKeysUnknown;
     m_qGy.setDatabase(db);
     m_qGyNev.setDatabase(db);
     m_qTmp.setDatabase(db);
@@ -214,6 +215,24 @@ void DrugSearch::acceptTypeAheadItem()
 
 // ---- drug list ---------------------------------------------------------------------
 
+bool DrugSearch::hasNameKeys()
+{
+    if (m_nameKeys == NameKeysUnknown) {
+        // Only a key table that holds one key for every pack is used (a
+        // database imported from a Jet file has none).
+        m_nameKeys = NameKeysAbsent;
+        Query q(m_db);
+        if (m_db && q.open(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = "
+                                          "'GY_GYOGYSZER_KERESO'"))
+            && q.value(0).toLongLong() > 0
+            && q.open(QStringLiteral("select (select count(*) from GY_GYOGYSZER_KERESO) = (select count(*) from "
+                                     "GY_GYOGYSZER)"))
+            && q.value(0).toLongLong() == 1)
+            m_nameKeys = NameKeysPresent;
+    }
+    return m_nameKeys == NameKeysPresent;
+}
+
 QString DrugSearch::joinQuotedColumn(const QString &sql, bool *ok)
 {
     *ok = m_qTmp.open(sql);
@@ -259,9 +278,20 @@ bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statemen
     }
 
     QString W;
-    if (!S.isEmpty())
-        W = QStringLiteral(" AND (UCase(g.GY_NEV) like ") + P + QStringLiteral(" or UCase(g.HATONEV) like ") + P
-            + QLatin1Char(')');
+    if (!S.isEmpty()) {
+        const QString name = QStringLiteral("(UCase(g.GY_NEV) like ") + P + QStringLiteral(" or UCase(g.HATONEV) like ")
+                             + P + QLatin1Char(')');
+        // With the stored search keys the packs whose key matches are found
+        // first and the name clause runs on those alone. The key matches
+        // whenever the clause does (jetLikeAsGlob()), so the two together
+        // select the same packs as the clause.
+        if (hasNameKeys())
+            W = QStringLiteral(" AND (g.QMT_ID in (select QMT_ID from GY_GYOGYSZER_KERESO where KERESO glob ")
+                + quotedStr(jetLikeAsGlob(QLatin1Char('%') + S + QLatin1Char('%'))) + QStringLiteral(") AND ") + name
+                + QLatin1Char(')');
+        else
+            W = QStringLiteral(" AND ") + name;
+    }
     if (!I.isEmpty())
         W += QStringLiteral(" OR (g.QMTHATKOD in (") + I + QStringLiteral(")) ");
     if (!K.isEmpty())

@@ -156,6 +156,9 @@ private:
     bool composeFilter(const QString &s, bool takeLaw, QString *statement);
     bool openOnGy(const QString &statement);
     QString joinQuotedColumn(const QString &sql, bool *ok);
+    // Whether the database holds the drug name search keys (GY_GYOGYSZER_KERESO)
+    // for every pack; asked once per database.
+    bool hasNameKeys();
 
     Database *m_db = nullptr;
     Hooks m_hooks;
@@ -174,6 +177,8 @@ private:
     QString m_bnoCode;
     QString m_bnoAtcList;
     QString m_lastError;
+
+    enum { NameKeysUnknown, NameKeysAbsent, NameKeysPresent } m_nameKeys = NameKeysUnknown;
 
     TypeAheadIndex m_index;
     bool m_useIndex = false;

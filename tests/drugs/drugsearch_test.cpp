@@ -282,7 +282,18 @@ TEST_F(DrugSearchTest, EmptySearchListsEquivalenceGroupPacks)
 TEST_F(DrugSearchTest, NameClauseAsComposed)
 {
     search.setSearchText(QStringLiteral("ibuprofen"));
+    // The fixture holds the name search keys: the name clause is narrowed to the packs whose key matches.
     EXPECT_EQ(search.composeStatement(),
+              QStringLiteral("Select distinct g.* from GY_Gyogyszer g   where g.QMT_ID is not null  AND ( g.qmt_id is "
+                             "not null  AND (g.QMT_ID in (select QMT_ID from GY_GYOGYSZER_KERESO where KERESO glob "
+                             "'*ibuprofen*') AND (UCase(g.GY_NEV) like '%IBUPROFEN%' or UCase(g.HATONEV) like "
+                             "'%IBUPROFEN%')) OR (g.QMTHATKOD in ('M01AE01A'))  OR (g.QMTHATKOD in ('')) ) order by TT "
+                             "asc, GY_NEV, GY_KISZ"));
+    // Without them (a database imported from a Jet file) the clause stands alone.
+    fx.exec(QStringLiteral("DROP TABLE GY_GYOGYSZER_KERESO"));
+    DrugSearch plain(&fx.db);
+    plain.setSearchText(QStringLiteral("ibuprofen"));
+    EXPECT_EQ(plain.composeStatement(),
               QStringLiteral("Select distinct g.* from GY_Gyogyszer g   where g.QMT_ID is not null  AND ( g.qmt_id is "
                              "not null  AND (UCase(g.GY_NEV) like '%IBUPROFEN%' or UCase(g.HATONEV) like "
                              "'%IBUPROFEN%') OR (g.QMTHATKOD in ('M01AE01A'))  OR (g.QMTHATKOD in ('')) ) order by TT "
