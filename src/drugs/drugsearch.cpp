@@ -18,6 +18,26 @@ QString afterPrefix(const QString &prefix)
     return prefix + QString::fromUcs4(U"\U0010FFFF", 1);
 }
 
+// "column >= 'C09' AND column < 'C0:'": a range of the column's index that
+// holds every text "column like 'C09%'" matches, for a prefix of ASCII
+// letters and digits (empty for any other). Under the column's collation
+// texts compare by their case-folded characters, so a text that begins with
+// the folded prefix sorts at or after the prefix and before the prefix whose
+// last folded character is raised by one.
+QString prefixRange(const QString &column, const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return {};
+    for (const QChar c : prefix)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return {};
+    const QChar last = prefix.back().toLower();
+    const QString upper = prefix.left(prefix.size() - 1) + QChar(char16_t(last.unicode() + 1));
+    return column + QStringLiteral(" >= ") + quotedStr(prefix) + QStringLiteral(" AND ") + column
+           + QStringLiteral(" < ") + quotedStr(upper);
+}
+
 } // namespace
 
 DrugSearch::DrugSearch(Database *db)
@@ -285,7 +305,7 @@ bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statemen
         // first and the name clause runs on those alone. The key matches
         // whenever the clause does (jetLikeAsGlob()), so the two together
         // select the same packs as the clause.
-        if (hasNameKeys())
+        if (m_narrowing && hasNameKeys())
             W = QStringLiteral(" AND (g.QMT_ID in (select QMT_ID from GY_GYOGYSZER_KERESO where KERESO glob ")
                 + quotedStr(jetLikeAsGlob(QLatin1Char('%') + S + QLatin1Char('%'))) + QStringLiteral(") AND ") + name
                 + QLatin1Char(')');
@@ -296,12 +316,21 @@ bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statemen
         W += QStringLiteral(" OR (g.QMTHATKOD in (") + I + QStringLiteral(")) ");
     if (!K.isEmpty())
         W += QStringLiteral(" OR (g.QMTHATKOD in (") + K + QStringLiteral(")) ");
-    if (!A.isEmpty())
-        W += QStringLiteral(" OR (atc_qmt like ") + quotedStr(A + QLatin1Char('%')) + QStringLiteral(") ");
+    // The ATC clauses come with the index range their prefix lies in (the
+    // clause still decides).
+    if (!A.isEmpty()) {
+        const QString range = m_narrowing ? prefixRange(QStringLiteral("atc_qmt"), A) : QString();
+        const QString like = QStringLiteral("(atc_qmt like ") + quotedStr(A + QLatin1Char('%')) + QLatin1Char(')');
+        W += range.isEmpty() ? QStringLiteral(" OR ") + like + QLatin1Char(' ')
+                             : QStringLiteral(" OR (") + range + QStringLiteral(" AND ") + like + QStringLiteral(") ");
+    }
     if (ttt)
         W = QStringLiteral(" AND (g.TTT_OEP = ") + quotedStr(S) + QLatin1Char(')');
-    if (atc)
-        W = QStringLiteral(" AND (g.ATC_QMT like ") + quotedStr(S + QLatin1Char('%')) + QLatin1Char(')');
+    if (atc) {
+        const QString range = m_narrowing ? prefixRange(QStringLiteral("g.ATC_QMT"), S) : QString();
+        W = (range.isEmpty() ? QString() : QStringLiteral(" AND (") + range + QLatin1Char(')'))
+            + QStringLiteral(" AND (g.ATC_QMT like ") + quotedStr(S + QLatin1Char('%')) + QLatin1Char(')');
+    }
 
     QString L;
     if (m_lawFilter && m_lawFilter->pending) {

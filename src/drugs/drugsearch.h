@@ -147,6 +147,12 @@ public:
     // (runSearch without running; empty for 1-2 characters). Reads but does
     // not clear the legislation hand-over. Runs the dictionary look-ups.
     QString composeStatement(QString *error = nullptr);
+    // The name and ATC clauses come with narrowing terms that an index can
+    // serve (the stored name search keys, the ATC index range); each is
+    // implied by its clause, so the lists are the same either way. Off, the
+    // statement holds the clauses alone (comparisons, diagnosis).
+    void setNarrowingClauses(bool on) { m_narrowing = on; }
+    bool narrowingClauses() const { return m_narrowing; }
     QString lastError() const { return m_lastError; }
 
     Query &qGy() { return m_qGy; }
@@ -178,6 +184,7 @@ private:
     QString m_bnoAtcList;
     QString m_lastError;
 
+    bool m_narrowing = true;
     enum { NameKeysUnknown, NameKeysAbsent, NameKeysPresent } m_nameKeys = NameKeysUnknown;
 
     TypeAheadIndex m_index;

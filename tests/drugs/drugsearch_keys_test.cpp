@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -88,30 +87,24 @@ TEST(DrugSearchKeys, TriggersKeepTheKeysInStep)
                            QStringLiteral("Q2=algoflex\n")}));
 }
 
-// The same searches on the sample database with and without the keys: the
-// same rows, every column, in the same order.
-TEST(DrugSearchKeys, SameListsAsTheNameClauseAlone)
+// The same searches on the sample database with and without the narrowing
+// terms: the same rows, every column, in the same order.
+TEST(DrugSearchKeys, SameListsAsTheClausesAlone)
 {
     const QString sample = sampleDatabase();
     ASSERT_FALSE(sample.isEmpty()) << "no sample database in " TAVREX_BIN_DIR "/data";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString plainPath = dir.filePath(QStringLiteral("plain.mdb"));
-    ASSERT_TRUE(QFile::copy(sample, plainPath));
-    QFile::setPermissions(plainPath, QFile::ReadOwner | QFile::WriteOwner);
-
-    Database keyed, plain;
+    Database keyed;
     ASSERT_TRUE(keyed.open(sample, Database::ReadOnly)) << keyed.lastError().toStdString();
-    ASSERT_TRUE(plain.open(plainPath, Database::ReadWrite)) << plain.lastError().toStdString();
-    ASSERT_TRUE(plain.executeNative(QStringLiteral("DROP TABLE GY_GYOGYSZER_KERESO"))) << plain.lastError().toStdString();
 
     QStringList texts = {
         QStringLiteral("%"),        QStringLiteral("%%%"),     QStringLiteral("a_a"),      QStringLiteral("'"),
         QStringLiteral("o'n"),      QStringLiteral("\"x"),     QStringLiteral("[a]"),      QStringLiteral("*"),
         QStringLiteral("?"),        QStringLiteral("mg t"),    QStringLiteral("tabletta"), QStringLiteral("C09"),
         QStringLiteral("c09aa05"),  QStringLiteral("C09AA05X"), QStringLiteral("B01"),     QStringLiteral("12345678"),
-        QStringLiteral("ÁRN"),      QStringLiteral("kenőcs"),  QStringLiteral("ŐSZ"),      QStringLiteral("ű")};
-    // Brand prefixes, whole names, ingredients, accented names and TTT codes of the file.
+        QStringLiteral("ÁRN"),      QStringLiteral("kenőcs"),  QStringLiteral("ŐSZ"),      QStringLiteral("ű"),
+        QStringLiteral("A10"),      QStringLiteral("a10b"),    QStringLiteral("N02BE0"),   QStringLiteral("C09Á"),
+        QStringLiteral("A10_"),     QStringLiteral("R0%")};
+    // Brand prefixes, whole names, ingredients, accented names, TTT and ATC codes of the file.
     for (const QString &name :
          column(keyed, QStringLiteral("select GY_NEV from GY_GYOGYSZER where rowid % 23 = 1 order by rowid limit 25")))
         texts << name.left(5) << name.toLower();
@@ -120,8 +113,11 @@ TEST(DrugSearchKeys, SameListsAsTheNameClauseAlone)
                                           "limit 10"));
     texts << column(keyed, QStringLiteral("select TTT_OEP from GY_GYOGYSZER where rowid % 50 = 3 limit 5"));
     texts << column(keyed, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where NEV like '% -  %' limit 3"));
+    texts << column(keyed, QStringLiteral("select distinct substr(ATC_QMT, 1, 4 + rowid % 4) from GY_GYOGYSZER "
+                                          "where rowid % 40 = 1 limit 8"));
 
-    DrugSearch fast(&keyed), slow(&plain);
+    DrugSearch fast(&keyed), slow(&keyed);
+    slow.setNarrowingClauses(false);
     int lists = 0;
     for (const QString &text : texts) {
         fast.setSearchText(text);
@@ -132,6 +128,7 @@ TEST(DrugSearchKeys, SameListsAsTheNameClauseAlone)
         ASSERT_TRUE(slow.lastError().isEmpty()) << text.toStdString() << ": " << slow.lastError().toStdString();
         EXPECT_EQ(rows(fast.qGy()), rows(slow.qGy())) << text.toStdString();
         EXPECT_FALSE(slow.qGy().sql().contains(QStringLiteral("GY_GYOGYSZER_KERESO")));
+        EXPECT_FALSE(slow.qGy().sql().contains(QStringLiteral(">=")));
         lists += fast.qGy().recordCount() > 0 ? 1 : 0;
     }
     // The cases are not all empty lists.
@@ -139,4 +136,6 @@ TEST(DrugSearchKeys, SameListsAsTheNameClauseAlone)
     // A name search goes through the keys.
     fast.setSearchText(QStringLiteral("tabletta"));
     EXPECT_TRUE(fast.composeStatement().contains(QStringLiteral("KERESO glob '*tabletta*'")));
+    fast.setSearchText(QStringLiteral("c09"));
+    EXPECT_TRUE(fast.composeStatement().contains(QStringLiteral("g.ATC_QMT >= 'C09' AND g.ATC_QMT < 'C0:'")));
 }

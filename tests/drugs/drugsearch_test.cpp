@@ -253,7 +253,8 @@ TEST_F(DrugSearchTest, TttAndAtcTexts)
 
     search.setSearchText(QStringLiteral("C09AA05"));
     const QString sql = search.composeStatement();
-    EXPECT_TRUE(sql.contains(QStringLiteral(" AND (g.ATC_QMT like 'C09AA05%')")));
+    EXPECT_TRUE(sql.contains(
+        QStringLiteral(" AND (g.ATC_QMT >= 'C09AA05' AND g.ATC_QMT < 'C09AA06') AND (g.ATC_QMT like 'C09AA05%')")));
     EXPECT_FALSE(sql.contains(QStringLiteral("QMTHATKOD")));
     EXPECT_FALSE(sql.contains(QStringLiteral("UCase")));
 }
@@ -265,7 +266,8 @@ TEST_F(DrugSearchTest, AtcEntryOfTheTypeAheadSearchesNameAndAtcWithoutExpansion)
     search.acceptTypeAheadItem();
     EXPECT_EQ(ids(search.qGy()), (QStringList{"Q000000000003", "Q000000000004"}));
     const QString sql = search.qGy().sql();
-    EXPECT_TRUE(sql.contains(QStringLiteral(" OR (atc_qmt like 'C09AA05%') ")));
+    EXPECT_TRUE(sql.contains(
+        QStringLiteral(" OR (atc_qmt >= 'C09AA05' AND atc_qmt < 'C09AA06' AND (atc_qmt like 'C09AA05%')) ")));
     EXPECT_FALSE(sql.contains(QStringLiteral("QMTHATKOD")));
 }
 
