@@ -191,6 +191,7 @@ bool DrugSearch::useTypeAheadIndex(bool on)
 bool DrugSearch::reloadTypeAheadIndex()
 {
     m_index.clear();
+    m_nameKeys = NameKeysUnknown;
     return m_useIndex && m_index.load(m_db);
 }
 

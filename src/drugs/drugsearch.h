@@ -102,7 +102,8 @@ public:
     // the entries are the same. The window turns it on; without it (or when
     // the dictionary cannot be read) every keystroke runs the statement.
     bool useTypeAheadIndex(bool on);
-    // Reads the dictionary again (after the database was changed or reopened).
+    // Reads the dictionary again (after the database was changed or reopened)
+    // and asks the database again whether it holds the name search keys.
     bool reloadTypeAheadIndex();
     QString searchText() const { return m_text; }
     // A change of the box text: refills the type-ahead list.
