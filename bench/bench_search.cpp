@@ -276,6 +276,16 @@ void BM_RunSearchAtc(benchmark::State &state)
 }
 BENCHMARK(BM_RunSearchAtc)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// An ATC entry of the type-ahead list ("C09AA05 -  ramipril"): name and ATC prefix, no expansion.
+void BM_RunSearchAtcEntry(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    runSearches(state, db ? column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where NEV like '% -  %' "
+                                                      "and rowid % 97 = 5 order by rowid limit 40"))
+                          : QStringList());
+}
+BENCHMARK(BM_RunSearchAtcEntry)->Unit(benchmark::kMillisecond)->Iterations(100);
+
 } // namespace
 
 BENCHMARK_MAIN();

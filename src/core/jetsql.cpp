@@ -258,6 +258,49 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, matchPattern(compiled->items, textFolded) ? 1 : 0);
 }
 
+// --- folded search keys ------------------------------------------------------------
+
+void appendUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | ((cp >> 18) & 0x07));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// The text as like() sees it: every character case-folded, one for one.
+void foldToUtf8(const unsigned char *p, const unsigned char *end, std::string &out)
+{
+    out.clear();
+    out.reserve(size_t(end - p));
+    while (p < end)
+        appendUtf8(out, fold(nextCodePoint(p, end)));
+}
+
+void foldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    thread_local std::string out;
+    foldToUtf8(p, p + n, out);
+    sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 // --- string functions ----------------------------------------------------------
 
 bool isAscii(const unsigned char *p, int n)
@@ -1012,7 +1055,7 @@ bool registerJetFunctions(sqlite3 *db)
         {"jet_right", 2, rightFunction}, {"jet_instr", 2, instrFunction},
         {"jet_instr", 3, instrFunction}, {"jet_instr", 4, instrFunction},
         {"nz", 1, nzFunction},          {"nz", 2, nzFunction},
-        {"val", 1, valFunction},
+        {"val", 1, valFunction},        {"jet_fold", 1, foldFunction},
     };
     bool ok = true;
     for (const Fn &f : functions)
@@ -1033,6 +1076,38 @@ int jetCompare(const QString &a, const QString &b)
     const auto *p = reinterpret_cast<const unsigned char *>(x.constData());
     const auto *q = reinterpret_cast<const unsigned char *>(y.constData());
     return compareUtf8(p, p + x.size(), q, q + y.size());
+}
+
+QString jetLikeAsGlob(const QString &pattern)
+{
+    const QByteArray utf8 = pattern.toUtf8();
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.constData());
+    const auto *end = p + utf8.size();
+    std::string out;
+    out.reserve(size_t(utf8.size()) + 8);
+    while (p < end) {
+        const char32_t c = fold(nextCodePoint(p, end));
+        if (c == U'%')
+            out += '*';
+        else if (c == U'_')
+            out += '?';
+        else if (c == U'*' || c == U'?' || c == U'[') {
+            out += '[';
+            out += char(c);
+            out += ']';
+        } else
+            appendUtf8(out, c);
+    }
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+}
+
+QString jetFold(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.constData());
+    std::string out;
+    foldToUtf8(p, p + utf8.size(), out);
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 
 bool jetLike(const QString &pattern, const QString &text)

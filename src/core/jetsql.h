@@ -34,7 +34,9 @@
 //     case-folded texts are equal (accents still count: 'a' <> 'á'); it
 //     sorts by the letters without accents first, so 'ábra' sorts between
 //     'abc' and 'acél';
-//   - ucase/lcase upper- and lower-casing every letter (Unicode).
+//   - ucase/lcase upper- and lower-casing every letter (Unicode);
+//   - jet_fold(text): the text as like() compares it, every character
+//     case-folded (stored search keys, see jetLikeAsGlob()).
 // '=', '<>', IN, DISTINCT, GROUP BY and ORDER BY use the collation of the
 // column, so the schema must declare every text column as
 //       TEXT COLLATE JETNOCASE
@@ -70,5 +72,14 @@ bool registerJetFunctions(sqlite3 *db);
 int jetCompare(const QString &a, const QString &b);
 // Jet LIKE: '%' any run, '_' one character, case folded.
 bool jetLike(const QString &pattern, const QString &text);
+
+// The text as like() compares it (what jet_fold() gives in SQL).
+QString jetFold(const QString &text);
+// A GLOB pattern that matches jetFold(t) exactly when the Jet LIKE pattern
+// (without ESCAPE) matches t: the pattern folded, '%' -> '*', '_' -> '?',
+// the GLOB special characters * ? [ bracketed. SQLite's GLOB runs inside
+// SQLite, without a call into the layer per row, so a search over stored
+// folded keys is several times faster than like() over the raw text.
+QString jetLikeAsGlob(const QString &pattern);
 
 } // namespace tavrex

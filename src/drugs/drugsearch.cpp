@@ -18,6 +18,26 @@ QString afterPrefix(const QString &prefix)
     return prefix + QString::fromUcs4(U"\U0010FFFF", 1);
 }
 
+// "column >= 'C09' AND column < 'C0:'": a range of the column's index that
+// holds every text "column like 'C09%'" matches, for a prefix of ASCII
+// letters and digits (empty for any other). Under the column's collation
+// texts compare by their case-folded characters, so a text that begins with
+// the folded prefix sorts at or after the prefix and before the prefix whose
+// last folded character is raised by one.
+QString prefixRange(const QString &column, const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return {};
+    for (const QChar c : prefix)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return {};
+    const QChar last = prefix.back().toLower();
+    const QString upper = prefix.left(prefix.size() - 1) + QChar(char16_t(last.unicode() + 1));
+    return column + QStringLiteral(" >= ") + quotedStr(prefix) + QStringLiteral(" AND ") + column
+           + QStringLiteral(" < ") + quotedStr(upper);
+}
+
 } // namespace
 
 DrugSearch::DrugSearch(Database *db)
@@ -29,6 +49,7 @@ void DrugSearch::setDatabase(Database *db)
 {
     m_db = db;
     m_index.clear();
+    m_nameKeys = NameKeysUnknown;
     m_qGy.setDatabase(db);
     m_qGyNev.setDatabase(db);
     m_qTmp.setDatabase(db);
@@ -170,6 +191,7 @@ bool DrugSearch::useTypeAheadIndex(bool on)
 bool DrugSearch::reloadTypeAheadIndex()
 {
     m_index.clear();
+    m_nameKeys = NameKeysUnknown;
     return m_useIndex && m_index.load(m_db);
 }
 
@@ -213,6 +235,24 @@ void DrugSearch::acceptTypeAheadItem()
 }
 
 // ---- drug list ---------------------------------------------------------------------
+
+bool DrugSearch::hasNameKeys()
+{
+    if (m_nameKeys == NameKeysUnknown) {
+        // Only a key table that holds one key for every pack is used (a
+        // database imported from a Jet file has none).
+        m_nameKeys = NameKeysAbsent;
+        Query q(m_db);
+        if (m_db && q.open(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = "
+                                          "'GY_GYOGYSZER_KERESO'"))
+            && q.value(0).toLongLong() > 0
+            && q.open(QStringLiteral("select (select count(*) from GY_GYOGYSZER_KERESO) = (select count(*) from "
+                                     "GY_GYOGYSZER)"))
+            && q.value(0).toLongLong() == 1)
+            m_nameKeys = NameKeysPresent;
+    }
+    return m_nameKeys == NameKeysPresent;
+}
 
 QString DrugSearch::joinQuotedColumn(const QString &sql, bool *ok)
 {
@@ -259,19 +299,39 @@ bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statemen
     }
 
     QString W;
-    if (!S.isEmpty())
-        W = QStringLiteral(" AND (UCase(g.GY_NEV) like ") + P + QStringLiteral(" or UCase(g.HATONEV) like ") + P
-            + QLatin1Char(')');
+    if (!S.isEmpty()) {
+        const QString name = QStringLiteral("(UCase(g.GY_NEV) like ") + P + QStringLiteral(" or UCase(g.HATONEV) like ")
+                             + P + QLatin1Char(')');
+        // With the stored search keys the packs whose key matches are found
+        // first and the name clause runs on those alone. The key matches
+        // whenever the clause does (jetLikeAsGlob()), so the two together
+        // select the same packs as the clause.
+        if (m_narrowing && hasNameKeys())
+            W = QStringLiteral(" AND (g.QMT_ID in (select QMT_ID from GY_GYOGYSZER_KERESO where KERESO glob ")
+                + quotedStr(jetLikeAsGlob(QLatin1Char('%') + S + QLatin1Char('%'))) + QStringLiteral(") AND ") + name
+                + QLatin1Char(')');
+        else
+            W = QStringLiteral(" AND ") + name;
+    }
     if (!I.isEmpty())
         W += QStringLiteral(" OR (g.QMTHATKOD in (") + I + QStringLiteral(")) ");
     if (!K.isEmpty())
         W += QStringLiteral(" OR (g.QMTHATKOD in (") + K + QStringLiteral(")) ");
-    if (!A.isEmpty())
-        W += QStringLiteral(" OR (atc_qmt like ") + quotedStr(A + QLatin1Char('%')) + QStringLiteral(") ");
+    // The ATC clauses come with the index range their prefix lies in (the
+    // clause still decides).
+    if (!A.isEmpty()) {
+        const QString range = m_narrowing ? prefixRange(QStringLiteral("atc_qmt"), A) : QString();
+        const QString like = QStringLiteral("(atc_qmt like ") + quotedStr(A + QLatin1Char('%')) + QLatin1Char(')');
+        W += range.isEmpty() ? QStringLiteral(" OR ") + like + QLatin1Char(' ')
+                             : QStringLiteral(" OR (") + range + QStringLiteral(" AND ") + like + QStringLiteral(") ");
+    }
     if (ttt)
         W = QStringLiteral(" AND (g.TTT_OEP = ") + quotedStr(S) + QLatin1Char(')');
-    if (atc)
-        W = QStringLiteral(" AND (g.ATC_QMT like ") + quotedStr(S + QLatin1Char('%')) + QLatin1Char(')');
+    if (atc) {
+        const QString range = m_narrowing ? prefixRange(QStringLiteral("g.ATC_QMT"), S) : QString();
+        W = (range.isEmpty() ? QString() : QStringLiteral(" AND (") + range + QLatin1Char(')'))
+            + QStringLiteral(" AND (g.ATC_QMT like ") + quotedStr(S + QLatin1Char('%')) + QLatin1Char(')');
+    }
 
     QString L;
     if (m_lawFilter && m_lawFilter->pending) {

@@ -102,7 +102,8 @@ public:
     // the entries are the same. The window turns it on; without it (or when
     // the dictionary cannot be read) every keystroke runs the statement.
     bool useTypeAheadIndex(bool on);
-    // Reads the dictionary again (after the database was changed or reopened).
+    // Reads the dictionary again (after the database was changed or reopened)
+    // and asks the database again whether it holds the name search keys.
     bool reloadTypeAheadIndex();
     QString searchText() const { return m_text; }
     // A change of the box text: refills the type-ahead list.
@@ -147,6 +148,12 @@ public:
     // (runSearch without running; empty for 1-2 characters). Reads but does
     // not clear the legislation hand-over. Runs the dictionary look-ups.
     QString composeStatement(QString *error = nullptr);
+    // The name and ATC clauses come with narrowing terms that an index can
+    // serve (the stored name search keys, the ATC index range); each is
+    // implied by its clause, so the lists are the same either way. Off, the
+    // statement holds the clauses alone (comparisons, diagnosis).
+    void setNarrowingClauses(bool on) { m_narrowing = on; }
+    bool narrowingClauses() const { return m_narrowing; }
     QString lastError() const { return m_lastError; }
 
     Query &qGy() { return m_qGy; }
@@ -156,6 +163,9 @@ private:
     bool composeFilter(const QString &s, bool takeLaw, QString *statement);
     bool openOnGy(const QString &statement);
     QString joinQuotedColumn(const QString &sql, bool *ok);
+    // Whether the database holds the drug name search keys (GY_GYOGYSZER_KERESO)
+    // for every pack; asked once per database.
+    bool hasNameKeys();
 
     Database *m_db = nullptr;
     Hooks m_hooks;
@@ -174,6 +184,9 @@ private:
     QString m_bnoCode;
     QString m_bnoAtcList;
     QString m_lastError;
+
+    bool m_narrowing = true;
+    enum { NameKeysUnknown, NameKeysAbsent, NameKeysPresent } m_nameKeys = NameKeysUnknown;
 
     TypeAheadIndex m_index;
     bool m_useIndex = false;

@@ -253,7 +253,8 @@ TEST_F(DrugSearchTest, TttAndAtcTexts)
 
     search.setSearchText(QStringLiteral("C09AA05"));
     const QString sql = search.composeStatement();
-    EXPECT_TRUE(sql.contains(QStringLiteral(" AND (g.ATC_QMT like 'C09AA05%')")));
+    EXPECT_TRUE(sql.contains(
+        QStringLiteral(" AND (g.ATC_QMT >= 'C09AA05' AND g.ATC_QMT < 'C09AA06') AND (g.ATC_QMT like 'C09AA05%')")));
     EXPECT_FALSE(sql.contains(QStringLiteral("QMTHATKOD")));
     EXPECT_FALSE(sql.contains(QStringLiteral("UCase")));
 }
@@ -265,7 +266,8 @@ TEST_F(DrugSearchTest, AtcEntryOfTheTypeAheadSearchesNameAndAtcWithoutExpansion)
     search.acceptTypeAheadItem();
     EXPECT_EQ(ids(search.qGy()), (QStringList{"Q000000000003", "Q000000000004"}));
     const QString sql = search.qGy().sql();
-    EXPECT_TRUE(sql.contains(QStringLiteral(" OR (atc_qmt like 'C09AA05%') ")));
+    EXPECT_TRUE(sql.contains(
+        QStringLiteral(" OR (atc_qmt >= 'C09AA05' AND atc_qmt < 'C09AA06' AND (atc_qmt like 'C09AA05%')) ")));
     EXPECT_FALSE(sql.contains(QStringLiteral("QMTHATKOD")));
 }
 
@@ -282,7 +284,18 @@ TEST_F(DrugSearchTest, EmptySearchListsEquivalenceGroupPacks)
 TEST_F(DrugSearchTest, NameClauseAsComposed)
 {
     search.setSearchText(QStringLiteral("ibuprofen"));
+    // The fixture holds the name search keys: the name clause is narrowed to the packs whose key matches.
     EXPECT_EQ(search.composeStatement(),
+              QStringLiteral("Select distinct g.* from GY_Gyogyszer g   where g.QMT_ID is not null  AND ( g.qmt_id is "
+                             "not null  AND (g.QMT_ID in (select QMT_ID from GY_GYOGYSZER_KERESO where KERESO glob "
+                             "'*ibuprofen*') AND (UCase(g.GY_NEV) like '%IBUPROFEN%' or UCase(g.HATONEV) like "
+                             "'%IBUPROFEN%')) OR (g.QMTHATKOD in ('M01AE01A'))  OR (g.QMTHATKOD in ('')) ) order by TT "
+                             "asc, GY_NEV, GY_KISZ"));
+    // Without them (a database imported from a Jet file) the clause stands alone.
+    fx.exec(QStringLiteral("DROP TABLE GY_GYOGYSZER_KERESO"));
+    DrugSearch plain(&fx.db);
+    plain.setSearchText(QStringLiteral("ibuprofen"));
+    EXPECT_EQ(plain.composeStatement(),
               QStringLiteral("Select distinct g.* from GY_Gyogyszer g   where g.QMT_ID is not null  AND ( g.qmt_id is "
                              "not null  AND (UCase(g.GY_NEV) like '%IBUPROFEN%' or UCase(g.HATONEV) like "
                              "'%IBUPROFEN%') OR (g.QMTHATKOD in ('M01AE01A'))  OR (g.QMTHATKOD in ('')) ) order by TT "

@@ -49,8 +49,23 @@ SchemaText loadSchema(const QString &path, const QString &collationOverride)
     }
     QString body = stripComments(text);
     body.replace(QLatin1String("@TEXT@"), QLatin1String("TEXT COLLATE ") + result.collation);
+    // A trigger's body holds statements of its own: its parts are joined
+    // back up to the END that closes it.
+    static const QRegularExpression triggerStart(QStringLiteral("^CREATE\\s+TRIGGER\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression triggerEnd(QStringLiteral("\\bEND$"), QRegularExpression::CaseInsensitiveOption);
+    QString pending;
     for (const QString &part : body.split(QLatin1Char(';'))) {
-        const QString statement = part.trimmed();
+        QString statement;
+        if (!pending.isEmpty() || triggerStart.match(part.trimmed()).hasMatch()) {
+            pending += part + QLatin1Char(';');
+            if (!triggerEnd.match(part.trimmed()).hasMatch())
+                continue;
+            statement = pending.trimmed();
+            pending.clear();
+        } else {
+            statement = part.trimmed();
+        }
         if (statement.isEmpty())
             continue;
         if (statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive)
@@ -67,8 +82,11 @@ SchemaText loadSchema(const QString &path, const QString &collationOverride)
 
 bool registerTextCollation(sqlite3 *db, const QString &name)
 {
+    // The layer's functions in any case: the schema's triggers call them.
+    if (!tavrex::registerJetFunctions(db))
+        return false;
     if (name == QLatin1String("JETNOCASE"))
-        return tavrex::registerJetFunctions(db);
+        return true;
     const QByteArray utf8 = name.toUtf8();
     return sqlite3_create_collation(db, utf8.constData(), SQLITE_UTF8, nullptr, &compareText)
            == SQLITE_OK;
