@@ -111,6 +111,9 @@ public:
         });
     }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    // A name only the test proxy knows (it sends every request to the
+    // loopback server); loopback addresses never go through the process proxy.
+    QString proxiedBase() const { return QStringLiteral("http://ws.tavrex.test:%1").arg(serverPort()); }
 };
 
 // A forwarding HTTP proxy that asks for basic credentials.
@@ -164,7 +167,7 @@ public:
             client->write(*answer);
             client->disconnectFromHost();
         });
-        upstream->connectToHost(target.host(), quint16(target.port()));
+        upstream->connectToHost(QHostAddress::LocalHost, quint16(target.port()));
     }
     QString host() const { return QStringLiteral("127.0.0.1"); }
 };
@@ -233,7 +236,7 @@ WebServiceSettings settingsFor(const TestServer &server)
 
 QString diaryText()
 {
-    QFile f(diaryDir() + diaryFileFor(QDateTime::currentDateTime()));
+    QFile f(diaryFileFor(QDateTime::currentDateTime()));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
@@ -291,8 +294,9 @@ TEST(WebServices, FaultsAndBrokenAnswersRaise)
             ADD_FAILURE() << "no error raised";
         } catch (const WebServiceError &e) {
             EXPECT_FALSE(e.message().isEmpty());
-            if (!c.expected.isEmpty())
+            if (!c.expected.isEmpty()) {
                 EXPECT_TRUE(e.message().contains(c.expected)) << e.message().toStdString();
+            }
         }
     }
 }
@@ -376,7 +380,7 @@ TEST(WebServices, DrugSpcUsesTheWsdlAddressAndUnwrapsCdata)
     };
     const QList<Case> cases = {
         {"CDATA section", "<![CDATA[<p>Terhesség: <b>C</b></p>]]>", QStringLiteral("<p>Terhesség: <b>C</b></p>")},
-        {"CDATA written as text", "&lt;![CDATA[<p>x</p>]]&gt;", QStringLiteral("<p>x</p>")},
+        {"CDATA written as text", "&lt;![CDATA[&lt;p&gt;x&lt;/p&gt;]]&gt;", QStringLiteral("<p>x</p>")},
         {"plain markup as text", "&lt;p&gt;y&lt;/p&gt;", QStringLiteral("<p>y</p>")},
         {"no data", "NO_DATA", std::nullopt},
         {"no data inside CDATA", "<![CDATA[NO_DATA]]>", std::nullopt},
@@ -486,6 +490,7 @@ TEST(WebServices, AdvertCallsUseTheProcessProxyWithTheProxyCredentials)
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), proxy.serverPort()));
 
     WebServiceSettings s = settingsFor(server);
+    s.host = server.proxiedBase();
     s.useProxy = true;
     s.proxyServer = QStringLiteral("192.0.2.1"); // not used by advert calls
     s.proxyPort = 9;
