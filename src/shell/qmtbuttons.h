@@ -3,6 +3,7 @@
 // caption, an active and a passive picture, a page panel of the bar's parent
 // and an action. In tab mode a click makes a tab active and shows its page;
 // in hover mode the tab under the mouse is active and a click runs its action.
+#include "shell/actionlist.h"
 #include "shell/tabline.h"
 
 #include <QImage>
@@ -14,7 +15,6 @@ class QAction;
 
 namespace tavrex {
 
-class ActionList;
 
 struct TqmtTab {
     bool hasPage = false;

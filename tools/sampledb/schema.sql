@@ -9,12 +9,13 @@
 --   TEXT COLLATE <collation>
 -- where <collation> is the name on the "@collation" line below: the one place
 -- that names the collation. The program's database layer registers a collation
--- of that name (case-insensitive for accented letters too, as the maker's Jet
--- files compare text), and so does every tool that opens the file. A connection
--- that lacks it cannot compare or sort these columns ("no such collation
--- sequence").
+-- of that name (equal when the case-folded texts are equal, accented letters
+-- included, as the maker's Jet files compare text), and the generator and the
+-- test fixtures register the very same one, so the indexes they build are in
+-- the order the program searches them. A connection that lacks it cannot
+-- compare or sort these columns ("no such collation sequence").
 --
--- @collation JETTEXT
+-- @collation JETNOCASE
 --
 -- Numbers: columns that statements compare with unquoted literals, add to or
 -- sum are INTEGER; everything else is text, as in the maker's files (prices,

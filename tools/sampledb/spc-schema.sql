@@ -2,7 +2,7 @@
 -- A separate file from the reference database, with the same text rules:
 -- @TEXT@ becomes TEXT COLLATE <collation>, the collation named on the line below.
 --
--- @collation JETTEXT
+-- @collation JETNOCASE
 
 CREATE TABLE AlkEl_htm_AlkID (
   AlkEl_FI   @TEXT@,   -- = GY_GYOGYSZER.ALK_ID of the reference database
