@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -97,7 +98,10 @@ TfrmMain::TfrmMain(const RunOptions &options, QWidget *parent)
     m_client->setPalette(pal);
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
-    resize(1024, 740);
+    // Maximised; where no window manager maximises (a bare X server) the
+    // window still covers the screen.
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     m_actions = new ActionList(this);

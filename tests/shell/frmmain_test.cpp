@@ -51,7 +51,10 @@ struct ProgramFolder {
         writeFile(programDir() + "reports/report.fr3", "template");
         writeFile(programDir() + "reports/logo.png", "png");
         writeFile(programDir() + "res/pharmaIds.txt", "ids");
-        writeFile(programDir() + "html/banner/ad.htm", "<html><body>ad</body></html>");
+        writeFile(programDir() + "html/banner/ad.htm",
+                  "<html><body style='margin:0;border:4px solid red;background:#e8f3ff;font:20px sans-serif'>"
+                  "<a href='https://example.org/'><img src='x.png' width='90' height='90'>"
+                  "<b>Minta hirdetés</b></a></body></html>");
     }
     ~ProgramFolder() { setProgramDir(previous); }
 };
@@ -85,6 +88,16 @@ DockedFeature dockDrugs(TfrmMain &main, std::shared_ptr<FakeDrugWindow> w)
     f.stopTimers = [w] { w->calls << QStringLiteral("stopTimers"); };
     f.showTtt = [w](const QString &code) { w->calls << QStringLiteral("ttt ") + code; };
     return f;
+}
+
+// Pictures of the window for a person to look at, when asked for.
+void saveScreenshot(QWidget &w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("TAVREX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(300);
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
 }
 
 struct MainTest : ::testing::Test {
@@ -196,13 +209,17 @@ TEST_F(MainTest, DockedDrugWindowAndTheBannerOnTabChanges)
 
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QSignalSpy loaded(main.banner(), &AdvertBanner::advertLoaded);
     EXPECT_TRUE(main.selectAdverts(AdvertAtc, QStringLiteral("C09AA05")));
     EXPECT_TRUE(main.bannerPanel()->isVisible());
+    EXPECT_TRUE(loaded.wait(20000));
+    saveScreenshot(main, "main-banner.png");
 
     // "Beállítások" hides the banner and stops its timer.
     main.activateTab(5);
     EXPECT_FALSE(main.bannerPanel()->isVisible());
     EXPECT_FALSE(main.banner()->timer()->isActive());
+    saveScreenshot(main, "main-settings-tab.png");
     // Back on "Gyógyszerek" the selected pack's adverts return.
     drugs->calls.clear();
     main.activateTab(0);
