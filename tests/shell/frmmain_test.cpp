@@ -102,10 +102,12 @@ void saveScreenshot(QWidget &w, const char *name)
 
 struct MainTest : ::testing::Test {
     ProgramFolder folder;
+    QTemporaryDir runtime; // the message socket of this process only
     Database db;
     int steps = 0;
     void SetUp() override
     {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         setLoadStepReceiver([this] { ++steps; });
         ASSERT_TRUE(db.openMemory());
         ASSERT_TRUE(db.executeNative(QStringLiteral("CREATE TABLE DICT_REKLAM (TIPUS TEXT, VALUE_LIST TEXT, URL TEXT);"
@@ -324,7 +326,8 @@ TEST_F(MainTest, TextFromAnotherProgramIsShown)
 
 TEST(CopyData, SecondServerLeavesTheLiveOneAlone)
 {
-    const QString name = copyDataServerName(QStringLiteral("TfrmMainTest"));
+    QTemporaryDir runtime;
+    const QString name = runtime.path() + QStringLiteral("/TfrmMainTest");
     CopyDataServer first;
     ASSERT_TRUE(first.listen(name));
     CopyDataServer second;
