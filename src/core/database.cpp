@@ -30,6 +30,74 @@ bool hasSqliteHeader(const QString &path)
 
 const int maxCachedStatements = 256;
 
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Splits the text literals that follow WHERE out of a SELECT: they become
+// '?' in shape and their values go to params. Literals of the select list
+// stay, so that result columns keep their names.
+void parameterize(const QString &sql, QString &shape, std::vector<QByteArray> &params)
+{
+    params.clear();
+    if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+        shape = sql;
+        return;
+    }
+    shape.clear();
+    shape.reserve(sql.size());
+    bool afterWhere = false;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            QString value;
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (sql.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                value += sql.at(j++);
+            }
+            if (afterWhere && closed) {
+                shape += QLatin1Char('?');
+                params.push_back(value.toUtf8());
+            } else {
+                shape += QStringView(sql).mid(i, j - i);
+            }
+            i = j;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = sql.indexOf(close, i + 1);
+            j = j < 0 ? n : j + 1;
+            shape += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(sql.at(j)))
+                ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            if (word.compare(QLatin1String("where"), Qt::CaseInsensitive) == 0)
+                afterWhere = true;
+            shape += word;
+            i = j;
+        } else {
+            shape += c;
+            ++i;
+        }
+    }
+}
+
 } // namespace
 
 Database::Database() : m_name(nextConnectionName()) {}
@@ -121,6 +189,12 @@ bool Database::finishOpen(const QString &path, Access access)
     return true;
 }
 
+void Database::setBusyTimeout(int milliseconds)
+{
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
 void Database::clearStatements()
 {
     for (sqlite3_stmt *s : std::as_const(m_statements))
@@ -148,14 +222,35 @@ void Database::close()
     m_path.clear();
 }
 
-sqlite3_stmt *Database::prepared(const QString &sqliteSql)
+sqlite3_stmt *Database::prepared(const QString &sqliteSql, QString *key)
 {
     if (!m_handle) {
         m_lastError = QStringLiteral("Database is not open");
         return nullptr;
     }
-    if (sqlite3_stmt *s = m_statements.value(sqliteSql))
-        return s;
+    thread_local QString shape;
+    thread_local std::vector<QByteArray> params;
+    parameterize(sqliteSql, shape, params);
+    if (key)
+        *key = shape;
+    sqlite3_stmt *stmt = m_statements.value(shape);
+    if (!stmt) {
+        stmt = prepareNew(shape);
+        if (!stmt)
+            return nullptr;
+    }
+    if (sqlite3_bind_parameter_count(stmt) != int(params.size())) {
+        m_lastError = QStringLiteral("Statement parameters do not match");
+        forget(shape);
+        return nullptr;
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(stmt, int(i) + 1, params[i].constData(), int(params[i].size()), SQLITE_TRANSIENT);
+    return stmt;
+}
+
+sqlite3_stmt *Database::prepareNew(const QString &sqliteSql)
+{
     if (m_statements.size() >= maxCachedStatements)
         clearStatements();
     const QByteArray text = sqliteSql.toUtf8();
@@ -184,8 +279,8 @@ sqlite3_stmt *Database::prepared(const QString &sqliteSql)
 bool Database::execute(const QString &jetSql)
 {
     m_rowsAffected = 0;
-    const QString sql = translateJetSql(jetSql);
-    sqlite3_stmt *stmt = prepared(sql);
+    QString sql;
+    sqlite3_stmt *stmt = prepared(translateJetSql(jetSql), &sql);
     if (!stmt)
         return false;
     int rc;
@@ -204,6 +299,62 @@ bool Database::execute(const QString &jetSql)
     if (sqlite3_stmt_readonly(stmt) == 0 && sqlite3_column_count(stmt) == 0
         && !sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
         forget(sql);
+    return collateScratchTable(sql);
+}
+
+// CREATE TABLE ... AS SELECT drops the collation of the columns it copies;
+// a scratch table gets JETNOCASE back on every column that is not numeric, so
+// that it compares text as the tables it came from.
+bool Database::collateScratchTable(const QString &sql)
+{
+    static const QLatin1String prefix("CREATE TEMP TABLE ");
+    if (!sql.startsWith(prefix))
+        return true;
+    const qsizetype end = sql.indexOf(QLatin1String(" AS "), prefix.size());
+    if (end < 0)
+        return true;
+    const QString name = sql.mid(prefix.size(), end - prefix.size()).trimmed();
+    QString quoted = name;
+    if (quoted.startsWith(QLatin1Char('[')) && quoted.endsWith(QLatin1Char(']')))
+        quoted = quoted.mid(1, quoted.size() - 2);
+    quoted = QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const QString work = QStringLiteral("\"tavrex_scratch_work\"");
+
+    sqlite3_stmt *info = nullptr;
+    const QByteArray pragma = (QStringLiteral("PRAGMA temp.table_info(") + quoted + QLatin1Char(')')).toUtf8();
+    if (sqlite3_prepare_v2(m_handle, pragma.constData(), -1, &info, nullptr) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        return false;
+    }
+    QStringList columns;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        QString column = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 1)));
+        const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2)));
+        column = QLatin1Char('"') + column.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        const bool numeric = type == QLatin1String("INT") || type == QLatin1String("REAL")
+                             || type == QLatin1String("NUM");
+        columns << column + QLatin1Char(' ') + (numeric ? type : type + QStringLiteral(" COLLATE JETNOCASE"));
+    }
+    sqlite3_finalize(info);
+    if (columns.isEmpty())
+        return true;
+    const QString rebuild =
+        QStringLiteral("SAVEPOINT tavrex_scratch;"
+                       "CREATE TEMP TABLE %1 (%2);"
+                       "INSERT INTO temp.%1 SELECT * FROM temp.%3;"
+                       "DROP TABLE temp.%3;"
+                       "ALTER TABLE temp.%1 RENAME TO %3;"
+                       "RELEASE tavrex_scratch;")
+            .arg(work, columns.join(QStringLiteral(", ")), quoted);
+    clearStatements();
+    char *err = nullptr;
+    if (sqlite3_exec(m_handle, rebuild.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(err ? err : sqlite3_errmsg(m_handle));
+        sqlite3_free(err);
+        sqlite3_exec(m_handle, "ROLLBACK TO tavrex_scratch; RELEASE tavrex_scratch;", nullptr, nullptr, nullptr);
+        return false;
+    }
+    m_rowsAffected = sqlite3_changes(m_handle); // the rows copied, as Jet counts them
     return true;
 }
 
@@ -233,8 +384,6 @@ void Query::close()
     m_open = false;
     m_cols = 0;
     m_row = 0;
-    m_names.clear();
-    m_index.clear();
     m_values.clear();
 }
 
@@ -247,23 +396,28 @@ bool Query::open(const QString &jetSql)
         m_lastError = QStringLiteral("Database is not open");
         return false;
     }
-    const QString sql = translateJetSql(jetSql);
-    sqlite3_stmt *stmt = m_db->prepared(sql);
+    QString sql;
+    sqlite3_stmt *stmt = m_db->prepared(translateJetSql(jetSql), &sql);
     if (!stmt) {
         m_lastError = m_db->lastError();
         return false;
     }
     const int cols = sqlite3_column_count(stmt);
-    QStringList names;
-    QHash<QString, int> index;
-    for (int c = 0; c < cols; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        names << name;
-        const QString key = name.toLower();
-        if (!index.contains(key))
-            index.insert(key, c);
+    // The same statement as last time has the same fields.
+    if (sql != m_translated || m_names.size() != cols) {
+        m_names.clear();
+        m_index.clear();
+        for (int c = 0; c < cols; ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            m_names << name;
+            const QString key = name.toLower();
+            if (!m_index.contains(key))
+                m_index.insert(key, c);
+        }
+        m_translated = sql;
     }
     std::vector<QVariant> values;
+    values.reserve(size_t(cols));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < cols; ++c) {
@@ -293,14 +447,20 @@ bool Query::open(const QString &jetSql)
         m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
         sqlite3_reset(stmt);
         m_db->forget(sql);
+        m_translated.clear();
         return false;
     }
     m_rowsAffected = cols == 0 ? sqlite3_changes(m_db->handle()) : 0;
     sqlite3_reset(stmt);
     if (cols == 0 && sqlite3_stmt_readonly(stmt) == 0)
         m_db->forget(sql);
-    m_names = names;
-    m_index = index;
+    if (sql.startsWith(QLatin1String("CREATE TEMP TABLE "))) {
+        if (!m_db->collateScratchTable(sql)) {
+            m_lastError = m_db->lastError();
+            return false;
+        }
+        m_rowsAffected = m_db->rowsAffected();
+    }
     m_values = std::move(values);
     m_cols = cols;
     m_row = 0;
@@ -341,6 +501,8 @@ QString Query::fieldName(int index) const
 
 int Query::fieldIndex(const QString &name) const
 {
+    if (!m_open)
+        return -1;
     const auto it = m_index.constFind(name.toLower());
     return it == m_index.constEnd() ? -1 : *it;
 }

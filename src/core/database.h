@@ -10,7 +10,7 @@
 //   for (; !q.eof(); q.next()) use(q.asString("gy_nev"));
 //
 // Statements pass through translateJetSql() (core/jetsql.h); the prepared
-// form of each translated text is kept by the connection and reused. Errors
+// form of each statement shape is kept by the connection and reused. Errors
 // never throw: open/execute return false and lastError() holds SQLite's text.
 #include <QHash>
 #include <QSqlDatabase>
@@ -47,6 +47,8 @@ public:
     QString path() const { return m_path; }
     Access access() const { return m_access; }
     QString lastError() const { return m_lastError; }
+    // How long a statement waits for another program's lock (default 3 s).
+    void setBusyTimeout(int milliseconds);
 
     // Runs one Jet statement that returns no rows (UPDATE, DROP TABLE,
     // SELECT ... INTO). rowsAffected() tells how many rows changed.
@@ -57,8 +59,12 @@ public:
     int rowsAffected() const { return m_rowsAffected; }
 
     // Prepared statement for a translated text, from the connection's cache
-    // (nullptr and lastError() on failure). The caller resets it after use.
-    sqlite3_stmt *prepared(const QString &sqliteSql);
+    // (nullptr and lastError() on failure). The text literals after WHERE
+    // of a SELECT become bound values, so lookups that differ only in
+    // their key share one statement. *key receives the cache key. The
+    // caller resets the statement after use.
+    sqlite3_stmt *prepared(const QString &sqliteSql, QString *key = nullptr);
+    int cachedStatementCount() const { return int(m_statements.size()); }
 
     QSqlDatabase qtDatabase() const;
     sqlite3 *handle() const { return m_handle; }
@@ -69,6 +75,8 @@ private:
     bool finishOpen(const QString &path, Access access);
     void clearStatements();
     void forget(const QString &sqliteSql);
+    sqlite3_stmt *prepareNew(const QString &sqliteSql);
+    bool collateScratchTable(const QString &sqliteSql);
 
     QString m_name;
     QString m_path;
@@ -141,6 +149,7 @@ public:
 private:
     Database *m_db = nullptr;
     QString m_sql;
+    QString m_translated;
     mutable QString m_lastError;
     bool m_open = false;
     int m_cols = 0;

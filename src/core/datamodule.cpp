@@ -4,8 +4,10 @@
 #include "core/diary.h"
 #include "core/jetsql.h"
 #include "core/loadprogress.h"
+#include "core/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -33,9 +35,8 @@ QString digitsOf(const QString &text)
 
 QString databasePassword()
 {
-    // Default of the reference file's password; the settings store takes it
-    // over as the setting "DatabasePassword" with this value as its default.
-    return QStringLiteral("quillbrookfern");
+    // A user setting; its default is the password the maker's files carry.
+    return readUserString(QStringLiteral("DatabasePassword"), QStringLiteral("quillbrookfern"));
 }
 
 QString chooseDatabaseFile(const QString &dataDir, const QDate &today)
@@ -87,12 +88,19 @@ bool openDatabaseFile(Database &db, const QString &path, Database::Access access
     case DatabaseFormat::Jet3:
     case DatabaseFormat::Jet4:
     case DatabaseFormat::Ace: {
-        const QString cache = cachedJetImport(path, &failure, progress);
         // The cache is the program's own copy: updates of the editors land
-        // there and the Jet file stays as it is.
-        ok = !cache.isEmpty() && db.open(cache, access);
-        if (!cache.isEmpty())
-            failure = db.lastError();
+        // there and the Jet file stays as it is. A cache that does not open
+        // (damaged since it was made) is made again once.
+        for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
+            const QString cache = cachedJetImport(path, &failure, progress);
+            if (cache.isEmpty())
+                break;
+            ok = db.open(cache, access);
+            if (!ok) {
+                failure = db.lastError();
+                QFile::remove(cache);
+            }
+        }
         break;
     }
     default:

@@ -59,6 +59,22 @@ bool hasDriveLetter(const QString &path)
 }
 
 // Copies one file in blocks; false with `error` set on failure.
+// Makes room for a file about to be written: its folder exists and no older
+// copy stands in the way.
+bool prepareDestination(const QString &destination, QString &error)
+{
+    const QString folder = QFileInfo(destination).path();
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("cannot create the folder ") + folder;
+        return false;
+    }
+    if (!deleteFileForcedQuiet(destination)) {
+        error = QStringLiteral("cannot replace ") + destination;
+        return false;
+    }
+    return true;
+}
+
 bool copyFileInBlocks(const QString &from, const QString &to, const InstallProgress &progress, QString &error)
 {
     QFile in(from);
@@ -217,13 +233,7 @@ InstallResult installByCopy(const QString &source, const QString &target, bool w
             const QString relative = QDir(sourceClean).relativeFilePath(item.path);
             const QString destination = targetClean + QLatin1Char('/') + relative;
             QString error;
-            bool ok = QDir().mkpath(QFileInfo(destination).path());
-            if (!ok)
-                error = QStringLiteral("cannot create the folder ") + QFileInfo(destination).path();
-            if (ok && !deleteFileForcedQuiet(destination)) {
-                ok = false;
-                error = QStringLiteral("cannot replace ") + destination;
-            }
+            bool ok = prepareDestination(destination, error);
             if (ok) {
                 if (progress.fileStarted)
                     progress.fileStarted(QFileInfo(item.path).fileName());
@@ -294,13 +304,7 @@ InstallResult installFromZip(const QString &zipFile, const QString &target, bool
             progress.fileStarted(QFileInfo(destination).fileName());
 
         QString error;
-        bool ok = QDir().mkpath(QFileInfo(destination).path());
-        if (!ok)
-            error = QStringLiteral("cannot create the folder ") + QFileInfo(destination).path();
-        if (ok && !deleteFileForcedQuiet(destination)) {
-            ok = false;
-            error = QStringLiteral("cannot replace ") + destination;
-        }
+        bool ok = prepareDestination(destination, error);
         if (ok) {
             QuaZipFile in(&zip);
             QFile out(destination);

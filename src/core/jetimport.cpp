@@ -3,8 +3,13 @@
 #include "core/appdirs.h"
 #include "core/jetsql.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -416,7 +421,11 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
             tables.push_back(entry);
     }
 
-    const QString partPath = sqlitePath + QStringLiteral(".part");
+    // A name of this run's own: two programs importing at once do not meet.
+    const QString partPath = QStringLiteral("%1.%2-%3.part")
+                                 .arg(sqlitePath)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->generate());
     QFile::remove(partPath);
     QDir().mkpath(QFileInfo(sqlitePath).absolutePath());
     bool ok = false;
@@ -428,7 +437,7 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
             result.error = QStringLiteral("Cannot write %1: %2")
                                .arg(partPath, QString::fromUtf8(sqlite3_errmsg(out.db)));
         } else if (!registerJetFunctions(out.db)
-                   || !out.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN"))) {
+                   || !out.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; BEGIN"))) {
             result.error = out.error;
         } else {
             ok = true;
@@ -470,6 +479,88 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
     return result;
 }
 
+QString jetImportHelper()
+{
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (dir.isEmpty())
+        return {};
+    return QStandardPaths::findExecutable(QStringLiteral("tavrex-cli"), {dir});
+}
+
+JetImportResult importJetDatabaseIsolated(const QString &mdbPath, const QString &sqlitePath,
+                                          const JetImportProgress &progress, int stallLimitMs)
+{
+    const QString helper = jetImportHelper();
+    if (helper.isEmpty())
+        return importJetDatabase(mdbPath, sqlitePath, progress);
+    QProcess p;
+    p.start(helper, {QStringLiteral("import-jet"), mdbPath, sqlitePath});
+    if (!p.waitForStarted(10000))
+        return importJetDatabase(mdbPath, sqlitePath, progress);
+    const qint64 pid = p.processId();
+
+    JetImportResult result;
+    QByteArray pending;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    bool stalled = false;
+    static const QRegularExpression tableLine(QStringLiteral("^table (\\d+)/(\\d+) (.*)$"));
+    static const QRegularExpression totalLine(QStringLiteral("^tables=(\\d+) rows=(\\d+)$"));
+    for (;;) {
+        const bool finished = p.waitForFinished(200) || p.state() == QProcess::NotRunning;
+        pending += p.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(nl)).trimmed();
+            pending.remove(0, nl + 1);
+            const auto t = tableLine.match(line);
+            if (t.hasMatch()) {
+                sinceProgress.restart();
+                if (progress)
+                    progress(t.captured(3), t.captured(1).toInt() - 1, t.captured(2).toInt());
+                continue;
+            }
+            const auto total = totalLine.match(line);
+            if (total.hasMatch()) {
+                result.tables = total.captured(1).toInt();
+                result.rows = total.captured(2).toLongLong();
+            }
+        }
+        if (finished)
+            break;
+        if (sinceProgress.elapsed() > stallLimitMs) {
+            stalled = true;
+            p.kill();
+            p.waitForFinished(10000);
+            break;
+        }
+    }
+    if (stalled || p.exitStatus() != QProcess::NormalExit) {
+        // The helper's unfinished copy is left behind under its own name.
+        const QFileInfo target(sqlitePath);
+        QDir dir(target.absolutePath());
+        for (const QString &name : dir.entryList({target.fileName() + QStringLiteral(".%1-*.part").arg(pid)}, QDir::Files))
+            dir.remove(name);
+        result = JetImportResult();
+        result.error = stalled ? QStringLiteral("The Jet database could not be read: the reader stopped responding (%1)").arg(mdbPath)
+                               : QStringLiteral("The Jet database could not be read: the reader failed (%1)").arg(mdbPath);
+        return result;
+    }
+    if (p.exitCode() != 0) {
+        QString message = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        message = message.section(QLatin1Char('\n'), 0, 0);
+        if (message.startsWith(QLatin1String("tavrex-cli: ")))
+            message = message.mid(12);
+        result = JetImportResult();
+        result.error = message.isEmpty() ? QStringLiteral("The Jet import failed: ") + mdbPath : message;
+        return result;
+    }
+    result.ok = QFileInfo(sqlitePath).isFile();
+    if (!result.ok)
+        result.error = QStringLiteral("Cannot write ") + sqlitePath;
+    return result;
+}
+
 QString jetCachePath(const QString &mdbPath)
 {
     const QFileInfo info(mdbPath);
@@ -485,7 +576,7 @@ QString cachedJetImport(const QString &mdbPath, QString *error, const JetImportP
     const QString cache = jetCachePath(mdbPath);
     if (QFileInfo(cache).isFile())
         return cache;
-    const JetImportResult r = importJetDatabase(mdbPath, cache, progress);
+    const JetImportResult r = importJetDatabaseIsolated(mdbPath, cache, progress);
     if (!r.ok) {
         if (error)
             *error = r.error;

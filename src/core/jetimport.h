@@ -32,10 +32,21 @@ struct JetImportResult {
 JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqlitePath,
                                   const JetImportProgress &progress = {});
 
+// The same import run by the helper program beside this one (tavrex-cli
+// import-jet), so that a damaged file that makes the Jet reader hang or
+// crash ends in an error instead. The helper is stopped when no table has
+// been finished for stallLimitMs. Without the helper the import runs here.
+JetImportResult importJetDatabaseIsolated(const QString &mdbPath, const QString &sqlitePath,
+                                          const JetImportProgress &progress = {},
+                                          int stallLimitMs = 120000);
+// The helper program's path, or empty when it is not beside this program.
+QString jetImportHelper();
+
 // The cache file for a Jet file: tempDir()/dbcache/ + name + size + time.
 QString jetCachePath(const QString &mdbPath);
 
-// The cache of a Jet file, imported now unless a complete one exists.
+// The cache of a Jet file, imported now (isolated) unless a complete one
+// exists.
 // Returns the cache path, or an empty text and *error.
 QString cachedJetImport(const QString &mdbPath, QString *error, const JetImportProgress &progress = {});
 

@@ -574,6 +574,7 @@ public:
         dropStarAliases();
         moveTopToLimit();
         selectInto();
+        dropTempTable();
         moveOrderByBeforeUnion();
         // Runs of blanks (left where tokens were removed) become one.
         QString out;
@@ -732,6 +733,24 @@ private:
                        Token{Token::Op, QStringLiteral(" LIMIT ") + it->second + QLatin1Char(' ')});
     }
 
+    // Scratch tables are temporary (see selectInto), and so is what DROP
+    // TABLE removes: the reference tables are never dropped. Dropping a
+    // scratch table that is not there is no error (the windows drop theirs
+    // before every remake and ignore the outcome).
+    void dropTempTable()
+    {
+        const size_t first = next(size_t(-1));
+        if (!is(first, "drop"))
+            return;
+        const size_t table = next(first);
+        if (!is(table, "table"))
+            return;
+        const size_t name = next(table);
+        if (name < tok.size() && (tok[name].kind == Token::Ident || tok[name].kind == Token::Bracket)
+            && !isOp(next(name), "."))
+            tok[name].text = QStringLiteral("IF EXISTS temp.") + tok[name].text;
+    }
+
     void selectInto()
     {
         const size_t first = next(size_t(-1));
@@ -803,10 +822,56 @@ private:
     }
 };
 
+// True when the text holds nothing the translator would change, so that it
+// can go to SQLite as it stands. A false alarm only costs the full pass.
+bool plainSql(const QString &sql)
+{
+    static const char *const words[] = {"top", "into", "union", "left", "right", "mid", "instr",
+                                        "true", "false", "drop", "distinctrow"};
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            while (++i < n && sql.at(i) != QLatin1Char('\''))
+                ;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('#') || c == QLatin1Char('&')
+            || c == QLatin1Char(';') || c == QLatin1Char('$'))
+            return false;
+        if (c == QLatin1Char('*')) {
+            qsizetype j = i + 1;
+            while (j < n && sql.at(j).isSpace())
+                ++j;
+            if (QStringView(sql).mid(j, 2).compare(QLatin1String("as"), Qt::CaseInsensitive) == 0
+                && (j + 2 >= n || !isIdentPart(sql.at(j + 2))))
+                return false;
+            continue;
+        }
+        if (!isIdentPart(c))
+            continue;
+        qsizetype j = i;
+        while (j < n && isIdentPart(sql.at(j)))
+            ++j;
+        const qsizetype len = j - i;
+        if (len == 3 || len == 4 || len == 5 || len == 11) {
+            const QStringView word = QStringView(sql).mid(i, len);
+            for (const char *w : words)
+                if (qsizetype(std::strlen(w)) == len
+                    && word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+                    return false;
+        }
+        i = j - 1;
+    }
+    return true;
+}
+
 } // namespace
 
 QString translateJetSql(const QString &jetSql)
 {
+    // Statements the translator changes are kept; a repeated one is one
+    // hash lookup away.
     static QMutex mutex;
     static QHash<QString, QString> cache;
     {
@@ -815,6 +880,8 @@ QString translateJetSql(const QString &jetSql)
         if (it != cache.constEnd())
             return *it;
     }
+    if (plainSql(jetSql))
+        return jetSql.trimmed(); // not kept: checking it again is as quick
     const QString out = Translator(tokenize(jetSql)).run();
     QMutexLocker lock(&mutex);
     if (cache.size() > 20000)
@@ -848,9 +915,10 @@ bool registerJetFunctions(sqlite3 *db)
                                         nullptr)
                  == SQLITE_OK
              && ok;
-    ok = sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, jetCollation, nullptr)
-             == SQLITE_OK
-         && ok;
+    for (const char *name : {"JETNOCASE", "JETTEXT"})
+        ok = sqlite3_create_collation_v2(db, name, SQLITE_UTF8, nullptr, jetCollation, nullptr)
+                 == SQLITE_OK
+             && ok;
     return ok;
 }
 

@@ -10,6 +10,7 @@
 //   True / False                   -> 1 / 0
 //   SELECT [DISTINCT] TOP n ...    -> SELECT [DISTINCT] ... LIMIT n
 //   SELECT ... INTO t FROM ...     -> CREATE TEMP TABLE t AS SELECT ... FROM ...
+//   DROP TABLE t                   -> DROP TABLE IF EXISTS temp.t
 //   T.* AS alias                   -> T.*
 //   ... ORDER BY x.a UNION ...     -> ... UNION ... ORDER BY a  (moved to the end)
 //   DISTINCTROW                    -> DISTINCT
@@ -20,28 +21,34 @@
 //   functions registered by registerJetFunctions() or built in.
 //   A trailing ';' is dropped; [bracketed] names pass unchanged.
 //
-// SELECT ... INTO makes a TEMP table: the scratch tables of the windows live
-// with the connection and never change the reference file. DROP TABLE of
-// such a name finds the temp table first.
+// SELECT ... INTO makes a TEMP table and DROP TABLE drops only TEMP tables:
+// the scratch tables of the windows live with the connection, shadow a
+// table of the same name in the file, and never change the reference file.
+// Dropping a scratch table that does not exist is no error.
 //
 // Text semantics. Jet compares text without regard to case, accented letters
 // included. registerJetFunctions() therefore installs on a connection:
 //   - like(pattern, text[, escape]): '%' and '_' wildcards, case folded for
 //     every letter (so 'ÁRVÍZ' LIKE '%árvíz%' holds);
-//   - the collation JETNOCASE: equal when the case-folded texts are equal
-//     (accents still count: 'a' <> 'á'); it sorts by the letters without
-//     accents first, so 'ábra' sorts between 'abc' and 'acél';
+//   - the collation JETNOCASE (also registered as JETTEXT): equal when the
+//     case-folded texts are equal (accents still count: 'a' <> 'á'); it
+//     sorts by the letters without accents first, so 'ábra' sorts between
+//     'abc' and 'acél';
 //   - ucase/lcase upper- and lower-casing every letter (Unicode).
 // '=', '<>', IN, DISTINCT, GROUP BY and ORDER BY use the collation of the
 // column, so the schema must declare every text column as
 //       TEXT COLLATE JETNOCASE
-// (indexes on such a column inherit it, and '=' lookups use them). A
+// (indexes on such a column inherit it, and '=' lookups use them; a
+// comparison of two columns uses the left one's collation). A
 // database with that schema must be written through a connection on which
 // registerJetFunctions() has run (Database does it on open), because SQLite
 // needs the collation to build and use those indexes. The Jet importer
-// declares its text columns so.
+// declares its text columns so, and a scratch table made by SELECT ... INTO
+// gets it back on its non-numeric columns.
 //
-// Literals: user text enters a statement only through quotedStr().
+// Literals: user text enters a statement only through quotedStr(). (The
+// connection then binds the text literals after WHERE as values, so that
+// statements differing only in a key share one prepared form.)
 #include <QString>
 
 struct sqlite3;

@@ -69,6 +69,17 @@ TEST(Database, QueryReadsFieldsByNameInAnyCaseAndStepsRows)
     EXPECT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.asString(QStringLiteral("NEV")), QStringLiteral("Ősz"));
     EXPECT_EQ(q.fieldIndex(QStringLiteral("GY_NEV")), -1);
+    ASSERT_TRUE(q.open(QStringLiteral("select GY_NEV as [NÉV], TTT_OEP as \"Kódszám\" from GY_GYOGYSZER order by 1 desc")));
+    EXPECT_EQ(q.asString(QStringLiteral("név")), QStringLiteral("Ősz"));
+    EXPECT_EQ(q.fieldName(1), QStringLiteral("Kódszám"));
+    EXPECT_TRUE(q.hasField(QStringLiteral("KÓDSZÁM")));
+    q.last();
+    EXPECT_EQ(q.asString(QStringLiteral("Név")), QStringLiteral("Algopyrin"));
+    q.prior();
+    EXPECT_EQ(q.recNo(), 1);
+    q.prior();
+    q.prior();
+    EXPECT_TRUE(q.bof());
 }
 
 TEST(Database, UpdatesReportChangedRowsAndReadOnlyRefusesThem)
@@ -150,20 +161,49 @@ TEST(Database, BadFilesGiveClearErrorsAndAreNotChanged)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
-TEST(Database, RepeatedLookupReusesThePreparedStatement)
+TEST(Database, LookupsThatDifferOnlyInTheirKeyShareOneStatement)
 {
     QTemporaryDir dir;
     Database db;
     ASSERT_TRUE(db.open(makeDatabase(dir.path())));
     Query q(&db);
-    const QString sql = QStringLiteral("select GY_NEV from GY_GYOGYSZER where QMT_ID = 'A000000000003'");
-    ASSERT_TRUE(q.open(sql));
-    sqlite3_stmt *first = db.prepared(translateJetSql(sql));
-    ASSERT_TRUE(q.open(sql));
-    EXPECT_EQ(db.prepared(translateJetSql(sql)), first);
+    const QString lookup = QStringLiteral("select GY_NEV, 'x' as K from GY_GYOGYSZER where QMT_ID = ");
+    ASSERT_TRUE(q.open(lookup + quotedStr(QStringLiteral("A000000000003"))));
     EXPECT_EQ(q.asString(QStringLiteral("gy_nev")), QStringLiteral("Ősz"));
+    const int cached = db.cachedStatementCount();
+    ASSERT_TRUE(q.open(lookup + quotedStr(QStringLiteral("a000000000002"))));
+    EXPECT_EQ(q.asString(QStringLiteral("gy_nev")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(q.asString(QStringLiteral("K")), QStringLiteral("x"));
+    EXPECT_EQ(db.cachedStatementCount(), cached);
+    // Literals holding quotes, question marks or the word "where" stay values.
+    const char *keys[] = {"O'Brien", "?", "where 'x'", "Ősz"};
+    for (const char *k : keys) {
+        ASSERT_TRUE(q.open(QStringLiteral("select count(*) as n, '?' as Q from GY_GYOGYSZER where GY_NEV = ")
+                           + quotedStr(QString::fromUtf8(k)) + QStringLiteral(" or GY_NEV like '%?%'")));
+        EXPECT_EQ(q.asInteger(QStringLiteral("n")), (k[0] == 'O' || k[0] == '\xC5') ? 1 : 0) << k;
+        EXPECT_EQ(q.asString(QStringLiteral("q")), QStringLiteral("?"));
+    }
     // A schema change does not leave a stale statement behind.
+    ASSERT_TRUE(q.open(QStringLiteral("select * from GY_GYOGYSZER where QMT_ID = 'A000000000003'")));
     ASSERT_TRUE(db.executeNative(QStringLiteral("alter table GY_GYOGYSZER add column UJ text")));
     ASSERT_TRUE(q.open(QStringLiteral("select * from GY_GYOGYSZER where QMT_ID = 'A000000000003'")));
     EXPECT_TRUE(q.hasField(QStringLiteral("uj")));
+}
+
+TEST(Database, LockedFileGivesAnErrorAndTheQueryCanBeRepeatedLater)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.path());
+    Database db;
+    ASSERT_TRUE(db.open(path, Database::ReadOnly));
+    db.setBusyTimeout(50);
+    Database holder;
+    ASSERT_TRUE(holder.open(path));
+    ASSERT_TRUE(holder.executeNative(QStringLiteral("begin exclusive; update GY_GYOGYSZER set DB = 7;")));
+    Query q(&db);
+    EXPECT_FALSE(q.open(QStringLiteral("select count(*) from GY_GYOGYSZER")));
+    EXPECT_TRUE(q.lastError().contains(QStringLiteral("locked"))) << q.lastError().toStdString();
+    ASSERT_TRUE(holder.executeNative(QStringLiteral("commit")));
+    ASSERT_TRUE(q.open(QStringLiteral("select DB from GY_GYOGYSZER where QMT_ID = 'A000000000001'")));
+    EXPECT_EQ(q.asInteger(QStringLiteral("db")), 7);
 }

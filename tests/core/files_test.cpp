@@ -1,5 +1,6 @@
 #include "core/diary.h"
 #include "core/files.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,29 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavrex;
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString todaysDiary()
-{
-    return QString::fromUtf8(readFile(diaryFileFor(QDateTime::currentDateTime())));
-}
-
-} // namespace
+using namespace tavrex::test;
 
 TEST(Files, ListFilesMatchesMaskWithoutHiddenFilesAndClearsTheList)
 {

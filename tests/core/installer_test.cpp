@@ -4,6 +4,7 @@
 #include "core/installer.h"
 #include "core/runoptions.h"
 #include "core/settings.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,27 +15,9 @@
 #include <quazip/quazipnewinfo.h>
 
 using namespace tavrex;
+using namespace tavrex::test;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString todaysDiary()
-{
-    return QString::fromUtf8(readFile(diaryFileFor(QDateTime::currentDateTime())));
-}
 
 struct ZipEntry {
     QString name;

@@ -112,8 +112,8 @@ TEST(JetImport, CopiesEveryTableAndRowThatMdbtoolsSees)
             rows += n;
         EXPECT_EQ(r.rows, rows);
         EXPECT_EQ(seen.size(), expected.size());
-        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
     }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 
 TEST(JetImport, KeepsTypesNullsDatesAndAccentedNames)
@@ -203,8 +203,8 @@ TEST(JetImport, BadFilesFailClearlyAndLeaveNoCopy)
         EXPECT_FALSE(r.ok) << c.file.toStdString();
         EXPECT_TRUE(r.error.contains(QLatin1String(c.needle))) << r.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << c.file.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
     }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 
 TEST(JetImport, CacheIsMadeOnceAndFollowsTheFile)
@@ -233,4 +233,45 @@ TEST(JetImport, CacheIsMadeOnceAndFollowsTheFile)
     EXPECT_EQ(imports, 2);
     EXPECT_FALSE(QFileInfo::exists(cache));
     EXPECT_TRUE(QFileInfo::exists(second));
+}
+
+TEST(JetImport, HelperProcessTurnsAHangingReaderIntoAnError)
+{
+    if (jetImportHelper().isEmpty())
+        GTEST_SKIP() << "tavrex-cli is not beside the tests";
+    QTemporaryDir dir;
+    // One damaged byte in a data page sends the Jet reader round in circles.
+    const QString hanging = dir.filePath(QStringLiteral("hanging.mdb"));
+    {
+        QFile in(nwind);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        bytes[1522908] = char(140);
+        QFile out(hanging);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    const QString out = dir.filePath(QStringLiteral("out.sqlite"));
+    const JetImportResult r = importJetDatabaseIsolated(hanging, out, {}, 1500);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("stopped responding"))) << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+
+    // A good file goes through the helper with its progress and totals.
+    QStringList tables;
+    const JetImportResult good = importJetDatabaseIsolated(nwind, out, [&](const QString &t, int index, int count) {
+        EXPECT_EQ(index, tables.size());
+        EXPECT_EQ(count, 9);
+        tables << t;
+    });
+    ASSERT_TRUE(good.ok) << good.error.toStdString();
+    EXPECT_EQ(good.tables, 9);
+    EXPECT_EQ(good.rows, 4032);
+    EXPECT_TRUE(tables.contains(QStringLiteral("Umsätze")));
+
+    // And a bad one brings the helper's message back.
+    const JetImportResult bad = importJetDatabaseIsolated(dir.filePath(QStringLiteral("none.mdb")), out);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.error.startsWith(QStringLiteral("Database file not found"))) << bad.error.toStdString();
 }

@@ -39,6 +39,7 @@ TEST(JetSql, TranslatesEveryJetConstruct)
         {"select * from t where d > #3/1/2014# and e < #2014-03-20 14:05:09#",
          "select * from t where d > '2014-03-01' and e < '2014-03-20 14:05:09'"},
         {"select DISTINCTROW a from t", "select DISTINCT a from t"},
+        {"drop table etktemp ", "drop table IF EXISTS temp.etktemp"},
         {"WHERE (([GY_GYOGYSZER_YQV].[SZIN]<>[GY_GYOGYSZER].[SZIN])) ;",
          "WHERE (([GY_GYOGYSZER_YQV].[SZIN]<>[GY_GYOGYSZER].[SZIN]))"},
         {"select x.left from t x", "select x.left from t x"},
@@ -153,13 +154,24 @@ TEST_F(JetFunctions, TextComparisonsIgnoreCaseOnCollatedColumns)
 TEST_F(JetFunctions, SelectIntoMakesAScratchTableThatDropRemoves)
 {
     Query q(&db);
-    EXPECT_FALSE(q.execute(QStringLiteral("drop table etktemp ")));
+    EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp ")));
     ASSERT_TRUE(q.execute(QStringLiteral("select KOD, count(ID) as N into etktemp from T group by KOD")))
         << q.lastError().toStdString();
+    EXPECT_EQ(q.rowsAffected(), 4);
     EXPECT_EQ(one(QStringLiteral("select N from etktemp where KOD = 'w'")), QStringLiteral("2"));
     EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp")));
     EXPECT_FALSE(q.open(QStringLiteral("select * from etktemp")));
     EXPECT_TRUE(q.execute(QStringLiteral("select ID into etktemp from T")));
+    EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp")));
+
+    // A table of that name in the file is shadowed, never dropped.
+    ASSERT_TRUE(db.executeNative(QStringLiteral("create table ETKTEMP (KOD text, N integer); insert into ETKTEMP values ('file', 0);")));
+    EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp")));
+    EXPECT_EQ(one(QStringLiteral("select KOD from etktemp")), QStringLiteral("file"));
+    ASSERT_TRUE(q.execute(QStringLiteral("select KOD, count(ID) as N into etktemp from T group by KOD")));
+    EXPECT_EQ(one(QStringLiteral("select N from etktemp where KOD = 'W'")), QStringLiteral("2"));
+    EXPECT_TRUE(q.execute(QStringLiteral("drop table etktemp")));
+    EXPECT_EQ(one(QStringLiteral("select KOD from etktemp")), QStringLiteral("file"));
 }
 
 TEST_F(JetFunctions, TopAndOrderBeforeUnionRun)

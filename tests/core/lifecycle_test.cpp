@@ -1,5 +1,6 @@
 #include "core/diary.h"
 #include "core/lifecycle.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QStringList>
@@ -8,14 +9,7 @@
 #include <stdexcept>
 
 using namespace tavrex;
-
-namespace {
-QString todaysDiary()
-{
-    QFile f(diaryFileFor(QDateTime::currentDateTime()));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-} // namespace
+using namespace tavrex::test;
 
 TEST(Shutdown, StepsRunInOrderAndAFailingStepDoesNotStopTheRest)
 {

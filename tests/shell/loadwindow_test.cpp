@@ -4,6 +4,7 @@
 #include "core/loadprogress.h"
 #include "core/settings.h"
 #include "shell/loadwindow.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,16 +17,9 @@
 #include <gtest/gtest.h>
 
 using namespace tavrex;
+using namespace tavrex::test;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
 
 class IntroPagesTest : public ::testing::Test
 {

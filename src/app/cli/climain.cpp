@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -60,10 +61,12 @@ int importJet(const QStringList &args)
     return 0;
 }
 
+// Reading statements, and the scratch tables of SELECT ... INTO and DROP
+// TABLE (temporary ones), need no write access to the file.
 bool onlyReads(const QString &statement)
 {
-    const QString s = statement.trimmed().toLower();
-    return s.startsWith(QLatin1String("select")) && !s.contains(QLatin1String(" into "));
+    const QString first = statement.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toLower();
+    return first == QLatin1String("select") || first == QLatin1String("drop");
 }
 
 int sql(QStringList args)

@@ -1,0 +1,15 @@
+#pragma once
+// Small file helpers the tests share.
+#include <QByteArray>
+#include <QString>
+
+namespace tavrex::test {
+
+// Writes content to path, creating the missing folders; a failure fails the test.
+void writeFile(const QString &path, const QByteArray &content);
+// The file's bytes, or empty when it cannot be read.
+QByteArray readFile(const QString &path);
+// Text of this month's diary file.
+QString todaysDiary();
+
+} // namespace tavrex::test
