@@ -423,6 +423,12 @@ void TfrmMain::runTabAction(const QString &pageName)
     emit tabChanged(m_buttons ? m_buttons->activeIndex() : -1);
 }
 
+bool selectAdverts(int kind, const QString &key)
+{
+    TfrmMain *main = TfrmMain::instance();
+    return main && main->selectAdverts(kind, key);
+}
+
 bool TfrmMain::selectAdverts(int kind, const QString &key)
 {
     return m_banner && m_banner->selectAdverts(kind, key);
@@ -442,8 +448,13 @@ void TfrmMain::hideBanner()
 
 void TfrmMain::showTrayIcon()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_trayIcon->show();
+        return;
+    }
+    // Without a tray a window started there could never be reached.
+    writeDiary(QStringLiteral("main window: no system tray, the window is shown instead"));
+    showFromTray();
 }
 
 void TfrmMain::showFromTray()
@@ -456,7 +467,8 @@ void TfrmMain::showFromTray()
 
 void TfrmMain::moveToTray()
 {
-    showTrayIcon();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayIcon->show();
     hide();
 }
 

@@ -33,6 +33,10 @@ QStringList mainTileLines(const std::optional<QString> &egeszsegnaplo);
 // The tab bar settings of the main window.
 TabBarMetrics mainTabBarMetrics();
 
+// The shared banner of the running main window follows a record (the
+// feature windows' record changes call this); false without a main window.
+bool selectAdverts(int kind, const QString &key);
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -66,6 +70,8 @@ public:
     // Tray icon and its menu.
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QMenu *trayMenu() const { return m_popTray; }
+    // STARTINTRAY: the tray icon; where the desktop has no tray the window
+    // is shown instead.
     void showTrayIcon();
     void showFromTray();
     // Shut-down step: the window leaves the screen and the task bar; the tray

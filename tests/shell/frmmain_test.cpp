@@ -279,6 +279,14 @@ TEST_F(MainTest, TrayMenu)
     items[0]->trigger();
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
+
+    // Started in the tray: the icon, or the window where there is no tray.
+    main.hide();
+    main.showTrayIcon();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        EXPECT_TRUE(main.trayIcon()->isVisible());
+    else
+        EXPECT_TRUE(main.isVisible());
 }
 
 TEST(CopyData, TextsAndMessage)
