@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QHash>
 #include <QNetworkProxy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -170,6 +174,90 @@ public:
         upstream->connectToHost(QHostAddress::LocalHost, quint16(target.port()));
     }
     QString host() const { return QStringLiteral("127.0.0.1"); }
+};
+
+// A throw-away self-signed certificate for 127.0.0.1, made for this test only.
+const char testCertificate[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIDHDCCAgSgAwIBAgIUK6ZkdAck1oxaQxWEIMoF2vs8Av4wDQYJKoZIhvcNAQEL\n"
+    "BQAwFDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNDA2MDQ0N1oYDzIxMjYx\n"
+    "MTIwMDYwNDQ3WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwggEiMA0GCSqGSIb3DQEB\n"
+    "AQUAA4IBDwAwggEKAoIBAQCxCZ/naR6NKi4BNvSlliaO0/n1VVJGNxGg3oZ1QHlA\n"
+    "/6RPj4h8yTQ+aCq1PG2W7bIVpnPpf8wTm0oXDaJTcj/BJ+XvUv20DtcYfLnl65Y9\n"
+    "WHXCqTzAfr/bVazbsCG61C5Iw49scb3j18OoFTw85GsMPETUIb8OokIlhM79pAbY\n"
+    "J6x+WUeNP7xTKleW9XWbxbqqJdFV72uqzGxeurTvepUaTS4L1Svqb/h7wAN3ig5W\n"
+    "CykqpsSF4PADiEQ/ZZkACB6IA3kR+z80vaMI5fbqd7syqhW8lpGzp9+54/7KcfLi\n"
+    "j9Xz3OeXY73EJbkyXm8sFghAqElTve4I+POvPJAkudkdAgMBAAGjZDBiMB0GA1Ud\n"
+    "DgQWBBQHWOp6aiQZgv9MSQRwHjDr3HVUWzAfBgNVHSMEGDAWgBQHWOp6aiQZgv9M\n"
+    "SQRwHjDr3HVUWzAPBgNVHRMBAf8EBTADAQH/MA8GA1UdEQQIMAaHBH8AAAEwDQYJ\n"
+    "KoZIhvcNAQELBQADggEBABVclMleuEXpxjWs3CKYm63Dc8QuRC7SDI02Q2ndJVtz\n"
+    "X2+FuoYKTiIm8327btj6BlM+a8EgGwG1nRWS0Qe8eU5HMJjonsA/nWia9alqDQ2r\n"
+    "BLIQbpkffH54BLpMI2eiQMwehFg1NDk3lOeEQBA7LiqKfrC0007bN8//jJGYP4ww\n"
+    "i0t2ecydx3JzWIFPB6gvdLzrNLUviTCW0jx77f3tE4bYiuoZpyhKo+TTGuNJqvO3\n"
+    "sYunIxm6Rqr4rTZmp7vBb0623IuhNNr3njkqJlZ3OaDaoe0DcvdW8oUNeN3GFowX\n"
+    "kRHFEQKGKuTCecG5w7hG9iHwsjN+HNeNPuyzx3AssyE=\n"
+    "-----END CERTIFICATE-----\n";
+const char testKey[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIIEvwIBADANBgkqhkiG9w0BAQEFAASCBKkwggSlAgEAAoIBAQCxCZ/naR6NKi4B\n"
+    "NvSlliaO0/n1VVJGNxGg3oZ1QHlA/6RPj4h8yTQ+aCq1PG2W7bIVpnPpf8wTm0oX\n"
+    "DaJTcj/BJ+XvUv20DtcYfLnl65Y9WHXCqTzAfr/bVazbsCG61C5Iw49scb3j18Oo\n"
+    "FTw85GsMPETUIb8OokIlhM79pAbYJ6x+WUeNP7xTKleW9XWbxbqqJdFV72uqzGxe\n"
+    "urTvepUaTS4L1Svqb/h7wAN3ig5WCykqpsSF4PADiEQ/ZZkACB6IA3kR+z80vaMI\n"
+    "5fbqd7syqhW8lpGzp9+54/7KcfLij9Xz3OeXY73EJbkyXm8sFghAqElTve4I+POv\n"
+    "PJAkudkdAgMBAAECggEAIYVaAp4Ty9TVuyMltYi1qkuWw44xMtxQeS5JNUBM9TKy\n"
+    "cOITjNUoEDz3ATP86Bv/oTvQLMEm6ft4Tt8lAjnaun8MeYE0SniY36kWJeOyodDz\n"
+    "EzWqLCSTvTr+rOYvrMlqLhrhOD5dHxwGjvfeXQU/A6URvzzYiTPN5H6+FqaNKTYg\n"
+    "PvHQQPb+lcmeaZzF9Fs4oPffAKRJhKJh36HGdjDmVgPazwvYlI+iMY66Rt4jRNhl\n"
+    "qmey2nEEbosxrGEqAkLHZqePEFflrNXpTgXrUve+I/7LdQ++w+tEerm/wKR5XS93\n"
+    "M9vnnKMdwDy7GoozccM0s3OPvATtbkRX2i4AW6TUPQKBgQD5g2Er+IGwJFGht+WJ\n"
+    "RkadC2kWTINWsXIn949zO18kfHJftyei5r9PvsB1vevA5ATYIJJIugxM5gRq7dwj\n"
+    "C09bgS5y+a1FjTk60k79Ho0Aq2kd2xrZBVupjROUaiWtXALnXud2SPgCezUHp0AT\n"
+    "YLfShz0oTGXMHdVSpRe57FvBqwKBgQC1o+NO9GuJP2iKO9US/gVbTOhX6zawDYKm\n"
+    "j6cTvXyJC2WmmVzmRmygNszuOIbX2otJyBjfWsekjD62cRAwQia1AoVwN/kFDDjA\n"
+    "14Vu1XzpcmCbDEQgapa4OlfCpQh1xBgIhyeq2nbSlvlpvqrJ4Lo7R+fgPOg+5mDW\n"
+    "HD1VmSkYVwKBgQCjjNiPB++KU+QmSvJsTuJOYoJZmYGlu96GECG5eLteoSwfTWDv\n"
+    "yKyySujAxOLZpxz9xivc/AbACS3wIUXgurMj2cNmnf5TzsQqqFwaUoI+ZB0c8tfg\n"
+    "VUDGHLEu4X0c62kD3BOAV0gp6DTUdW7sxML5fqg52AoKB6wi5hBtUF68zQKBgQCX\n"
+    "DlJtSOtdWnQv8Y5DmykNQqo+44e5ZaLvrau+yOiWd/nzULtnbc3Md4Z53lyVilQn\n"
+    "6dZ1eWNqPo+w3doeqATUp+Ic7w+S2RUhmpqHD9gvtEUO7GaDpuDtGOf/IYwllAyA\n"
+    "mxWsCr6iZ5fIDx6tgMyfnC8D1uM13BVQOm/vjc4VRQKBgQCtnX8guJ87RFZW5IV8\n"
+    "dmLIFjEGDHgoisMLG38NueBUbrmrijO+5IG/zO9FsslgCYMpX5Rh6SmiFUoBqHsD\n"
+    "xLpyFTp7t2W08lY51MQnO0iubp9CkB2vjjtf8gLEFcxgcMm3g++zToLyQ4IUaGPh\n"
+    "vQRedr9dEzmdsytUkyXnhdePvw==\n"
+    "-----END PRIVATE KEY-----\n";
+
+// The same server over TLS.
+class TlsTestServer : public QSslServer {
+public:
+    QList<HttpRequest> requests;
+    QByteArray answer;
+
+    TlsTestServer()
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(QSslCertificate(QByteArray(testCertificate)));
+        config.setPrivateKey(QSslKey(QByteArray(testKey), QSsl::Rsa));
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        setSslConfiguration(config);
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                auto *buffer = new QByteArray;
+                connect(s, &QObject::destroyed, [buffer] { delete buffer; });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+                    *buffer += s->readAll();
+                    HttpRequest r;
+                    while (takeRequest(*buffer, r)) {
+                        requests.append(r);
+                        writeResponse(s, {200, answer, {}});
+                    }
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
 };
 
 QByteArray envelope(const QByteArray &bodyContent)
@@ -534,4 +622,27 @@ TEST(WebServices, SettingsComeFromTheUserSettings)
     EXPECT_TRUE(d.host.startsWith(QStringLiteral("https://")));
     EXPECT_EQ(d.timeoutMs, 15000);
     EXPECT_FALSE(d.useProxy);
+}
+
+TEST(WebServices, CertificatesAreVerified)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    TlsTestServer server;
+    server.answer = advertAnswer;
+    WebServiceSettings s;
+    s.host = server.base();
+    s.timeoutMs = 10000;
+    // A certificate nobody vouches for: refused before anything is sent.
+    EXPECT_THROW(WebServices(s).advClickStore(QStringLiteral("l"), QStringLiteral("1")), WebServiceError);
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // Trusted, the same server answers.
+    const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = previous;
+    trusting.addCaCertificate(QSslCertificate(QByteArray(testCertificate)));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_NO_THROW(WebServices(s).advClickStore(QStringLiteral("l"), QStringLiteral("1")));
+    QSslConfiguration::setDefaultConfiguration(previous);
+    EXPECT_EQ(server.requests.size(), 1);
 }
