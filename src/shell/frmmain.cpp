@@ -397,7 +397,11 @@ void TfrmMain::onPageActivated(QWidget *page)
 {
     if (!page)
         return;
-    const DockedFeature *f = feature(page->objectName());
+    // The courses and calendar pages focus the diagnosis window's filter field.
+    QString owner = page->objectName();
+    if (owner == QLatin1String("pnlDorez") || owner == QLatin1String("pnlOltas"))
+        owner = QStringLiteral("pnlBno");
+    const DockedFeature *f = feature(owner);
     if (f && f->activate) {
         try {
             f->activate();

@@ -241,6 +241,26 @@ TEST_F(MainTest, DockedDrugWindowAndTheBannerOnTabChanges)
     EXPECT_FALSE(main.bannerPanel()->isVisible());
 }
 
+TEST_F(MainTest, CoursesAndCalendarPagesFocusTheDiagnosisFilter)
+{
+    QStringList activated;
+    registerFeatureWindow(QStringLiteral("pnlBno"), [&](TfrmMain &) {
+        DockedFeature f;
+        f.activate = [&] { activated << QStringLiteral("bno"); };
+        return f;
+    });
+    registerFeatureWindow(QStringLiteral("pnlDorez"), [&](TfrmMain &) {
+        DockedFeature f;
+        f.activate = [&] { activated << QStringLiteral("dorez"); };
+        return f;
+    });
+    TfrmMain main{RunOptions()};
+    main.show();
+    for (int tab : {2, 3, 4, 1})
+        main.activateTab(tab);
+    EXPECT_EQ(activated, QStringList({"bno", "bno", "bno"}));
+}
+
 TEST_F(MainTest, CloseRunsTheShutDown)
 {
     auto drugs = std::make_shared<FakeDrugWindow>();
