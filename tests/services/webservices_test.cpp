@@ -555,10 +555,20 @@ TEST(WebServices, UpdateAndSpcCallsGoThroughTheConfiguredProxy)
 
     // Refused credentials fail the call.
     WebServiceSettings wrong = s;
-    wrong.proxyPassword = QStringLiteral("nope");
-    EXPECT_THROW(WebServices(wrong).getOrbalinkClientSoftwareUpdate(QStringLiteral("TAVREX"), QString()),
-                 WebServiceError);
+    wrong.proxyPassword = QStringLiteral("nope-Secret-42");
+    try {
+        WebServices(wrong).getOrbalinkClientSoftwareUpdate(QStringLiteral("TAVREX"), QString());
+        ADD_FAILURE() << "refused credentials passed";
+    } catch (const WebServiceError &e) {
+        EXPECT_FALSE(e.message().contains(QStringLiteral("nope-Secret-42"))); // the caller logs the message
+    }
     EXPECT_EQ(server.requests.size(), 3);
+    // A proxy that is not there fails the call too.
+    WebServiceSettings gone = s;
+    gone.proxyPort = 1;
+    EXPECT_THROW(WebServices(gone).getXMLDrugSPC(QStringLiteral("1"), QStringLiteral("TTT"), QStringLiteral("x"),
+                                                 QStringLiteral("HU")),
+                 WebServiceError);
 
     // Without UseProxy the same settings go direct.
     WebServiceSettings direct = s;
