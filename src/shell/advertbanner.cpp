@@ -2,6 +2,7 @@
 
 #include "core/diary.h"
 
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -103,6 +104,19 @@ AdvertBanner::AdvertBanner(Mode mode, QWebEngineView *view, QWidget *panel, QObj
 }
 
 AdvertBanner::~AdvertBanner() = default;
+
+AdvertBanner *AdvertBanner::createWindowBanner(QWidget *browserPanel, QObject *parent)
+{
+    auto *view = new QWebEngineView(browserPanel);
+    view->setObjectName(QStringLiteral("wbGyBanner"));
+    view->setFixedHeight(windowBannerHeight);
+    if (auto *box = qobject_cast<QBoxLayout *>(browserPanel ? browserPanel->layout() : nullptr))
+        box->insertWidget(0, view);
+    else if (browserPanel)
+        view->setGeometry(0, 0, browserPanel->width(), windowBannerHeight);
+    view->hide();
+    return new AdvertBanner(Window, view, nullptr, parent ? parent : browserPanel);
+}
 
 bool AdvertBanner::selectAdverts(int kind, const QString &key)
 {

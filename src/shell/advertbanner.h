@@ -49,6 +49,12 @@ public:
     AdvertBanner(Mode mode, QWebEngineView *view, QWidget *panel = nullptr, QObject *parent = nullptr);
     ~AdvertBanner() override;
 
+    // A feature window's banner: the view "wbGyBanner", 100 high, put at the
+    // top of the window's browser panel (first in its box layout when it has
+    // one). Call loadWindowAdverts when the window composes its start page.
+    static AdvertBanner *createWindowBanner(QWidget *browserPanel, QObject *parent = nullptr);
+    static constexpr int windowBannerHeight = 100;
+
     Mode mode() const { return m_mode; }
     void setDatabase(Database *db) { m_db = db; }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -178,6 +179,19 @@ TEST(AdvertBanner, WindowBannerRotatesEveryAdvert)
     EXPECT_TRUE(banner.timer()->isActive());
     const int shown = banner.rotation().index;
     EXPECT_EQ(banner.currentPage(), programDir() + "html/banner/" + banner.rotation().list.at(shown));
+
+    // The helper the feature windows use puts the view on top of their browser panel.
+    QWidget browserPanel;
+    auto *box = new QVBoxLayout(&browserPanel);
+    box->addWidget(new QWidget(&browserPanel));
+    AdvertBanner *made = AdvertBanner::createWindowBanner(&browserPanel);
+    made->setDatabase(&db);
+    EXPECT_EQ(made->view()->objectName(), "wbGyBanner");
+    EXPECT_EQ(box->itemAt(0)->widget(), made->view());
+    EXPECT_EQ(made->view()->height(), 100);
+    browserPanel.show();
+    made->loadWindowAdverts();
+    EXPECT_TRUE(made->view()->isVisible());
 
     Database empty;
     makeAdverts(empty, {});
