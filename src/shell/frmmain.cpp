@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -162,6 +163,8 @@ TfrmMain::TfrmMain(const RunOptions &options, QWidget *parent)
 
     createTray();
     registerShutdownSteps();
+
+    m_b300 = ScopedLocalLinkHandler(QStringLiteral("B300"), [this](const QString &) { return runB300(); });
 
     m_copyData = new CopyDataServer(this);
     connect(m_copyData, &CopyDataServer::textArrived, this, &TfrmMain::showArrivedText);
@@ -480,6 +483,23 @@ void TfrmMain::hideTray()
 {
     if (m_trayIcon)
         m_trayIcon->hide();
+}
+
+QString TfrmMain::runB300()
+{
+    QString file;
+    if (m_chooseReport)
+        file = m_chooseReport();
+    else
+        file = QFileDialog::getOpenFileName(this, tr("A betegforgalmi napló jelentés kiválasztása"), QDir::rootPath(),
+                                            tr("Minden fájl") + QStringLiteral(" (*)"));
+    if (file.isEmpty())
+        return {};
+    if (m_patientLog)
+        m_patientLog(file);
+    else
+        writeDiary(QStringLiteral("B300 > the patient-log analysis is not available: ") + file);
+    return {};
 }
 
 void TfrmMain::showArrivedText(const QString &text)

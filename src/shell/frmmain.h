@@ -4,6 +4,7 @@
 // the tile menu, carries the shared advert banner in its top right corner,
 // owns the tray icon, shows text sent by other programs, and runs the
 // shut-down sequence when it closes.
+#include "core/locallink.h"
 #include "core/runoptions.h"
 #include "shell/featuredock.h"
 
@@ -79,6 +80,14 @@ public:
     void moveToTray();
     void hideTray();
 
+    // Local link B300: asks for a patient-log report file and hands it to
+    // the patient-log analysis (set by that window; without one the choice
+    // is only written to the diary).
+    void setPatientLogHandler(std::function<void(const QString &file)> handler) { m_patientLog = std::move(handler); }
+    // The file chooser of B300 (a dialog unless replaced, for example by tests).
+    void setReportFileChooser(std::function<QString()> chooser) { m_chooseReport = std::move(chooser); }
+    QString runB300();
+
     // Text sent by another program.
     CopyDataServer *copyDataServer() const { return m_copyData; }
     void showArrivedText(const QString &text);
@@ -122,6 +131,9 @@ private:
     QPointer<QMessageBox> m_arrivedBox;
     QString m_lastArrived;
     bool m_closing = false;
+    std::function<void(const QString &)> m_patientLog;
+    std::function<QString()> m_chooseReport;
+    ScopedLocalLinkHandler m_b300;
 };
 
 } // namespace tavrex

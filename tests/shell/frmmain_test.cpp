@@ -287,6 +287,24 @@ TEST_F(MainTest, CloseRunsTheShutDown)
     EXPECT_FALSE(main.trayIcon()->isVisible());
 }
 
+TEST_F(MainTest, B300HandsTheChosenReportToThePatientLogAnalysis)
+{
+    EXPECT_FALSE(LocalLinkDispatcher::instance().hasHandler(QStringLiteral("b300")));
+    {
+        TfrmMain main{RunOptions()};
+        EXPECT_TRUE(LocalLinkDispatcher::instance().hasHandler(QStringLiteral("b300")));
+        QStringList handed;
+        QString chosen = QStringLiteral("/data/naplo.txt");
+        main.setReportFileChooser([&] { return chosen; });
+        main.setPatientLogHandler([&](const QString &file) { handed << file; });
+        EXPECT_TRUE(main.runB300().isEmpty()); // no page of its own
+        chosen.clear(); // cancelled
+        main.runB300();
+        EXPECT_EQ(handed, QStringList({"/data/naplo.txt"}));
+    }
+    EXPECT_FALSE(LocalLinkDispatcher::instance().hasHandler(QStringLiteral("b300")));
+}
+
 TEST_F(MainTest, TrayMenu)
 {
     TfrmMain main{RunOptions()};
