@@ -175,6 +175,9 @@ bool Database::finishOpen(const QString &path, Access access)
         close();
         return false;
     }
+    // Reads through a memory map: statements that visit rows in index order
+    // (the drug lists) then cost no read call per page. Best effort.
+    sqlite3_exec(m_handle, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     // A file that is not a database passes the header test only when it is
     // damaged further on; reading the schema finds that at once.
     if (sqlite3_exec(m_handle, "select count(*) from sqlite_master", nullptr, nullptr, nullptr)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace tavrex {
@@ -182,15 +183,36 @@ bool matchPattern(const std::vector<PatternItem> &p, const std::vector<char32_t>
     return pi == p.size();
 }
 
+// A pattern folded and compiled once per statement: SQLite keeps it with
+// the pattern argument while that argument stays the same.
+struct CompiledLike {
+    std::string pattern;
+    char32_t escape = 0;
+    std::vector<PatternItem> items;
+};
+
+void deleteCompiledLike(void *p)
+{
+    delete static_cast<CompiledLike *>(p);
+}
+
+void compileLike(const unsigned char *pat, int patLen, char32_t escape, CompiledLike &out)
+{
+    thread_local std::vector<char32_t> patFolded;
+    out.pattern.assign(reinterpret_cast<const char *>(pat), size_t(patLen));
+    out.escape = escape;
+    foldUtf8(pat, pat + patLen, patFolded);
+    compilePattern(patFolded, escape, out.items);
+}
+
 bool likeUtf8(const unsigned char *pat, int patLen, const unsigned char *text, int textLen,
               char32_t escape)
 {
-    thread_local std::vector<char32_t> patFolded, textFolded;
-    thread_local std::vector<PatternItem> items;
-    foldUtf8(pat, pat + patLen, patFolded);
+    thread_local CompiledLike compiled;
+    thread_local std::vector<char32_t> textFolded;
+    compileLike(pat, patLen, escape, compiled);
     foldUtf8(text, text + textLen, textFolded);
-    compilePattern(patFolded, escape, items);
-    return matchPattern(items, textFolded);
+    return matchPattern(compiled.items, textFolded);
 }
 
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -218,7 +240,22 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
     }
-    sqlite3_result_int(ctx, likeUtf8(pat, patLen, text, textLen, escape) ? 1 : 0);
+    auto *compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled || compiled->escape != escape || compiled->pattern.size() != size_t(patLen)
+        || std::memcmp(compiled->pattern.data(), pat, size_t(patLen)) != 0) {
+        auto *fresh = new CompiledLike;
+        compileLike(pat, patLen, escape, *fresh);
+        // SQLite owns it from here (and may free it at once).
+        sqlite3_set_auxdata(ctx, 0, fresh, deleteCompiledLike);
+        compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(ctx, 0));
+        if (!compiled) {
+            sqlite3_result_int(ctx, likeUtf8(pat, patLen, text, textLen, escape) ? 1 : 0);
+            return;
+        }
+    }
+    thread_local std::vector<char32_t> textFolded;
+    foldUtf8(text, text + textLen, textFolded);
+    sqlite3_result_int(ctx, matchPattern(compiled->items, textFolded) ? 1 : 0);
 }
 
 // --- string functions ----------------------------------------------------------
@@ -231,6 +268,67 @@ bool isAscii(const unsigned char *p, int n)
     return true;
 }
 
+// Case mapping of the Latin letters (code points below 0x250), one letter
+// for one, taken from QString's own mapping so that the quick path below
+// gives the very text QString would. NoMapping marks a letter whose mapping
+// is not a single character (ß -> SS): texts holding one take the full path.
+struct CaseTable {
+    static constexpr char16_t NoMapping = 0xFFFF;
+    static constexpr char32_t Size = 0x250;
+    std::array<char16_t, Size> upper{};
+    std::array<char16_t, Size> lower{};
+    CaseTable()
+    {
+        for (char32_t c = 0; c < Size; ++c) {
+            const QString s{QChar(char16_t(c))};
+            const QString u = s.toUpper();
+            const QString l = s.toLower();
+            upper[c] = u.size() == 1 && !u[0].isSurrogate() ? u[0].unicode() : NoMapping;
+            lower[c] = l.size() == 1 && !l[0].isSurrogate() ? l[0].unicode() : NoMapping;
+        }
+    }
+};
+
+// Upper- or lower-cases UTF-8 text made of Latin letters without leaving
+// UTF-8. False when the text needs the full path (other scripts, letters
+// with a longer mapping, anything that is not well-formed two-byte UTF-8).
+bool changeLatinCase(const unsigned char *p, int n, bool upper, std::string &out)
+{
+    static const CaseTable table;
+    const auto &map = upper ? table.upper : table.lower;
+    out.clear();
+    out.reserve(size_t(n) + 8);
+    for (int i = 0; i < n;) {
+        const unsigned char b = p[i];
+        char32_t cp;
+        if (b < 0x80) {
+            cp = b;
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xC9 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            cp = (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            i += 2;
+            if (cp >= CaseTable::Size)
+                return false;
+        } else {
+            return false;
+        }
+        const char16_t m = map[cp];
+        if (m == CaseTable::NoMapping)
+            return false;
+        if (m < 0x80) {
+            out += char(m);
+        } else if (m < 0x800) {
+            out += char(0xC0 | (m >> 6));
+            out += char(0x80 | (m & 0x3F));
+        } else {
+            out += char(0xE0 | (m >> 12));
+            out += char(0x80 | ((m >> 6) & 0x3F));
+            out += char(0x80 | (m & 0x3F));
+        }
+    }
+    return true;
+}
+
 void changeCase(sqlite3_context *ctx, sqlite3_value *v, bool upper)
 {
     if (sqlite3_value_type(v) == SQLITE_NULL) {
@@ -239,15 +337,22 @@ void changeCase(sqlite3_context *ctx, sqlite3_value *v, bool upper)
     }
     const auto *p = sqlite3_value_text(v);
     const int n = sqlite3_value_bytes(v);
+    thread_local std::string latin;
     if (isAscii(p, n)) {
-        std::string s(reinterpret_cast<const char *>(p), size_t(n));
-        for (char &c : s) {
-            if (upper && c >= 'a' && c <= 'z')
-                c = char(c - 32);
-            else if (!upper && c >= 'A' && c <= 'Z')
-                c = char(c + 32);
+        latin.resize(size_t(n));
+        char *out = latin.data();
+        const char from = upper ? 'a' : 'A';
+        const char delta = upper ? -32 : 32;
+        for (int i = 0; i < n; ++i) {
+            const char c = char(p[i]);
+            out[i] = (c >= from && c <= from + 25) ? char(c + delta) : c;
         }
-        sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(ctx, latin.data(), n, SQLITE_TRANSIENT);
+        return;
+    }
+    // Accented Latin letters (the database's texts) without a detour through QString.
+    if (changeLatinCase(p, n, upper, latin)) {
+        sqlite3_result_text(ctx, latin.data(), int(latin.size()), SQLITE_TRANSIENT);
         return;
     }
     const QString s = QString::fromUtf8(reinterpret_cast<const char *>(p), n);

@@ -117,7 +117,11 @@ CREATE TABLE GY_GYOGYSZER (
   QMTOGYI_FI        @TEXT@    -- OGYI group code
 );
 CREATE INDEX GY_GYOGYSZER_TTT_OEP ON GY_GYOGYSZER (TTT_OEP);
-CREATE INDEX GY_GYOGYSZER_ORDER ON GY_GYOGYSZER (TT, GY_NEV, GY_KISZ);
+-- No index on the drug list order (TT, GY_NEV, GY_KISZ): with one SQLite
+-- walks the whole table in that order, one row lookup per pack, for every
+-- name search (whose LIKE on UCase() no index can serve); a scan and a sort
+-- of the few packs found is about twice as fast, and the unfiltered list is
+-- no slower.
 CREATE INDEX GY_GYOGYSZER_GY_NEV ON GY_GYOGYSZER (GY_NEV);
 CREATE INDEX GY_GYOGYSZER_ATC_QMT ON GY_GYOGYSZER (ATC_QMT);
 CREATE INDEX GY_GYOGYSZER_QMTHATKOD ON GY_GYOGYSZER (QMTHATKOD);

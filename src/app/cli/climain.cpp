@@ -2,6 +2,11 @@
 //
 //   tavrex-cli [--program-dir DIR] import-jet FILE.mdb OUT.sqlite
 //   tavrex-cli [--program-dir DIR] sql [--db PATH] STATEMENT
+//   tavrex-cli [--program-dir DIR] search [--db PATH] TEXT
+//   tavrex-cli [--program-dir DIR] interactions [--db PATH] [--trace] CODE...
+//   tavrex-cli [--program-dir DIR] drug-interactions [--db PATH] CODE
+#include "app/cli/clisearch.h"
+#include "clinical/interactionengine.h"
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/database.h"
@@ -19,7 +24,10 @@ namespace {
 
 const char *const usage =
     "usage: tavrex-cli [--program-dir DIR] import-jet FILE.mdb OUT.sqlite\n"
-    "       tavrex-cli [--program-dir DIR] sql [--db PATH] STATEMENT\n";
+    "       tavrex-cli [--program-dir DIR] sql [--db PATH] STATEMENT\n"
+    "       tavrex-cli [--program-dir DIR] search [--db PATH] TEXT\n"
+    "       tavrex-cli [--program-dir DIR] interactions [--db PATH] [--trace] CODE...\n"
+    "       tavrex-cli [--program-dir DIR] drug-interactions [--db PATH] CODE\n";
 
 int fail(const QString &message)
 {
@@ -108,6 +116,93 @@ int sql(QStringList args)
     return 0;
 }
 
+// The reference database read-only: PATH, or the newest file of data/.
+bool openReference(Database &db, QString dbPath, int *rc)
+{
+    if (dbPath.isEmpty()) {
+        dbPath = newestDatabasePath();
+        if (dbPath.isEmpty()) {
+            *rc = fail(QStringLiteral("no database file (qmt*.mdb) in ") + programDir() + QStringLiteral("data/"));
+            return false;
+        }
+    }
+    QString error;
+    if (!openDatabaseFile(db, dbPath, Database::ReadOnly, &error)) {
+        *rc = fail(error);
+        return false;
+    }
+    return true;
+}
+
+// Options before the codes; "--" ends them (a code may begin with "-").
+bool takeOptions(QStringList &args, QString *dbPath, bool *trace)
+{
+    while (!args.isEmpty()) {
+        if (args[0] == QLatin1String("--")) {
+            args.removeFirst();
+            return true;
+        }
+        if (args[0] == QLatin1String("--db") && args.size() >= 2) {
+            *dbPath = args[1];
+            args = args.mid(2);
+        } else if (trace && args[0] == QLatin1String("--trace")) {
+            *trace = true;
+            args.removeFirst();
+        } else if (args[0].startsWith(QLatin1String("--"))) {
+            return false;
+        } else {
+            return true;
+        }
+    }
+    return true;
+}
+
+int interactions(QStringList args)
+{
+    QString dbPath;
+    bool withTrace = false;
+    if (!takeOptions(args, &dbPath, &withTrace) || args.isEmpty()) {
+        QTextStream(stderr) << usage;
+        return 2;
+    }
+    Database db;
+    int rc = 0;
+    if (!openReference(db, dbPath, &rc))
+        return rc;
+    InteractionEngine engine(&db);
+    const InteractionCheck check = engine.getInteractions(args);
+    QTextStream out(stdout);
+    for (const QString &line : interactionCheckLines(check, withTrace ? &engine.trace() : nullptr))
+        out << line << '\n';
+    return 0;
+}
+
+int drugInteractions(QStringList args)
+{
+    QString dbPath;
+    if (!takeOptions(args, &dbPath, nullptr) || args.size() != 1) {
+        QTextStream(stderr) << usage;
+        return 2;
+    }
+    Database db;
+    int rc = 0;
+    if (!openReference(db, dbPath, &rc))
+        return rc;
+    InteractionEngine engine(&db);
+    DrugInteractions result = engine.drugInteractions(args[0]);
+    QTextStream out(stdout);
+    if (result.status == DrugInteractions::NotInDrugMaster) {
+        out << result.message << '\n';
+        return 1;
+    }
+    if (result.status == DrugInteractions::Failed)
+        return fail(result.error);
+    for (Query &q = result.rows; !q.eof(); q.next())
+        out << cell(q.value(QStringLiteral("INT_SZINT"))) << '\t' << cell(q.value(QStringLiteral("qmthatuj"))) << '\t'
+            << cell(q.value(QStringLiteral("QMTHATNEV"))) << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -129,6 +224,12 @@ int main(int argc, char *argv[])
         return importJet(args);
     if (command == QLatin1String("sql"))
         return sql(args);
+    if (command == QLatin1String("search"))
+        return cliSearch(args);
+    if (command == QLatin1String("interactions"))
+        return interactions(args);
+    if (command == QLatin1String("drug-interactions"))
+        return drugInteractions(args);
     QTextStream(stderr) << usage;
     return 2;
 }

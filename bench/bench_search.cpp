@@ -1,0 +1,281 @@
+// The drug search on the large generated database: one type-ahead keystroke
+// (statement and list fill) and the drug list search with its ingredient
+// expansion.
+//
+// The database is TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in
+// the build's bench-data folder (target sampledb_large).
+//
+// Each family reports, besides Google Benchmark's mean, the per-call
+// percentiles p50_ms, p95_ms and max_ms over every call it timed.
+#include "core/database.h"
+#include "core/datamodule.h"
+#include "drugs/drugsearch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+using namespace tavrex;
+
+namespace {
+
+QString benchDatabasePath()
+{
+    const QString fromEnv = qEnvironmentVariable("TAVREX_BENCH_DB");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    QDir dir(QStringLiteral(TAVREX_BIN_DIR "/../bench-data"));
+    const QStringList files = dir.entryList({QStringLiteral("qmt*.mdb")}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : dir.filePath(files.last());
+}
+
+Database *benchDatabase()
+{
+    // Opened once and left open until the process ends (closing it among
+    // the exit-time destructors would race Qt's own).
+    static Database *db = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const QString path = benchDatabasePath();
+        auto *d = new Database;
+        QString error;
+        if (!path.isEmpty() && openDatabaseFile(*d, path, Database::ReadOnly, &error)) {
+            const QString pragma = qEnvironmentVariable("TAVREX_BENCH_PRAGMA");
+            if (!pragma.isEmpty())
+                d->executeNative(pragma);
+            db = d;
+        }
+    }
+    return db;
+}
+
+QStringList column(Database *db, const QString &sql)
+{
+    QStringList out;
+    Query q(db);
+    if (q.open(sql))
+        for (; !q.eof(); q.next())
+            out << q.asString(0);
+    return out;
+}
+
+// The calling thread's processor time: on a shared machine the wall clock
+// also counts the time other processes held the processor.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Timer {
+    std::vector<double> wall, cpu;
+    std::chrono::steady_clock::time_point w0;
+    double c0 = 0;
+    void start()
+    {
+        c0 = cpuMs();
+        w0 = std::chrono::steady_clock::now();
+    }
+    void stop()
+    {
+        const auto w1 = std::chrono::steady_clock::now();
+        cpu.push_back(cpuMs() - c0);
+        wall.push_back(std::chrono::duration<double, std::milli>(w1 - w0).count());
+    }
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void reportPercentiles(benchmark::State &state, const Timer &t)
+{
+    if (t.wall.empty())
+        return;
+    state.counters["p50_ms"] = percentile(t.wall, 0.50);
+    state.counters["p95_ms"] = percentile(t.wall, 0.95);
+    state.counters["max_ms"] = percentile(t.wall, 1.0);
+    state.counters["p95_cpu_ms"] = percentile(t.cpu, 0.95);
+    state.counters["calls"] = double(t.wall.size());
+}
+
+// What a doctor types: every prefix (1 to 12 characters, lower case) of
+// names spread over the dictionary.
+QStringList keystrokes(Database *db)
+{
+    QStringList out;
+    const QStringList names =
+        column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where rowid % 3001 = 7 order by rowid"));
+    for (const QString &name : names)
+        for (int n = 1; n <= std::min<int>(12, name.size()); ++n)
+            out << name.left(n).toLower();
+    return out;
+}
+
+// Arg 1: keystrokes through the in-memory dictionary (as the window runs
+// them); arg 0: the type-ahead statement on every keystroke.
+void BM_TypeAheadKeystroke(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    if (!db) {
+        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        return;
+    }
+    const QStringList texts = keystrokes(db);
+    DrugSearch search(db);
+    if (state.range(0) && !search.useTypeAheadIndex(true)) {
+        state.SkipWithError("the dictionary could not be read");
+        return;
+    }
+    if (state.range(0)) {
+        // Both ways list the same entries.
+        DrugSearch statement(db);
+        int mismatches = 0;
+        for (qsizetype k = 0; k < texts.size(); k += 3) {
+            search.setSearchText(texts[k]);
+            statement.setSearchText(texts[k]);
+            const auto &a = search.typeAheadEntries();
+            const auto &b = statement.typeAheadEntries();
+            bool same = a.size() == b.size();
+            for (qsizetype e = 0; same && e < a.size(); ++e)
+                same = a[e].name == b[e].name && a[e].itemType == b[e].itemType && a[e].key == b[e].key;
+            mismatches += same ? 0 : 1;
+        }
+        state.counters["mismatches"] = mismatches;
+    }
+    Timer timer;
+    qsizetype i = 0;
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        const QString &text = texts[i++ % texts.size()];
+        timer.start();
+        search.setSearchText(text);
+        timer.stop();
+        entries += search.typeAheadEntries().size();
+    }
+    reportPercentiles(state, timer);
+    state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, timer.wall.size()));
+}
+BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0)->Iterations(2000);
+
+// Reading the dictionary into memory (once, when the window is made).
+void BM_TypeAheadIndexLoad(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    if (!db) {
+        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        return;
+    }
+    TypeAheadIndex index;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.load(db));
+    state.counters["entries"] = index.size();
+}
+BENCHMARK(BM_TypeAheadIndexLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same by prefix length (second arg: in-memory dictionary or statement):
+// the first keystrokes list the most entries.
+void BM_TypeAheadByLength(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    if (!db) {
+        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        return;
+    }
+    const int length = int(state.range(0));
+    QStringList texts;
+    for (const QString &t : keystrokes(db))
+        if (t.size() == length)
+            texts << t;
+    DrugSearch search(db);
+    search.useTypeAheadIndex(state.range(1) != 0);
+    Timer timer;
+    qsizetype i = 0, entries = 0;
+    for (auto _ : state) {
+        timer.start();
+        search.setSearchText(texts[i++ % texts.size()]);
+        timer.stop();
+        entries += search.typeAheadEntries().size();
+    }
+    reportPercentiles(state, timer);
+    state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, timer.wall.size()));
+}
+BENCHMARK(BM_TypeAheadByLength)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{1, 2, 3, 5}, {1, 0}})
+    ->Iterations(100);
+
+// Enter on an ingredient name: the two dictionary statements and the list.
+void runSearches(benchmark::State &state, const QStringList &texts)
+{
+    Database *db = benchDatabase();
+    if (!db) {
+        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        return;
+    }
+    if (texts.size() < 2) {
+        state.SkipWithError("no search texts in the database");
+        return;
+    }
+    DrugSearch search(db);
+    Timer timer;
+    qsizetype i = 0;
+    qsizetype packs = 0;
+    for (auto _ : state) {
+        // Consecutive texts differ, so every call opens a new list.
+        state.PauseTiming();
+        search.setSearchText(texts[i++ % texts.size()]);
+        state.ResumeTiming();
+        timer.start();
+        search.runSearch();
+        timer.stop();
+        packs += search.qGy().recordCount();
+    }
+    reportPercentiles(state, timer);
+    state.counters["packs_per_call"] = double(packs) / double(std::max<size_t>(1, timer.wall.size()));
+}
+
+void BM_RunSearchIngredient(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    runSearches(state, db ? column(db, QStringLiteral("select QMTHATNEV from DICT_QMTHATOKOD where length(QMTHAT_ID) = 8 "
+                                                      "and rowid % 97 = 3 order by rowid limit 40"))
+                          : QStringList());
+}
+BENCHMARK(BM_RunSearchIngredient)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_RunSearchBrandPrefix(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    QStringList texts;
+    if (db)
+        for (const QString &name : column(db, QStringLiteral("select GY_NEV from GY_GYOGYSZER where rowid % 1999 = 5 "
+                                                            "order by rowid limit 20")))
+            texts << name.left(5);
+    runSearches(state, texts);
+}
+BENCHMARK(BM_RunSearchBrandPrefix)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_RunSearchAtc(benchmark::State &state)
+{
+    Database *db = benchDatabase();
+    runSearches(state, db ? column(db, QStringLiteral("select distinct substr(ATC_QMT, 1, 5) from GY_GYOGYSZER "
+                                                      "where length(ATC_QMT) = 7 limit 40"))
+                          : QStringList());
+}
+BENCHMARK(BM_RunSearchAtc)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+BENCHMARK_MAIN();

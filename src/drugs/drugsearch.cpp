@@ -1,0 +1,436 @@
+#include "drugs/drugsearch.h"
+
+#include "core/datamodule.h"
+#include "core/diary.h"
+#include "core/jetsql.h"
+#include "core/textutil.h"
+
+namespace tavrex {
+
+namespace {
+
+const QLatin1StringView AtcSeparator{" -  "};
+
+// Upper bound of a prefix range: sorts after every text that begins with
+// the prefix under the database's text collation.
+QString afterPrefix(const QString &prefix)
+{
+    return prefix + QString::fromUcs4(U"\U0010FFFF", 1);
+}
+
+} // namespace
+
+DrugSearch::DrugSearch(Database *db)
+{
+    setDatabase(db);
+}
+
+void DrugSearch::setDatabase(Database *db)
+{
+    m_db = db;
+    m_index.clear();
+    m_qGy.setDatabase(db);
+    m_qGyNev.setDatabase(db);
+    m_qTmp.setDatabase(db);
+    m_qBno.setDatabase(db);
+}
+
+// ---- statement texts ----------------------------------------------------------
+
+QString DrugSearch::baseStatement()
+{
+    return QStringLiteral("Select distinct g.* from GY_Gyogyszer g #JOIN#  where g.QMT_ID is not null ");
+}
+
+QString DrugSearch::orderClause()
+{
+    return QStringLiteral(" order by TT asc, GY_NEV, GY_KISZ");
+}
+
+QString DrugSearch::headStatement()
+{
+    return replaceText(baseStatement(), QStringLiteral("#JOIN#"), QString());
+}
+
+QString DrugSearch::typeAheadStatement(const QString &boxText)
+{
+    const QString t = trimUpper(boxText);
+    if (t.isEmpty())
+        return {};
+    QString sql = QStringLiteral("select distinct NEV, TIPUS, KERESO from DICT_GYOGYSZERKERESO WHERE NAGYNEV LIKE ")
+                  + quotedStr(t + QLatin1Char('%'));
+    // The names that match begin with the text before the first wildcard;
+    // the range lets the index on NAGYNEV find them without reading the
+    // whole dictionary. The LIKE alone decides which rows are listed.
+    qsizetype cut = t.size();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('%') || t[i] == QLatin1Char('_')) {
+            cut = i;
+            break;
+        }
+    }
+    const QString prefix = t.left(cut);
+    if (!prefix.isEmpty())
+        sql += QStringLiteral(" AND NAGYNEV >= ") + quotedStr(prefix) + QStringLiteral(" AND NAGYNEV < ")
+               + quotedStr(afterPrefix(prefix));
+    sql += QStringLiteral(" order by NEV");
+    return sql;
+}
+
+bool DrugSearch::isTttCode(const QString &s)
+{
+    if (s.size() != 9)
+        return false;
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool DrugSearch::isAtcPrefix(const QString &s)
+{
+    if (s.size() < 3 || s.size() > 7)
+        return false;
+    auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    return s[0] >= QLatin1Char('A') && s[0] <= QLatin1Char('Z') && digit(s[1]) && digit(s[2]);
+}
+
+QString DrugSearch::aidStatement(int itemType, const QString &boxText, const QString &key)
+{
+    if (itemType == ItemAid)
+        return QStringLiteral("select * from DICT_GYSE where UCase(NEV) like ")
+               + quotedStr(upperText(QLatin1Char('%') + boxText + QLatin1Char('%')))
+               + QStringLiteral(" AND TTT is not null order by NEV");
+    if (itemType == ItemAidGroup)
+        return QStringLiteral("select * from DICT_GYSE where ISO_KOD like ")
+               + quotedStr(upperText(key + QLatin1Char('%'))) + QStringLiteral(" AND TTT is not null order by NEV");
+    return {};
+}
+
+QString DrugSearch::tttStatement(const QString &ttt)
+{
+    return headStatement() + QStringLiteral(" AND TTT_OEP = ") + quotedStr(ttt) + QLatin1Char(' ') + orderClause();
+}
+
+// ---- type-ahead -------------------------------------------------------------------
+
+void DrugSearch::setSearchText(const QString &text)
+{
+    m_text = text;
+    m_bnoFilter.clear();
+    const QString sql = typeAheadStatement(text);
+    if (!sql.isEmpty() && m_useIndex && !m_index.isLoaded())
+        m_index.load(m_db);
+    if (!sql.isEmpty() && m_useIndex && m_index.isLoaded()) {
+        if (m_hooks.hideSlidePanels)
+            m_hooks.hideSlidePanels();
+        m_entries = m_index.entries(trimUpper(text));
+        m_selected = m_entries.isEmpty() ? -1 : 0;
+        if (m_hooks.typeAheadFilled)
+            m_hooks.typeAheadFilled();
+    } else if (sql.isEmpty()) {
+        m_entries.clear();
+        m_selected = -1;
+        if (m_hooks.typeAheadCleared)
+            m_hooks.typeAheadCleared();
+    } else if (!m_qGyNev.open(sql)) {
+        // The lists keep what they showed.
+        if (m_hooks.typeAheadError)
+            m_hooks.typeAheadError(m_qGyNev.lastError());
+    } else {
+        if (m_hooks.hideSlidePanels)
+            m_hooks.hideSlidePanels();
+        m_entries.clear();
+        m_entries.reserve(m_qGyNev.recordCount());
+        for (int row = 0, n = m_qGyNev.recordCount(); row < n; ++row) {
+            const QVariant type = m_qGyNev.value(row, 1);
+            bool ok = false;
+            const int itemType = type.toString().trimmed().toInt(&ok);
+            m_entries.push_back({m_qGyNev.value(row, 0).toString(), ok ? itemType : 0,
+                                 m_qGyNev.value(row, 2).toString()});
+        }
+        m_selected = m_entries.isEmpty() ? -1 : 0;
+        if (m_hooks.typeAheadFilled)
+            m_hooks.typeAheadFilled();
+    }
+    if (m_hooks.recordDrugSearch)
+        m_hooks.recordDrugSearch(text);
+}
+
+bool DrugSearch::useTypeAheadIndex(bool on)
+{
+    m_useIndex = on;
+    if (!on) {
+        m_index.clear();
+        return true;
+    }
+    return m_index.isLoaded() || m_index.load(m_db);
+}
+
+bool DrugSearch::reloadTypeAheadIndex()
+{
+    m_index.clear();
+    return m_useIndex && m_index.load(m_db);
+}
+
+void DrugSearch::selectEntry(int index)
+{
+    if (index >= 0 && index < m_entries.size())
+        m_selected = index;
+}
+
+bool DrugSearch::selectPrevious()
+{
+    if (m_selected <= 0)
+        return false;
+    --m_selected;
+    return true;
+}
+
+bool DrugSearch::selectNext()
+{
+    if (m_selected < 0 || m_selected + 1 >= m_entries.size())
+        return false;
+    ++m_selected;
+    return true;
+}
+
+void DrugSearch::acceptTypeAheadItem()
+{
+    if (m_selected >= 0 && m_selected < m_entries.size()) {
+        const TypeAheadEntry entry = m_entries[m_selected];
+        m_itemType = entry.itemType;
+        m_itemKey = entry.key;
+        m_aidGrid = m_itemType == ItemAid || m_itemType == ItemAidGroup;
+        if (m_hooks.gridChosen)
+            m_hooks.gridChosen(m_aidGrid);
+        if (m_hooks.searchTextSet)
+            m_hooks.searchTextSet(entry.name);
+        setSearchText(entry.name);
+    }
+    if (!m_text.isEmpty())
+        runSearch();
+}
+
+// ---- drug list ---------------------------------------------------------------------
+
+QString DrugSearch::joinQuotedColumn(const QString &sql, bool *ok)
+{
+    *ok = m_qTmp.open(sql);
+    if (!*ok) {
+        m_lastError = m_qTmp.lastError();
+        return {};
+    }
+    QStringList values;
+    values.reserve(m_qTmp.recordCount());
+    for (int row = 0, n = m_qTmp.recordCount(); row < n; ++row)
+        values << m_qTmp.value(row, 0).toString();
+    m_qTmp.close();
+    return joinList(values, QStringLiteral(", "), true);
+}
+
+bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statement)
+{
+    const QString S = upperText(s);
+    const QString P = quotedStr(QLatin1Char('%') + S + QLatin1Char('%'));
+    const bool ttt = isTttCode(S);
+    const bool atc = isAtcPrefix(S);
+    bool ok = true;
+
+    // Ingredient expansion: packs of the ingredients (and of the combinations
+    // holding them) whose name matches, even when the pack's own name does not.
+    QString I, K, A;
+    const qsizetype sep = S.indexOf(AtcSeparator);
+    if (sep >= 0) {
+        A = S.left(sep);
+    } else if (!S.isEmpty() && !ttt && !atc) {
+        // (A TTT or ATC text replaces the whole name clause, so its
+        // expansion would be thrown away.)
+        I = joinQuotedColumn(
+            QStringLiteral("select distinct QMTHAT_ID from DICT_QMTHATOKOD where UCase(QMTHATNEV) like ") + P, &ok);
+        if (!ok)
+            return false;
+        K = joinQuotedColumn(
+            QStringLiteral("select distinct QMTKOMB_ID from GY_KOMBINACIO where QMTHAT_FI in (") + I
+                + QLatin1Char(')'),
+            &ok);
+        if (!ok)
+            return false;
+    }
+
+    QString W;
+    if (!S.isEmpty())
+        W = QStringLiteral(" AND (UCase(g.GY_NEV) like ") + P + QStringLiteral(" or UCase(g.HATONEV) like ") + P
+            + QLatin1Char(')');
+    if (!I.isEmpty())
+        W += QStringLiteral(" OR (g.QMTHATKOD in (") + I + QStringLiteral(")) ");
+    if (!K.isEmpty())
+        W += QStringLiteral(" OR (g.QMTHATKOD in (") + K + QStringLiteral(")) ");
+    if (!A.isEmpty())
+        W += QStringLiteral(" OR (atc_qmt like ") + quotedStr(A + QLatin1Char('%')) + QStringLiteral(") ");
+    if (ttt)
+        W = QStringLiteral(" AND (g.TTT_OEP = ") + quotedStr(S) + QLatin1Char(')');
+    if (atc)
+        W = QStringLiteral(" AND (g.ATC_QMT like ") + quotedStr(S + QLatin1Char('%')) + QLatin1Char(')');
+
+    QString L;
+    if (m_lawFilter && m_lawFilter->pending) {
+        if (!m_lawFilter->tttList.isEmpty())
+            L = QStringLiteral(" AND TTT_OEP in(") + m_lawFilter->tttList + QStringLiteral(") ");
+        if (takeLaw)
+            m_lawFilter->pending = false;
+    }
+
+    QString E;
+    if (!m_equivalenceGroup.isEmpty()) {
+        E = QStringLiteral(" AND g.EGYENCSOPID=") + quotedStr(m_equivalenceGroup);
+        W.clear();
+    }
+
+    QString B;
+    const QString bno = trimBlanks(m_bnoFilter);
+    if (!bno.isEmpty()) {
+        const QString C = upperText(bno);
+        const QString Q = quotedStr(C.left(3) + QLatin1Char('%'));
+        if (!m_qBno.open(QStringLiteral("select a.atc_qmt from gy_atc_bno a where a.BNO_KOD like ") + Q
+                         + QStringLiteral("\nunion Select distinct gy_gyogyszer.atc_qmt from gy_gyogyszer inner join "
+                                          "gy_eupont_bno on gy_gyogyszer.ttt_oep = gy_eupont_bno.ttt  where BNO_KOD like ")
+                         + Q)) {
+            m_lastError = m_qBno.lastError();
+            return false;
+        }
+        QStringList codes;
+        for (int row = 0, n = m_qBno.recordCount(); row < n; ++row)
+            codes << m_qBno.value(row, 0).toString();
+        m_bnoAtcList = joinList(codes, QStringLiteral(", "), true);
+        m_bnoCode = C;
+        B = QStringLiteral(" AND g.atc_qmt in (") + m_bnoAtcList + QStringLiteral(") ");
+    }
+
+    QString F = W + L + B + E;
+    if (trimBlanks(F).isEmpty())
+        F = QStringLiteral(" AND EGYENCSOPID <> ''");
+    *statement = headStatement() + QStringLiteral(" AND ( g.qmt_id is not null ") + F + QLatin1Char(')') + orderClause();
+    return true;
+}
+
+QString DrugSearch::composeStatement(QString *error)
+{
+    const QString s = trimBlanks(m_text);
+    if (s.size() == 1 || s.size() == 2)
+        return {};
+    QString statement;
+    m_lastError.clear();
+    if (!composeFilter(s, false, &statement) && error)
+        *error = m_lastError;
+    return statement;
+}
+
+void DrugSearch::runSearch()
+{
+    const QString s = trimBlanks(m_text);
+    if (s.size() == 1 || s.size() == 2)
+        return;
+    m_lastError.clear();
+    // A hand-over from the legislation window lists drugs, whichever grid was shown.
+    if (m_aidGrid && !(m_lawFilter && m_lawFilter->pending)) {
+        searchAids();
+        if (m_hooks.hideTypeAhead)
+            m_hooks.hideTypeAhead();
+        return;
+    }
+    QString statement;
+    if (composeFilter(s, true, &statement))
+        openDrugList(statement);
+    if (!m_lastError.isEmpty())
+        writeDiaryError(QStringLiteral("AktualisKereses"), m_lastError);
+    if (m_hooks.hideTypeAhead)
+        m_hooks.hideTypeAhead();
+}
+
+void DrugSearch::searchAids()
+{
+    const QString sql = aidStatement(m_itemType, m_text, m_itemKey);
+    if (sql.isEmpty())
+        return;
+    if (!openOnGy(sql))
+        writeDiaryError(QStringLiteral("AktualisKereses"), m_lastError);
+}
+
+bool DrugSearch::openOnGy(const QString &statement)
+{
+    // Into a fresh query first: on an error the grid keeps its rows.
+    Query q(m_db);
+    if (!q.open(statement)) {
+        m_lastError = q.lastError();
+        return false;
+    }
+    m_qGy = std::move(q);
+    if (m_hooks.listOpened)
+        m_hooks.listOpened(m_qGy.recordCount());
+    return true;
+}
+
+bool DrugSearch::openDrugList(const QString &statement)
+{
+    if (statement == m_qGy.sql() && m_qGy.isOpen())
+        return false;
+    if (m_hooks.busy)
+        m_hooks.busy(true);
+    m_aidGrid = false;
+    if (m_hooks.drugListOpening)
+        m_hooks.drugListOpening();
+    const bool ran = openOnGy(statement);
+    if (m_hooks.busy)
+        m_hooks.busy(false);
+    return ran;
+}
+
+bool DrugSearch::searchByTtt(const QString &ttt)
+{
+    m_lastError.clear();
+    const bool ran = openDrugList(tttStatement(ttt));
+    if (!m_lastError.isEmpty())
+        writeDiaryError(QStringLiteral("searchByTtt"), m_lastError);
+    return ran;
+}
+
+void DrugSearch::savePreviousStatement()
+{
+    m_previousStatement = m_qGy.sql();
+}
+
+bool DrugSearch::showDrugsForBno(const QString &code, const QString &name)
+{
+    savePreviousStatement();
+    if (m_hooks.searchTextSet)
+        m_hooks.searchTextSet(QString());
+    setSearchText(QString());
+    m_bnoFilter = code;
+    m_equivalenceGroup.clear();
+    // The diagnosis's drugs are a drug list even when the aid grid was shown.
+    if (m_aidGrid) {
+        m_aidGrid = false;
+        if (m_hooks.gridChosen)
+            m_hooks.gridChosen(false);
+    }
+    m_lastError.clear();
+    runSearch();
+    const bool listed = m_lastError.isEmpty() && m_qGy.isOpen() && m_qGy.recordCount() > 0;
+    if (listed && m_hooks.showBnoPanel)
+        m_hooks.showBnoPanel(code, name);
+    return listed;
+}
+
+void DrugSearch::back()
+{
+    if (m_hooks.hideSlidePanels)
+        m_hooks.hideSlidePanels();
+    if (m_previousStatement.isEmpty())
+        return;
+    m_lastError.clear();
+    if (!openOnGy(m_previousStatement))
+        writeDiaryError(QStringLiteral("Vissza"), m_lastError);
+}
+
+} // namespace tavrex

@@ -1,0 +1,187 @@
+#pragma once
+// The drug window's search: the type-ahead list of the search box and the
+// composition of the drug list statement from the box text and the hidden
+// filters other windows set (diagnosis, legislation, equivalence group).
+//
+// The class holds the window's search state and its queries; the window only
+// wires controls to it and follows it through the hooks. Tests drive it
+// without widgets.
+//
+// Typed text enters a statement only through quotedStr(): a quote or double
+// quote in the box is searched for as a character. '%' and '_' keep their
+// LIKE meaning.
+#include "core/database.h"
+#include "drugs/typeaheadindex.h"
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+namespace tavrex {
+
+// The legislation window's hand-over: a pending flag and a list of quoted TTT
+// codes joined by ", ". runSearch reads and clears it.
+struct PendingTttFilter {
+    bool pending = false;
+    QString tttList;
+};
+
+class DrugSearch {
+public:
+    // itemType values of the type-ahead dictionary.
+    static constexpr int ItemNone = 0;
+    static constexpr int ItemDrug = 1;
+    static constexpr int ItemIngredient = 2;
+    static constexpr int ItemAid = 3;
+    static constexpr int ItemAidGroup = 4;
+
+    // What the window does when the search changes its state. Every hook is
+    // optional.
+    struct Hooks {
+        // The box text was changed by the search itself (accepting an entry,
+        // a diagnosis listing); the window shows it without a new change event.
+        std::function<void(const QString &)> searchTextSet;
+        // The type-ahead list was refilled (possibly empty): fill the lists,
+        // size the panel, select the first entry and show it.
+        std::function<void()> typeAheadFilled;
+        // The box became empty: clear the lists, panel width 210, hide it.
+        std::function<void()> typeAheadCleared;
+        std::function<void()> hideTypeAhead;
+        // Hide the slide-in panels.
+        std::function<void()> hideSlidePanels;
+        // An entry was accepted: show the grid of its type (aids or drugs)
+        // and set the tiles (all for drugs, the first two for aids).
+        std::function<void(bool aids)> gridChosen;
+        // A new drug list statement is about to open: hide the start page,
+        // show the drug grid, rebuild the tile bar with the first tile active
+        // and enable every tile.
+        std::function<void()> drugListOpening;
+        // qGy holds a new result (drug list or aid list); rows is its count.
+        // After a new drug list with rows the window focuses the drug grid.
+        std::function<void(int rows)> listOpened;
+        // The type-ahead statement failed: the window shows the text.
+        std::function<void(const QString &)> typeAheadError;
+        // Usage statistics of the typed texts.
+        std::function<void(const QString &)> recordDrugSearch;
+        // showDrugsForBno found drugs: show the diagnosis panel for name.
+        std::function<void(const QString &code, const QString &name)> showBnoPanel;
+        // Busy cursor around a list statement.
+        std::function<void(bool)> busy;
+    };
+
+    explicit DrugSearch(Database *db = nullptr);
+
+    void setDatabase(Database *db);
+    Database *database() const { return m_db; }
+    void setHooks(const Hooks &hooks) { m_hooks = hooks; }
+    // The legislation window's hand-over, nullptr while that window does not exist.
+    void setLawFilter(PendingTttFilter *filter) { m_lawFilter = filter; }
+
+    // ---- statement texts ------------------------------------------------------
+    // "Select distinct g.* from GY_Gyogyszer g #JOIN#  where g.QMT_ID is not null "
+    static QString baseStatement();
+    // " order by TT asc, GY_NEV, GY_KISZ"
+    static QString orderClause();
+    // baseStatement() with every "#JOIN#" removed.
+    static QString headStatement();
+    // The type-ahead statement for a box text; empty when the trimmed text is empty.
+    static QString typeAheadStatement(const QString &boxText);
+    // Nine digits.
+    static bool isTttCode(const QString &s);
+    // 3 to 7 characters, a letter A-Z then two digits.
+    static bool isAtcPrefix(const QString &s);
+    // The searchAids statement for an item type; empty for types 1 and 2.
+    static QString aidStatement(int itemType, const QString &boxText, const QString &key);
+    // The searchByTtt statement.
+    static QString tttStatement(const QString &ttt);
+
+    // ---- the search box and its type-ahead list ---------------------------------
+    // Keystrokes look up an in-memory copy of the dictionary (read now, and
+    // again after setDatabase()) instead of running the type-ahead statement;
+    // the entries are the same. The window turns it on; without it (or when
+    // the dictionary cannot be read) every keystroke runs the statement.
+    bool useTypeAheadIndex(bool on);
+    // Reads the dictionary again (after the database was changed or reopened).
+    bool reloadTypeAheadIndex();
+    QString searchText() const { return m_text; }
+    // A change of the box text: refills the type-ahead list.
+    void setSearchText(const QString &text);
+    const QVector<TypeAheadEntry> &typeAheadEntries() const { return m_entries; }
+    // Selected entry, -1 when the list is empty.
+    int selectedEntry() const { return m_selected; }
+    void selectEntry(int index);
+    // Up and Down: false when the selection could not move.
+    bool selectPrevious();
+    bool selectNext();
+    // Enter or a click: takes the selected entry (if any), puts its name into
+    // the box and, when the box is not empty, runs runSearch().
+    void acceptTypeAheadItem();
+
+    // ---- lists ------------------------------------------------------------------
+    void runSearch();
+    void searchAids();
+    bool searchByTtt(const QString &ttt);
+    bool showDrugsForBno(const QString &code, const QString &name);
+    // "Vissza ": back to the statement saved before a diagnosis or substitute listing.
+    void back();
+    // Runs statement on qGy unless it is the current one; true when it ran.
+    // On an error qGy keeps its previous statement and rows, lastError() tells.
+    bool openDrugList(const QString &statement);
+    // The substitute listing saves the current statement the same way.
+    void savePreviousStatement();
+
+    // ---- state --------------------------------------------------------------------
+    int itemType() const { return m_itemType; }
+    QString itemKey() const { return m_itemKey; }
+    bool aidGridVisible() const { return m_aidGrid; }
+    // The hidden diagnosis filter (edbno) and equivalence-group filter.
+    QString bnoFilter() const { return m_bnoFilter; }
+    void setBnoFilter(const QString &code) { m_bnoFilter = code; }
+    QString equivalenceGroup() const { return m_equivalenceGroup; }
+    void setEquivalenceGroup(const QString &group) { m_equivalenceGroup = group; }
+    QString previousStatement() const { return m_previousStatement; }
+    QString currentBnoCode() const { return m_bnoCode; }
+    QString bnoAtcList() const { return m_bnoAtcList; }
+    // The statement a drug list search would run for the current state
+    // (runSearch without running; empty for 1-2 characters). Reads but does
+    // not clear the legislation hand-over. Runs the dictionary look-ups.
+    QString composeStatement(QString *error = nullptr);
+    QString lastError() const { return m_lastError; }
+
+    Query &qGy() { return m_qGy; }
+    const Query &qGy() const { return m_qGy; }
+
+private:
+    bool composeFilter(const QString &s, bool takeLaw, QString *statement);
+    bool openOnGy(const QString &statement);
+    QString joinQuotedColumn(const QString &sql, bool *ok);
+
+    Database *m_db = nullptr;
+    Hooks m_hooks;
+    PendingTttFilter *m_lawFilter = nullptr;
+
+    QString m_text;
+    QVector<TypeAheadEntry> m_entries;
+    int m_selected = -1;
+
+    int m_itemType = ItemNone;
+    QString m_itemKey;
+    bool m_aidGrid = false;
+    QString m_bnoFilter;
+    QString m_equivalenceGroup;
+    QString m_previousStatement;
+    QString m_bnoCode;
+    QString m_bnoAtcList;
+    QString m_lastError;
+
+    TypeAheadIndex m_index;
+    bool m_useIndex = false;
+
+    Query m_qGy;
+    Query m_qGyNev;
+    Query m_qTmp;
+    Query m_qBno;
+};
+
+} // namespace tavrex

@@ -1,0 +1,495 @@
+#include "drugs/frmgy.h"
+
+#include "core/appdirs.h"
+#include "core/textutil.h"
+#include "shell/actionlist.h"
+#include "shell/cellpainting.h"
+#include "shell/qmtbuttons.h"
+#include "shell/qmtgrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace tavrex {
+
+// ---- type-ahead list ----------------------------------------------------------------
+
+int TypeAheadModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_search->typeAheadEntries().size());
+}
+
+QVariant TypeAheadModel::data(const QModelIndex &index, int role) const
+{
+    const auto &entries = m_search->typeAheadEntries();
+    if (!index.isValid() || index.row() >= entries.size())
+        return {};
+    const TypeAheadEntry &e = entries[index.row()];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return e.name;
+    if (role == Qt::UserRole)
+        return e.itemType;
+    return {};
+}
+
+void TypeAheadDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool selected = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+    const QColor colour = selected ? QColor(0xF5, 0xF5, 0xFF) : QColor(Qt::white);
+    const QImage icon = m_icons.value(index.data(Qt::UserRole).toInt());
+    painter->save();
+    // Icon at the left, the name after it.
+    paintCell(*painter, option.rect, colour, false, icon, index.data(Qt::DisplayRole).toString(), selected);
+    painter->restore();
+}
+
+QSize TypeAheadDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return {QStyledItemDelegate::sizeHint(option, index).width(), TfrmGy::ItemHeight};
+}
+
+// ---- window -------------------------------------------------------------------------------
+
+TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
+{
+    setWindowTitle(tr("Gyógyszerkereső"));
+    buildControls();
+    wireSearch();
+}
+
+TfrmGy::~TfrmGy() = default;
+
+QStringList TfrmGy::tileDescriptors()
+{
+    return {
+        tr("Morfológiai kereső") + QStringLiteral("|advancedSearch.bmp|actAdvancedSearch|T"),
+        tr("Alkalmazási előírat") + QStringLiteral("|SPC.bmp|actShowSpc|F"),
+        tr("Helyettesíthetőség") + QStringLiteral("|circArrows.bmp|actHelyettes"),
+        tr("Jogszabályok") + QStringLiteral("|law.bmp|actLawGy"),
+        tr("Kölcsönhatások") + QStringLiteral("|interaction.bmp|actInteraction"),
+        tr("Kapcsolódó diagnózisok") + QStringLiteral("|virus.bmp|actBno"),
+    };
+}
+
+int TfrmGy::typeAheadPanelHeight(int count)
+{
+    if (count <= 0)
+        return NoMatchPanelHeight;
+    return ItemHeight * std::clamp(count, 1, MaxVisibleItems) + 8;
+}
+
+QString TfrmGy::webSearchPathAndQuery(const QString &boxText)
+{
+    // The typed text is one query value: encoded, so '&', '#' or '+' in it
+    // cannot add parameters or cut the address.
+    const QString q = QString::fromLatin1(QUrl::toPercentEncoding(boxText));
+    return QStringLiteral("/search?q=") + q + QStringLiteral("+%2Bgy%C3%B3gyszer&oq=") + q
+           + QStringLiteral("+%2Bgy%C3%B3gyszer");
+}
+
+void TfrmGy::buildControls()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    pnlGy = new QWidget(this);
+    pnlGy->setObjectName(QStringLiteral("pnlGy"));
+    outer->addWidget(pnlGy);
+    auto *layout = new QVBoxLayout(pnlGy);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *top = new QHBoxLayout;
+    lSearch = new QLabel(tr("Készítmény / hatóanyag neve vagy ATC kód:"), pnlGy);
+    leGYNev = new QLineEdit(pnlGy);
+    leGYNev->setObjectName(QStringLiteral("leGYNev"));
+    Image7 = new QToolButton(pnlGy);
+    Image7->setArrowType(Qt::DownArrow);
+    imgDelDrug = new QToolButton(pnlGy);
+    imgDelDrug->setText(QStringLiteral("×"));
+    top->addWidget(lSearch);
+    top->addWidget(leGYNev, 1);
+    top->addWidget(Image7);
+    top->addWidget(imgDelDrug);
+    layout->addLayout(top);
+
+    actions = new ActionList(this);
+    for (const QString &line : tileDescriptors())
+        actions->createAction(line.section(QLatin1Char('|'), 2, 2), line.section(QLatin1Char('|'), 0, 0));
+    tiles = new TqmtButtons(pnlGy);
+    tiles->setPictureFolder(programDir() + QStringLiteral("res/"));
+    tiles->setActionList(actions);
+    tiles->setHoverMode(true);
+    tiles->setLines(tileDescriptors());
+    // Until a list is shown only the advanced search can be used.
+    tiles->build(1);
+    tiles->setTabEnabled(0, false, true);
+    tiles->setTabEnabled(0, true);
+    layout->addWidget(tiles);
+
+    auto slidePanel = [this, layout](const char *name, int nominalHeight) {
+        auto *panel = new QFrame(pnlGy);
+        panel->setObjectName(QString::fromLatin1(name));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setProperty("Tag", nominalHeight);
+        panel->hide();
+        layout->addWidget(panel);
+        return panel;
+    };
+    pnlBNO = slidePanel("pnlBNO", 100);
+    pnlHelyettes = slidePanel("pnlHelyettes", 100);
+    pnlAdvSearch = slidePanel("pnlAdvSearch", 80);
+    {
+        auto *v = new QVBoxLayout(pnlBNO);
+        lBnoTitle = new QLabel(tr("Diagnózis gyógyszeres kezelése"), pnlBNO);
+        QFont bold = lBnoTitle->font();
+        bold.setBold(true);
+        lBnoTitle->setFont(bold);
+        v->addWidget(lBnoTitle);
+        auto *sentence = new QHBoxLayout;
+        sentence->setSpacing(8);
+        sentence->addWidget(new QLabel(tr("Az alábbi táblázat a(z)"), pnlBNO));
+        lBnoName = new QLabel(pnlBNO);
+        lBnoName->setFont(bold);
+        sentence->addWidget(lBnoName);
+        lBnoEnd = new QLabel(
+            tr("diagnózis kezelésére alkalmazási előírati indikációval rendelkező készítményeket tartalmazza"), pnlBNO);
+        sentence->addWidget(lBnoEnd, 1);
+        v->addLayout(sentence);
+        auto *buttons = new QHBoxLayout;
+        btnBnoBack = new QPushButton(tr("Vissza "), pnlBNO);
+        btnBnoClose = new QPushButton(tr("Bezár"), pnlBNO);
+        lBnoTxt = new QLabel(
+            tr("<-- A vissza gombra kattintva, visszatérhet az előző gyógyszerkeresés adataihoz "), pnlBNO);
+        buttons->addWidget(btnBnoBack);
+        buttons->addSpacing(16);
+        buttons->addWidget(lBnoTxt, 1);
+        buttons->addWidget(btnBnoClose);
+        v->addLayout(buttons);
+    }
+
+    pnlBrowser = new QWidget(pnlGy);
+    pnlBrowser->setObjectName(QStringLiteral("pnlBrowser"));
+    layout->addWidget(pnlBrowser, 1);
+    qmtGrid1 = new TqmtGrid(pnlGy, this);
+    qmtGrid1->setObjectName(QStringLiteral("qmtGrid1"));
+    qmtGrid1->hide();
+    layout->addWidget(qmtGrid1, 1);
+    qmtGyseGrid = new TqmtGrid(pnlGy, this);
+    qmtGyseGrid->setObjectName(QStringLiteral("qmtGyseGrid"));
+    qmtGyseGrid->hide();
+    layout->addWidget(qmtGyseGrid, 1);
+
+    // Type-ahead panel, floating under the search box.
+    pnlDrugFilterResults = new QFrame(pnlGy);
+    pnlDrugFilterResults->setObjectName(QStringLiteral("pnlDrugFilterResults"));
+    pnlDrugFilterResults->setFrameShape(QFrame::Box);
+    pnlDrugFilterResults->setAutoFillBackground(true);
+    auto *panelLayout = new QVBoxLayout(pnlDrugFilterResults);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    leGynev2 = new QListView(pnlDrugFilterResults);
+    leGynev2->setObjectName(QStringLiteral("leGynev2"));
+    m_model = new TypeAheadModel(&m_search, this);
+    m_delegate = new TypeAheadDelegate(this);
+    const QString res = programDir() + QStringLiteral("res/");
+    m_delegate->setIcon(DrugSearch::ItemDrug, QImage(res + QStringLiteral("imgPill.png")));
+    m_delegate->setIcon(DrugSearch::ItemIngredient, QImage(res + QStringLiteral("imgMolecule.png")));
+    m_delegate->setIcon(DrugSearch::ItemAid, QImage(res + QStringLiteral("imgGyse.png")));
+    m_delegate->setIcon(DrugSearch::ItemAidGroup, QImage(res + QStringLiteral("imgGyseGroup.png")));
+    leGynev2->setModel(m_model);
+    leGynev2->setItemDelegate(m_delegate);
+    leGynev2->setUniformItemSizes(true);
+    leGynev2->setMouseTracking(true);
+    leGynev2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panelLayout->addWidget(leGynev2);
+    lNoMatch = new QLabel(pnlDrugFilterResults);
+    lNoMatch->setWordWrap(true);
+    lWebSearch = new QLabel(tr("Kattintson ") + QStringLiteral("<a href=\"web\">") + tr("ide")
+                                + QStringLiteral("</a> ") + tr("ha a fent beírt névvel") + QLatin1Char(' ')
+                                + tr("gyógyszert keresne az interneten."),
+                            pnlDrugFilterResults);
+    lTypeAgain = new QLabel(tr("Kattintson ") + QStringLiteral("<a href=\"type\">") + tr("ide")
+                                + QStringLiteral("</a> ") + tr("majd írja be a keresett ")
+                                + tr("gyógyszer vagy hatóanyag nevét!"),
+                            pnlDrugFilterResults);
+    for (QLabel *l : {lWebSearch, lTypeAgain}) {
+        l->setWordWrap(true);
+        l->setTextFormat(Qt::RichText);
+    }
+    panelLayout->addWidget(lNoMatch);
+    panelLayout->addWidget(lWebSearch);
+    panelLayout->addWidget(lTypeAgain);
+    panelLayout->addStretch();
+    pnlDrugFilterResults->hide();
+
+    // Hint while the box is empty.
+    pnlInfo = new QFrame(pnlGy);
+    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+    pnlInfo->setStyleSheet(QStringLiteral("QFrame#pnlInfo { background: #FFF8DC; border: 1px solid #C8B88A; }"));
+    auto *infoLayout = new QHBoxLayout(pnlInfo);
+    auto *infoText = new QLabel(tr("Kérjük, hogy a keresőmezőbe írja be a kérdéses gyógyszer vagy hatóanyag nevét, "
+                                   "hogy a szürke funkciógombok is aktívvá váljanak!"),
+                                pnlInfo);
+    infoText->setWordWrap(true);
+    auto *infoClose = new QToolButton(pnlInfo);
+    infoClose->setText(QStringLiteral("×"));
+    infoLayout->addWidget(infoText, 1);
+    infoLayout->addWidget(infoClose, 0, Qt::AlignTop);
+    pnlInfo->hide();
+    tmrHint = new QTimer(this);
+    tmrHint->setInterval(2000);
+    connect(tmrHint, &QTimer::timeout, this, &TfrmGy::hintTick);
+    connect(infoClose, &QToolButton::clicked, this, [this] {
+        tmrHint->stop();
+        m_hintClosed = true;
+        pnlInfo->hide();
+    });
+    tmrHint->start();
+
+    // Controls.
+    leGYNev->installEventFilter(this);
+    leGynev2->installEventFilter(this);
+    connect(leGYNev, &QLineEdit::textChanged, this, [this](const QString &text) {
+        pnlDrugFilterResults->setFixedHeight(ItemHeight * MaxVisibleItems);
+        m_search.setSearchText(text);
+    });
+    connect(Image7, &QToolButton::clicked, this, [this] {
+        if (pnlDrugFilterResults->isVisible())
+            hideTypeAheadPanel();
+        else
+            showTypeAheadPanel();
+    });
+    connect(imgDelDrug, &QToolButton::clicked, this, [this] {
+        leGYNev->clear();
+        leGYNev->setFocus();
+    });
+    connect(leGynev2, &QListView::clicked, this, [this](const QModelIndex &index) {
+        m_search.selectEntry(index.row());
+        acceptFromList();
+    });
+    connect(leGynev2, &QListView::entered, this, [this](const QModelIndex &index) {
+        QToolTip::hideText();
+        leGynev2->setToolTip(index.data(Qt::DisplayRole).toString());
+    });
+    connect(lWebSearch, &QLabel::linkActivated, this, [this] {
+        emit webSearchRequested(tr("Keresés az interneten az alábbi gyógyszer adataira: ") + leGYNev->text(),
+                                webSearchPathAndQuery(leGYNev->text()));
+        hideTypeAheadPanel();
+    });
+    connect(lTypeAgain, &QLabel::linkActivated, this, [this] {
+        hideTypeAheadPanel();
+        leGYNev->setFocus();
+    });
+    connect(btnBnoBack, &QPushButton::clicked, this, [this] { m_search.back(); });
+    connect(btnBnoClose, &QPushButton::clicked, this, [this] {
+        auto *slide = new QVariantAnimation(this);
+        slide->setStartValue(pnlBNO->height());
+        slide->setEndValue(0);
+        slide->setDuration(1000);
+        connect(slide, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &v) { pnlBNO->setFixedHeight(v.toInt()); });
+        connect(slide, &QVariantAnimation::finished, pnlBNO, &QWidget::hide);
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+}
+
+void TfrmGy::wireSearch()
+{
+    DrugSearch::Hooks hooks;
+    hooks.searchTextSet = [this](const QString &text) {
+        const QSignalBlocker block(leGYNev);
+        leGYNev->setText(text);
+    };
+    hooks.typeAheadFilled = [this] {
+        m_model->refresh();
+        const QFontMetrics fm(leGynev2->font());
+        int widest = 0;
+        for (const TypeAheadEntry &e : m_search.typeAheadEntries())
+            widest = std::max(widest, fm.horizontalAdvance(e.name));
+        // Icon, gaps and the scroll bar beside the name.
+        m_panelWidth = std::max(MinPanelWidth, widest + ItemHeight + 32);
+        showTypeAheadPanel();
+    };
+    hooks.typeAheadCleared = [this] {
+        m_model->refresh();
+        m_panelWidth = MinPanelWidth;
+        hideTypeAheadPanel();
+    };
+    hooks.hideTypeAhead = [this] { hideTypeAheadPanel(); };
+    hooks.hideSlidePanels = [this] { hideSlidePanels(); };
+    hooks.gridChosen = [this](bool aids) {
+        qmtGrid1->setVisible(!aids);
+        qmtGyseGrid->setVisible(aids);
+        setTilesForGrid(aids);
+    };
+    hooks.drugListOpening = [this] {
+        pnlBrowser->hide();
+        qmtGyseGrid->hide();
+        qmtGrid1->show();
+        rebuildTiles();
+    };
+    hooks.listOpened = [this](int rows) {
+        qmtGrid1->setQuery(&m_search.qGy());
+        qmtGyseGrid->setQuery(&m_search.qGy());
+        if (rows > 0 && qmtGrid1->isVisible())
+            qmtGrid1->setFocus();
+    };
+    hooks.typeAheadError = [this](const QString &message) { QMessageBox::warning(this, windowTitle(), message); };
+    hooks.showBnoPanel = [this](const QString &, const QString &name) {
+        lBnoName->setText(name);
+        hideSlidePanels(pnlBNO);
+    };
+    hooks.busy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    m_search.setHooks(hooks);
+    // Keystrokes look the dictionary up in memory.
+    m_search.useTypeAheadIndex(true);
+}
+
+void TfrmGy::setTilesForGrid(bool aids)
+{
+    if (!aids) {
+        tiles->setTabEnabled(0, true, true);
+        return;
+    }
+    tiles->setTabEnabled(0, false, true);
+    tiles->setTabEnabled(0, true);
+    tiles->setTabEnabled(1, true);
+}
+
+void TfrmGy::rebuildTiles()
+{
+    tiles->setLines(tileDescriptors());
+    tiles->build(0);
+    tiles->setTabEnabled(0, true, true);
+}
+
+void TfrmGy::hideSlidePanels(QWidget *panel)
+{
+    for (QFrame *p : {pnlBNO, pnlHelyettes, pnlAdvSearch})
+        p->hide();
+    if (panel) {
+        panel->setFixedHeight(panel->property("Tag").toInt());
+        panel->show();
+    }
+}
+
+void TfrmGy::placeTypeAheadPanel()
+{
+    const QPoint below = leGYNev->mapTo(pnlGy, QPoint(0, leGYNev->height()));
+    pnlDrugFilterResults->move(below);
+}
+
+void TfrmGy::showTypeAheadPanel()
+{
+    const int count = int(m_search.typeAheadEntries().size());
+    placeTypeAheadPanel();
+    pnlDrugFilterResults->setFixedHeight(typeAheadPanelHeight(count));
+    pnlDrugFilterResults->setFixedWidth(std::max(m_panelWidth, leGYNev->width()));
+    if (count > 0) {
+        leGynev2->show();
+        lNoMatch->hide();
+        lWebSearch->hide();
+        lTypeAgain->hide();
+        const int selected = std::max(0, m_search.selectedEntry());
+        leGynev2->setCurrentIndex(m_model->index(selected));
+    } else {
+        leGynev2->hide();
+        const bool empty = trimBlanks(leGYNev->text()).isEmpty();
+        lNoMatch->setText(empty ? tr("Nem írta be a keresett gyógyszer vagy a hatóanyag nevét, ezért a találati "
+                                     "lista üres.")
+                                : tr("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program "
+                                     "adatbázisában."));
+        lNoMatch->show();
+        lWebSearch->setVisible(!empty);
+        lTypeAgain->show();
+    }
+    pnlDrugFilterResults->show();
+    pnlDrugFilterResults->raise();
+}
+
+void TfrmGy::hideTypeAheadPanel()
+{
+    pnlDrugFilterResults->hide();
+}
+
+void TfrmGy::acceptFromList()
+{
+    hideTypeAheadPanel();
+    m_search.acceptTypeAheadItem();
+}
+
+bool TfrmGy::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == leGYNev || watched == leGynev2) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const bool moved = key->key() == Qt::Key_Up ? m_search.selectPrevious() : m_search.selectNext();
+            if (moved)
+                leGynev2->setCurrentIndex(m_model->index(m_search.selectedEntry()));
+            if (watched == leGynev2)
+                showTypeAheadPanel();
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_search.acceptTypeAheadItem();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmGy::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (pnlDrugFilterResults && pnlDrugFilterResults->isVisible())
+        placeTypeAheadPanel();
+}
+
+void TfrmGy::hintTick()
+{
+    const bool gridShown = qmtGrid1->isVisible() || qmtGyseGrid->isVisible();
+    if (m_hintClosed || QApplication::activeWindow() != window() || gridShown
+        || !trimBlanks(leGYNev->text()).isEmpty()) {
+        pnlInfo->hide();
+        return;
+    }
+    if (!m_hintShown) {
+        m_hintShown = true;
+        pnlInfo->setFixedWidth(std::max(300, pnlBrowser->width() / 2));
+        pnlInfo->adjustSize();
+        pnlInfo->move(pnlBrowser->x() + 16, pnlBrowser->y() + 100);
+        pnlInfo->raise();
+        pnlInfo->show();
+        tmrHint->setInterval(50);
+        return;
+    }
+    pnlInfo->show();
+    const int bottom = leGYNev->mapTo(pnlGy, QPoint(0, leGYNev->height())).y();
+    if (pnlInfo->y() > bottom)
+        pnlInfo->move(pnlInfo->x(), pnlInfo->y() - 5);
+}
+
+} // namespace tavrex

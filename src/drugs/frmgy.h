@@ -1,0 +1,146 @@
+#pragma once
+// TfrmGy: the drug window's frame. Its panel pnlGy (moved into the main
+// window's "Gyógyszerek" page) holds the search box with the type-ahead
+// panel, the tile bar, the slide-in panels, the start page area and the two
+// grids over the list query. The search itself is DrugSearch; this class
+// wires controls to it.
+#include "drugs/drugsearch.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace tavrex {
+
+class ActionList;
+class TqmtButtons;
+class TqmtGrid;
+
+// The type-ahead entries as a list model (display name; type in UserRole).
+class TypeAheadModel : public QAbstractListModel {
+public:
+    explicit TypeAheadModel(const DrugSearch *search, QObject *parent = nullptr)
+        : QAbstractListModel(parent), m_search(search)
+    {
+    }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    void refresh()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    const DrugSearch *m_search;
+};
+
+// Entries drawn with their type icon and name; the selected one on #F5F5FF.
+class TypeAheadDelegate : public QStyledItemDelegate {
+public:
+    explicit TypeAheadDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
+    void setIcon(int itemType, const QImage &image) { m_icons.insert(itemType, image); }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QHash<int, QImage> m_icons;
+};
+
+class TfrmGy : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ItemHeight = 16;
+    static constexpr int MaxVisibleItems = 21;
+    static constexpr int MinPanelWidth = 210;
+    static constexpr int NoMatchPanelHeight = 153;
+
+    explicit TfrmGy(Database *db, QWidget *parent = nullptr);
+    ~TfrmGy() override;
+
+    DrugSearch &search() { return m_search; }
+
+    // The six tile descriptors, in order.
+    static QStringList tileDescriptors();
+    // Panel height for n entries (n = 0: the no-match panel).
+    static int typeAheadPanelHeight(int count);
+    // "/search?q=..." for the web search of a box text.
+    static QString webSearchPathAndQuery(const QString &boxText);
+
+    // Operations other windows use.
+    void runSearch() { m_search.runSearch(); }
+    void searchByTtt(const QString &ttt) { m_search.searchByTtt(ttt); }
+    bool showDrugsForBno(const QString &code, const QString &name) { return m_search.showDrugsForBno(code, name); }
+    bool openDrugList(const QString &statement) { return m_search.openDrugList(statement); }
+    // Hides the slide-in panels; a given panel is then shown at its nominal height.
+    void hideSlidePanels(QWidget *panel = nullptr);
+
+    // Step 2 of the type-ahead: size and show the panel for the current entries.
+    void showTypeAheadPanel();
+    void hideTypeAheadPanel();
+
+    // Controls (named as in the original form).
+    QWidget *pnlGy = nullptr;
+    QLabel *lSearch = nullptr;
+    QLineEdit *leGYNev = nullptr;
+    QToolButton *Image7 = nullptr;
+    QToolButton *imgDelDrug = nullptr;
+    QFrame *pnlDrugFilterResults = nullptr;
+    QListView *leGynev2 = nullptr;
+    QLabel *lNoMatch = nullptr;
+    QLabel *lWebSearch = nullptr;
+    QLabel *lTypeAgain = nullptr;
+    TqmtButtons *tiles = nullptr;
+    ActionList *actions = nullptr;
+    QFrame *pnlBNO = nullptr;
+    QLabel *lBnoTitle = nullptr;
+    QLabel *lBnoName = nullptr;
+    QLabel *lBnoEnd = nullptr;
+    QLabel *lBnoTxt = nullptr;
+    QPushButton *btnBnoBack = nullptr;
+    QPushButton *btnBnoClose = nullptr;
+    QFrame *pnlHelyettes = nullptr;
+    QFrame *pnlAdvSearch = nullptr;
+    QWidget *pnlBrowser = nullptr;
+    TqmtGrid *qmtGrid1 = nullptr;
+    TqmtGrid *qmtGyseGrid = nullptr;
+    QFrame *pnlInfo = nullptr;
+    QTimer *tmrHint = nullptr;
+
+signals:
+    // The web-search link: caption and the address's path and query.
+    void webSearchRequested(const QString &caption, const QString &pathAndQuery);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildControls();
+    void wireSearch();
+    void placeTypeAheadPanel();
+    void acceptFromList();
+    void setTilesForGrid(bool aids);
+    void rebuildTiles();
+    void hintTick();
+
+    DrugSearch m_search;
+    TypeAheadModel *m_model = nullptr;
+    TypeAheadDelegate *m_delegate = nullptr;
+    int m_panelWidth = MinPanelWidth;
+    bool m_hintShown = false;
+    bool m_hintClosed = false;
+};
+
+} // namespace tavrex

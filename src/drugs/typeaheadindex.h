@@ -1,0 +1,66 @@
+#pragma once
+// The type-ahead dictionary (DICT_GYOGYSZERKERESO) held in memory, so that a
+// keystroke costs a range lookup instead of a statement.
+//
+// entries(t) gives what
+//   select distinct NEV, TIPUS, KERESO from DICT_GYOGYSZERKERESO
+//   WHERE NAGYNEV LIKE t + '%' order by NEV
+// gives, with the database's own text rules: LIKE and DISTINCT compare
+// letters without regard to case (accents count), the order is the text
+// collation's. Entries whose names the collation holds equal come in the
+// order of the NAGYNEV index, as the statement's plan lists them.
+//
+// The index reads the whole dictionary once (load()); after the database
+// changes, load it again.
+#include "core/database.h"
+
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+namespace tavrex {
+
+// One entry of the type-ahead list (a row of DICT_GYOGYSZERKERESO).
+struct TypeAheadEntry {
+    QString name;     // NEV, shown
+    int itemType = 0; // TIPUS
+    QString key;      // KERESO
+};
+
+class TypeAheadIndex {
+public:
+    // Reads the dictionary. On an error the index stays empty and unloaded.
+    bool load(Database *db, QString *error = nullptr);
+    void clear();
+    bool isLoaded() const { return m_loaded; }
+    int size() const { return int(m_rows.size()); }
+
+    // The entries for an upper-cased, trimmed search text (the pattern is
+    // text + '%'; '%' and '_' inside text are wildcards).
+    QVector<TypeAheadEntry> entries(const QString &upperText) const;
+
+private:
+    struct Row {
+        QString nev;
+        QString kereso;
+        QString nagynev; // empty with nagynevNull
+        QString typeText;
+        int itemType = 0;
+        bool nevNull = false;
+        bool keresoNull = false;
+        bool typeNull = false;
+        bool nagynevNull = false;
+        int scanPos = 0;  // position in the NAGYNEV index
+        int nameRank = 0; // position of the name in the collation order (equal names share it)
+        int group = 0;    // rows alike for DISTINCT share it
+    };
+    std::vector<Row> m_rows;        // in name order
+    std::vector<int> m_byUpperName; // row numbers in NAGYNEV index order
+    bool m_loaded = false;
+    int m_groups = 0;
+    mutable std::vector<int> m_seen; // group -> generation
+    mutable int m_generation = 0;
+};
+
+} // namespace tavrex

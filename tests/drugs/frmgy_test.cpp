@@ -1,0 +1,115 @@
+#include "drugs/frmgy.h"
+
+#include "searchfixture.h"
+#include "shell/qmtbuttons.h"
+#include "shell/qmtgrid.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavrex;
+
+namespace {
+
+class FrmGyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tavrex::testing::fillSearchRows(fx);
+        w = std::make_unique<TfrmGy>(&fx.db);
+        w->resize(900, 600);
+        w->show();
+    }
+    tavrex::testing::SchemaDb fx;
+    std::unique_ptr<TfrmGy> w;
+};
+
+TEST(FrmGyStatic, PanelHeightsAndTiles)
+{
+    EXPECT_EQ(TfrmGy::typeAheadPanelHeight(0), 153);
+    EXPECT_EQ(TfrmGy::typeAheadPanelHeight(1), 24);
+    EXPECT_EQ(TfrmGy::typeAheadPanelHeight(21), 344);
+    EXPECT_EQ(TfrmGy::typeAheadPanelHeight(500), 344);
+    const QStringList tiles = TfrmGy::tileDescriptors();
+    ASSERT_EQ(tiles.size(), 6);
+    EXPECT_EQ(tiles[0], QStringLiteral("Morfológiai kereső|advancedSearch.bmp|actAdvancedSearch|T"));
+    EXPECT_EQ(tiles[5], QStringLiteral("Kapcsolódó diagnózisok|virus.bmp|actBno"));
+    // The typed text stays one query value.
+    EXPECT_EQ(TfrmGy::webSearchPathAndQuery(QStringLiteral("a&b c")),
+              QStringLiteral("/search?q=a%26b%20c+%2Bgy%C3%B3gyszer&oq=a%26b%20c+%2Bgy%C3%B3gyszer"));
+}
+
+TEST_F(FrmGyTest, TypingFillsThePanelAndEnterListsThePacks)
+{
+    EXPECT_EQ(w->tiles->tabs().size(), 6);
+    EXPECT_TRUE(w->pnlBrowser->isVisible());
+    QTest::keyClicks(w->leGYNev, QStringLiteral("al"));
+    EXPECT_TRUE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->leGynev2->model()->rowCount(), 3);
+    EXPECT_EQ(w->pnlDrugFilterResults->height(), 16 * 3 + 8);
+    EXPECT_GE(w->pnlDrugFilterResults->width(), 210);
+
+    QTest::keyClick(w->leGYNev, Qt::Key_Down);
+    EXPECT_EQ(w->search().selectedEntry(), 1);
+    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ALGOFLEX 400 mg tabletta"));
+    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_FALSE(w->pnlBrowser->isVisible());
+    EXPECT_TRUE(w->qmtGrid1->isVisible());
+    EXPECT_EQ(w->search().qGy().recordCount(), 1);
+}
+
+TEST_F(FrmGyTest, NoMatchPanelTexts)
+{
+    QTest::keyClicks(w->leGYNev, QStringLiteral("xyzq"));
+    EXPECT_TRUE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->pnlDrugFilterResults->height(), 153);
+    EXPECT_FALSE(w->leGynev2->isVisible());
+    EXPECT_EQ(w->lNoMatch->text(),
+              QStringLiteral("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program adatbázisában."));
+    EXPECT_TRUE(w->lWebSearch->isVisible());
+    QSignalSpy web(w.get(), &TfrmGy::webSearchRequested);
+    emit w->lWebSearch->linkActivated(QStringLiteral("web"));
+    ASSERT_EQ(web.size(), 1);
+    EXPECT_TRUE(web[0][1].toString().startsWith(QStringLiteral("/search?q=xyzq+")));
+    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+}
+
+TEST_F(FrmGyTest, DiagnosisPanelAndBack)
+{
+    QTest::keyClicks(w->leGYNev, QStringLiteral("nurofen"));
+    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    ASSERT_EQ(w->search().qGy().recordCount(), 1);
+    const QString nurofenList = w->search().qGy().sql();
+    EXPECT_TRUE(w->showDrugsForBno(QStringLiteral("I10"), QStringLiteral("Magas vérnyomás")));
+    EXPECT_TRUE(w->pnlBNO->isVisible());
+    EXPECT_EQ(w->pnlBNO->height(), 100);
+    EXPECT_EQ(w->lBnoName->text(), QStringLiteral("Magas vérnyomás"));
+    EXPECT_TRUE(w->leGYNev->text().isEmpty());
+    w->btnBnoBack->click();
+    EXPECT_FALSE(w->pnlBNO->isVisible());
+    EXPECT_EQ(w->search().qGy().sql(), nurofenList);
+    EXPECT_EQ(w->search().qGy().recordCount(), 1);
+}
+
+TEST_F(FrmGyTest, AidEntrySwitchesGridsAndTiles)
+{
+    w->leGYNev->setText(QStringLiteral("járók"));
+    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    EXPECT_TRUE(w->qmtGyseGrid->isVisible());
+    EXPECT_FALSE(w->qmtGrid1->isVisible());
+    const auto &tabs = w->tiles->tabs();
+    ASSERT_EQ(tabs.size(), 6);
+    EXPECT_TRUE(tabs[0].enabled);
+    EXPECT_TRUE(tabs[1].enabled);
+    EXPECT_FALSE(tabs[2].enabled);
+}
+
+} // namespace
