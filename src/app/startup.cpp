@@ -9,6 +9,7 @@
 #include "core/loadprogress.h"
 #include "core/runoptions.h"
 #include "core/settings.h"
+#include "drugs/drugdock.h"
 #include "services/webservices.h"
 #include "shell/advertbanner.h"
 #include "shell/frmmain.h"
@@ -174,6 +175,8 @@ void registerModules(StartupHooks &hooks)
     // The shut-down steps are registered in shutdownHooks() (core/lifecycle.h)
     // by the modules that own them (offers client, update).
     hooks.createDataModule = createDataModule;
+    // The feature windows the main window docks, then the main window.
+    registerDrugWindow();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.showTrayIcon = [](QMainWindow *window) {
         if (auto *main = qobject_cast<TfrmMain *>(window))
