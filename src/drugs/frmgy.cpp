@@ -1,7 +1,12 @@
 #include "drugs/frmgy.h"
 
+#include "clinical/interactionengine.h"
+#include "clinical/interactionpages.h"
 #include "core/appdirs.h"
+#include "core/datamodule.h"
 #include "core/textutil.h"
+#include "drugs/druggrid.h"
+#include "drugs/eligibility.h"
 #include "shell/actionlist.h"
 #include "shell/cellpainting.h"
 #include "shell/qmtbuttons.h"
@@ -70,6 +75,18 @@ TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
     setWindowTitle(tr("Gyógyszerkereső"));
     buildControls();
     wireSearch();
+    drugGrids = new DrugGrids(qmtGrid1, qmtGyseGrid, this);
+    if (Database *d = db ? db : sharedConnection()) {
+        drugGrids->loadDictionaries(*d);
+        eligibility().loadLookups(d);
+    }
+    drugGrids->setEligibility([](const QString &c) { return eligibility().prescribingRight(c); },
+                              [](const QString &c) { return eligibility().conditionsText(c); });
+    m_engine = std::make_unique<InteractionEngine>(db);
+    m_interactionPages = std::make_unique<InteractionPages>(db);
+    drugGrids->hooks().showSingleDrugInteractions = [this](const QString &id, const QString &name) {
+        m_interactionPages->showDrugInteractions(*m_engine, id, name, this);
+    };
 }
 
 TfrmGy::~TfrmGy() = default;

@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -24,6 +26,9 @@ class QToolButton;
 namespace tavrex {
 
 class ActionList;
+class DrugGrids;
+class InteractionEngine;
+class InteractionPages;
 class TqmtButtons;
 class TqmtGrid;
 
@@ -70,6 +75,10 @@ public:
     ~TfrmGy() override;
 
     DrugSearch &search() { return m_search; }
+    // The interaction engine and its pages, whose links are answered while
+    // the window lives.
+    InteractionEngine &interactionEngine() { return *m_engine; }
+    InteractionPages &interactionPages() { return *m_interactionPages; }
 
     // The six tile descriptors, in order.
     static QStringList tileDescriptors();
@@ -115,6 +124,8 @@ public:
     QWidget *pnlBrowser = nullptr;
     TqmtGrid *qmtGrid1 = nullptr;
     TqmtGrid *qmtGyseGrid = nullptr;
+    // Column lists, painting, hints and clicks of the two grids.
+    DrugGrids *drugGrids = nullptr;
     QFrame *pnlInfo = nullptr;
     QTimer *tmrHint = nullptr;
 
@@ -136,6 +147,8 @@ private:
     void hintTick();
 
     DrugSearch m_search;
+    std::unique_ptr<InteractionEngine> m_engine;
+    std::unique_ptr<InteractionPages> m_interactionPages;
     TypeAheadModel *m_model = nullptr;
     TypeAheadDelegate *m_delegate = nullptr;
     int m_panelWidth = MinPanelWidth;

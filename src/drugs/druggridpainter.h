@@ -1,0 +1,67 @@
+#pragma once
+// Draws the decisions of the drug grid's rules: the window's icons, made
+// ready once, and the cell painter that fills, darkens a selected row and
+// writes the text after the icon.
+#include "drugs/druggridrules.h"
+
+#include <QFont>
+#include <QImage>
+#include <QHash>
+#include <QPixmap>
+#include <QStaticText>
+#include <array>
+
+class QPainter;
+
+namespace tavrex {
+
+// Picture file of an icon in the program's "res" folder ("" for None).
+QString gridIconFile(GridIcon icon);
+// The colour an icon's background is painted in: white, magenta for the
+// three doping icons. Pixels of that colour are not drawn.
+QColor gridIconBackground(GridIcon icon);
+// The picture with its background colour made transparent.
+QImage withTransparentBackground(const QImage &image, const QColor &background);
+
+class GridIconSet {
+public:
+    // Loads every icon from folder (programDir() + "res/" when empty). Gives
+    // the number of icons that could not be read.
+    int load(const QString &folder = {});
+    const QPixmap &pixmap(GridIcon icon) const { return m_pixmaps[size_t(icon)]; }
+    const QImage &image(GridIcon icon) const { return m_images[size_t(icon)]; }
+
+private:
+    std::array<QPixmap, size_t(GridIcon::Count)> m_pixmaps;
+    std::array<QImage, size_t(GridIcon::Count)> m_images;
+};
+
+// Cell geometry and colours of one drawing, worked out without painting.
+struct CellLayout {
+    QColor fill;
+    QColor textColour;
+    QPoint iconAt;  // top-left of the icon (when there is one)
+    int textLeft;   // x where the text starts
+    int textTop;    // y of the top of the text line
+};
+CellLayout cellLayout(const CellDrawing &d, const QRect &rect, bool selected, const QSize &iconSize);
+
+// Laid-out cell texts, so that a repaint draws them without laying them
+// out again. Emptied when it grows past its limit.
+class CellTextCache {
+public:
+    const QStaticText &text(const QString &s, bool bold);
+    void clear();
+    int size() const { return int(m_regular.size() + m_bold.size()); }
+    static constexpr int limit = 20000;
+
+private:
+    QHash<QString, QStaticText> m_regular;
+    QHash<QString, QStaticText> m_bold;
+};
+
+// Paints one cell. The fonts are the grid's font and its bold face.
+void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool selected, const GridIconSet &icons,
+                     const QFont &regular, const QFont &bold, CellTextCache &texts);
+
+} // namespace tavrex
