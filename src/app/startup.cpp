@@ -9,6 +9,10 @@
 #include "core/loadprogress.h"
 #include "core/runoptions.h"
 #include "core/settings.h"
+#include "drugs/drugdock.h"
+#include "services/webservices.h"
+#include "shell/advertbanner.h"
+#include "shell/frmmain.h"
 #include "shell/loadwindow.h"
 #include "shell/progresswindows.h"
 
@@ -171,6 +175,19 @@ void registerModules(StartupHooks &hooks)
     // The shut-down steps are registered in shutdownHooks() (core/lifecycle.h)
     // by the modules that own them (offers client, update).
     hooks.createDataModule = createDataModule;
+    // The feature windows the main window docks, then the main window.
+    registerDrugWindow();
+    hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
+    hooks.showTrayIcon = [](QMainWindow *window) {
+        if (auto *main = qobject_cast<TfrmMain *>(window))
+            main->showTrayIcon();
+    };
+    // Window banners report their clicks to the maker's advert service with
+    // the current stamp number.
+    setAdvertClickReporter([](const QString &link) {
+        reportAdvertClick(link, readKeyString(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\QMT\\Tavrex\\"),
+                                              QStringLiteral("StampNumber"), QString()));
+    });
 }
 
 int runStartup(QApplication &app)

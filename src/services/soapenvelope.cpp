@@ -1,0 +1,146 @@
+#include "services/soapenvelope.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace tavrex {
+
+QByteArray buildSoapEnvelope(const SoapRequest &request)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument();
+    w.writeNamespace(SoapEnvelopeNs, QStringLiteral("SOAP-ENV"));
+    if (request.style == SoapStyle::Rpc) {
+        w.writeNamespace(XsdNs, QStringLiteral("xsd"));
+        w.writeNamespace(XsiNs, QStringLiteral("xsi"));
+        w.writeNamespace(SoapEncodingNs, QStringLiteral("SOAP-ENC"));
+    }
+    w.writeStartElement(SoapEnvelopeNs, QStringLiteral("Envelope"));
+    if (request.style == SoapStyle::Rpc)
+        w.writeAttribute(SoapEnvelopeNs, QStringLiteral("encodingStyle"), SoapEncodingNs);
+    w.writeStartElement(SoapEnvelopeNs, QStringLiteral("Body"));
+    w.writeNamespace(request.ns, QStringLiteral("NS1"));
+    w.writeStartElement(request.ns, request.operation);
+    for (const SoapParam &p : request.params) {
+        if (request.style == SoapStyle::Rpc) {
+            w.writeStartElement(p.name);
+            w.writeAttribute(XsiNs, QStringLiteral("type"), QStringLiteral("xsd:string"));
+        } else {
+            w.writeStartElement(request.ns, p.name);
+        }
+        w.writeCharacters(p.value);
+        w.writeEndElement();
+    }
+    w.writeEndElement(); // operation
+    w.writeEndElement(); // Body
+    w.writeEndElement(); // Envelope
+    w.writeEndDocument();
+    return out;
+}
+
+const XmlElement *XmlElement::child(QStringView localName) const
+{
+    for (const XmlElement &c : children)
+        if (c.name == localName)
+            return &c;
+    return nullptr;
+}
+
+QString XmlElement::attribute(QStringView localName) const
+{
+    for (const auto &a : attributes)
+        if (a.first == localName)
+            return a.second;
+    return {};
+}
+
+const XmlElement *XmlElement::find(QStringView localName) const
+{
+    for (const XmlElement &c : children) {
+        if (c.name == localName)
+            return &c;
+        if (const XmlElement *below = c.find(localName))
+            return below;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Reads the element the reader stands on (StartElement) with everything below it.
+void readElement(QXmlStreamReader &r, XmlElement &e)
+{
+    e.ns = r.namespaceUri().toString();
+    e.name = r.name().toString();
+    for (const QXmlStreamAttribute &a : r.attributes())
+        e.attributes.append({a.name().toString(), a.value().toString()});
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            e.children.append(XmlElement{});
+            readElement(r, e.children.last());
+        } else if (token == QXmlStreamReader::Characters) {
+            e.text += r.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool parseXmlDocument(const QByteArray &xml, XmlElement &root, QString *error)
+{
+    QXmlStreamReader r(xml);
+    bool seen = false;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::StartElement && !seen) {
+            readElement(r, root);
+            seen = true;
+        }
+    }
+    if (r.hasError() || !seen) {
+        if (error)
+            *error = r.hasError() ? r.errorString() : QStringLiteral("empty document");
+        return false;
+    }
+    return true;
+}
+
+SoapResponse parseSoapEnvelope(const QByteArray &xml)
+{
+    SoapResponse res;
+    XmlElement root;
+    if (!parseXmlDocument(xml, root, &res.parseError))
+        return res;
+    if (root.name != QLatin1String("Envelope") || root.ns != SoapEnvelopeNs) {
+        res.parseError = QStringLiteral("not a SOAP 1.1 envelope");
+        return res;
+    }
+    const XmlElement *body = nullptr;
+    for (const XmlElement &c : root.children)
+        if (c.name == QLatin1String("Body") && c.ns == SoapEnvelopeNs)
+            body = &c;
+    if (!body) {
+        res.parseError = QStringLiteral("the envelope has no body");
+        return res;
+    }
+    res.valid = true;
+    if (body->children.isEmpty())
+        return res;
+    const XmlElement &first = body->children.first();
+    if (first.name == QLatin1String("Fault") && first.ns == SoapEnvelopeNs) {
+        res.fault = true;
+        if (const XmlElement *c = first.child(u"faultcode"))
+            res.faultCode = c->text.trimmed();
+        if (const XmlElement *s = first.child(u"faultstring"))
+            res.faultString = s->text.trimmed();
+        return res;
+    }
+    res.payload = first;
+    return res;
+}
+
+} // namespace tavrex

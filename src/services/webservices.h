@@ -1,0 +1,119 @@
+#pragma once
+// Client of the maker's three SOAP services: advert click reports, the
+// offers client's software update, and SPC texts. Every call is synchronous
+// for its caller (a local event loop runs while the request is on the wire,
+// bounded by the time-out) and every failure raises WebServiceError, which
+// the caller turns into its diary line.
+#include "services/soapenvelope.h"
+
+#include <QNetworkProxy>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tavrex {
+
+// User settings of the service client ([userSettings] of the settings file).
+inline constexpr QLatin1StringView WebServiceHostSetting{"WebServiceHost"};
+inline constexpr QLatin1StringView WebServiceTimeoutSetting{"WebServiceTimeout"}; // seconds
+inline constexpr QLatin1StringView WebServiceHostDefault{"https://ws.qmt.hu"};
+inline constexpr int WebServiceTimeoutDefault = 15;
+
+// Endpoints and message contracts.
+inline constexpr QLatin1StringView AdvertEndpointPath{"/WZR_ws/cgi/Tavrex_adverts.exe/soap/Itavrex_adv"};
+inline constexpr QLatin1StringView AdvertNamespace{"urn:tavrex_advIntf-Itavrex_adv"};
+inline constexpr QLatin1StringView AdvertClickAction{"urn:tavrex_advIntf-Itavrex_adv#advClickStore"};
+inline constexpr QLatin1StringView UpdateEndpointPath{"/obregistration/services/OBprocedures.OBproceduresHttpSoap11Endpoint"};
+inline constexpr QLatin1StringView UpdateNamespace{"http://ob"};
+inline constexpr QLatin1StringView UpdateTypesNamespace{"http://ob/xsd"};
+inline constexpr QLatin1StringView UpdateAction{"urn:getOrbalinkClientSoftwareUpdate"};
+inline constexpr QLatin1StringView SpcWsdlPath{"/qmt_ws/wsdl/DrugSPC.wsdl"};
+inline constexpr QLatin1StringView SpcServiceName{"DrugSPCService"};
+inline constexpr QLatin1StringView SpcNamespace{"http://qmt"};
+
+class WebServiceError : public std::exception {
+public:
+    explicit WebServiceError(const QString &message);
+    QString message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+struct WebServiceSettings {
+    QString host = QString(WebServiceHostDefault); // scheme://host[:port], no path
+    int timeoutMs = WebServiceTimeoutDefault * 1000;
+    bool useProxy = false;
+    QString proxyServer;
+    int proxyPort = 0;
+    QString proxyUser;
+    QString proxyPassword; // handed to the network layer only
+
+    // From the user settings (the proxy password from the secret store).
+    static WebServiceSettings fromUserSettings();
+};
+
+// Answer of the software update service.
+struct OBCSUresponse {
+    QString availableVersion; // yyyy.mm.dd
+    QString url;              // the update ZIP
+};
+
+// The markup of an SPC answer without a "<![CDATA[" ... "]]>" wrapping.
+QString unwrapCdata(const QString &text);
+
+class WebServices {
+public:
+    explicit WebServices(const WebServiceSettings &settings = WebServiceSettings::fromUserSettings());
+    ~WebServices();
+    WebServices(const WebServices &) = delete;
+    WebServices &operator=(const WebServices &) = delete;
+
+    const WebServiceSettings &settings() const { return m_settings; }
+
+    // Itavrex_adv, RPC style; no result.
+    void advClickStore(const QString &link, const QString &sn);
+    // OBproceduresPortType, document style.
+    OBCSUresponse getOrbalinkClientSoftwareUpdate(const QString &clientType, const QString &operatingSystem);
+    // DrugSPC, document style; the address comes from the service's WSDL.
+    // Empty optional when the service has no text for the section ("NO_DATA").
+    std::optional<QString> getXMLDrugSPC(const QString &drugId, const QString &drugCodeBase,
+                                         const QString &sectionId, const QString &languageCode);
+
+    // The SPC service's address read from its WSDL (fetched once per client).
+    QUrl drugSpcEndpoint();
+
+    // Proxy the update and SPC calls use when UseProxy is on.
+    QNetworkProxy explicitProxy() const;
+
+private:
+    enum class ProxyMode {
+        // The process-wide proxy; the proxy credentials answer a proxy's challenge.
+        Ambient,
+        // ProxyServer:ProxyPort with the proxy credentials (when UseProxy is on).
+        Explicit,
+    };
+    QByteArray exchange(const QUrl &url, const QByteArray *body, const std::optional<QString> &soapAction,
+                        ProxyMode mode, int *status);
+    XmlElement call(const QUrl &url, const SoapRequest &request, const std::optional<QString> &soapAction,
+                    ProxyMode mode);
+    QUrl serviceUrl(QLatin1StringView path) const;
+
+    WebServiceSettings m_settings;
+    std::unique_ptr<QNetworkAccessManager> m_nam;
+    std::optional<QUrl> m_spcEndpoint;
+};
+
+// The click report of a window banner: advClickStore(link, stampNumber).
+// A failure is written to the diary as "error.PostData > " + message.
+void reportAdvertClick(const QString &link, const QString &stampNumber,
+                       const WebServiceSettings &settings = WebServiceSettings::fromUserSettings());
+
+} // namespace tavrex
