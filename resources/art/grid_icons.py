@@ -148,6 +148,33 @@ def icons():
     out["imgFelk"] = svg(16, f'<circle cx="8" cy="8" r="6.5" fill="url(#amber)" stroke="{INK}" stroke-width="1"/>'
                              f'<circle cx="8" cy="8" r="4.6" fill="none" stroke="{INK}" stroke-width="0.6" '
                              f'opacity="0.5"/>' + text(8, 11.4, "!", 9, fill=INK), ["amber"])
+    # kinds of the type-ahead list's entries
+    out["imgPill"] = svg(16, f'<g transform="rotate(-40 8 8)"><rect x="1" y="4.5" width="14" height="7" rx="3.5" '
+                             f'fill="url(#skin)" stroke="{INK}" stroke-width="1"/>'
+                             f'<path d="M8 4.5 H4.5 A3.5 3.5 0 0 0 4.5 11.5 H8 Z" fill="url(#red)" stroke="{INK}" '
+                             f'stroke-width="1"/></g>', ["skin", "red"])
+    out["imgMolecule"] = svg(16, f'<path d="M4 4.5 L11.5 3.5 L12 11.5 L5 12.5 Z M4 4.5 L12 11.5" fill="none" '
+                                 f'stroke="{INK}" stroke-width="1.2"/>'
+                                 f'<circle cx="4" cy="4.5" r="3" fill="url(#blue)" stroke="{INK}" stroke-width="1"/>'
+                                 f'<circle cx="11.5" cy="3.5" r="2.5" fill="url(#red)" stroke="{INK}" stroke-width="1"/>'
+                                 f'<circle cx="12" cy="11.5" r="3" fill="url(#green)" stroke="{INK}" stroke-width="1"/>'
+                                 f'<circle cx="5" cy="12.5" r="2.5" fill="url(#blue)" stroke="{INK}" stroke-width="1"/>',
+                             ["blue", "red", "green"])
+    # a medical aid: an adhesive plaster
+    def plaster(cx, cy, length, width):
+        x, y = cx - length / 2, cy - width / 2
+        pad = length * 0.34
+        dots = "".join(f'<circle cx="{cx + dx}" cy="{cy + dy}" r="0.55" fill="{INK}" opacity="0.55"/>'
+                       for dx in (-pad / 4, pad / 4) for dy in (-width / 6, width / 6))
+        return (f'<g transform="rotate(-45 {cx} {cy})"><rect x="{x}" y="{y}" width="{length}" height="{width}" '
+                f'rx="{width / 2}" fill="url(#skin)" stroke="{INK}" stroke-width="1"/>'
+                f'<rect x="{cx - pad / 2}" y="{y + 0.5}" width="{pad}" height="{width - 1}" fill="url(#orange)" '
+                f'opacity="0.85"/>{dots}</g>')
+    out["imgGyse"] = svg(16, plaster(8, 8, 17, 7), ["skin", "orange"])
+    # a group of aids: a folder with a plaster on it
+    out["imgGyseGroup"] = svg(16, f'<path d="M0.5 2.5 H6 L7.5 4 H15.5 V14.5 H0.5 Z" fill="url(#blue)" '
+                                  f'stroke="{INK}" stroke-width="1" stroke-linejoin="round"/>'
+                                  + plaster(8, 9.5, 11.5, 5), ["blue", "skin", "orange"])
     return out
 
 
