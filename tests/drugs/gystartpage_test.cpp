@@ -1,10 +1,17 @@
 // The drug window's start page: relative references, spacer heights and the
 // page file in the work folder.
 #include "core/appdirs.h"
+#include "drugs/frmgy.h"
 #include "drugs/gystartpage.h"
+#include "searchfixture.h"
+#include "shell/browserview.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,5 +84,49 @@ TEST(GyStartPage, WritesThePageIntoTheWorkFolder)
     EXPECT_EQ(path, tempDir() + QStringLiteral("gy.htm"));
     EXPECT_EQ(readUtf8(path), QStringLiteral("<p>Keresés – ő</p><img src=\"") + programDir()
                                   + QStringLiteral("html/a.png\"><td height=\"150px\">"));
+    setProgramDir(previous);
+}
+
+// The window shows the page at creation, fits it again a second after the
+// page area changed size, and stops once a list replaces the page area.
+TEST(GyStartPage, TheDrugWindowShowsAndRefitsThePage)
+{
+    tavrex::testing::SchemaDb fx;
+    tavrex::testing::fillSearchRows(fx);
+    const QString previous = programDir();
+    setProgramDir(fx.fixture.folder());
+    ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("html")));
+    ASSERT_TRUE(writeUtf8(programDir() + QStringLiteral("html/gy.htm"),
+                          QStringLiteral("<html><body><table><tr><td height=\"50px\">x</td></tr></table></body></html>")));
+    QFile::remove(tempDir() + QStringLiteral("gy.htm"));
+
+    auto w = std::make_unique<TfrmGy>(&fx.db);
+    const QString page = tempDir() + QStringLiteral("gy.htm");
+    EXPECT_TRUE(QFileInfo::exists(page));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->wbGy->currentTarget() == page; }, 5000));
+
+    w->resize(900, 700);
+    w->show();
+    const auto spacerFor = [&] {
+        return QStringLiteral("height=\"%1px\"").arg(startPageSpacerHeight(w->wbGy->height()));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->wbGy->height() > 300 && readUtf8(page).contains(spacerFor()); }, 5000))
+        << readUtf8(page).toStdString();
+
+    w->resize(900, 500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readUtf8(page).contains(spacerFor()); }, 5000))
+        << readUtf8(page).toStdString();
+
+    // A list replaces the page area: later size changes leave the page alone.
+    QTest::keyClicks(w->leGYNev, QStringLiteral("al"));
+    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    ASSERT_FALSE(w->pnlBrowser->isVisible());
+    QFile::remove(page);
+    w->resize(900, 650);
+    QTest::qWait(1500);
+    EXPECT_FALSE(QFileInfo::exists(page));
+    EXPECT_FALSE(w->tmrStartPage->isActive());
+
+    w.reset();
     setProgramDir(previous);
 }
