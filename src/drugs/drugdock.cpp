@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "core/loadprogress.h"
 #include "drugs/frmgy.h"
+#include "shell/advertbanner.h"
 #include "shell/advertrules.h"
 #include "shell/featuredock.h"
 #include "shell/frmmain.h"
@@ -71,6 +72,10 @@ void registerDrugWindow()
         f.stopTimers = [gy] {
             if (gy->tmrHint)
                 gy->tmrHint->stop();
+            if (gy->tmrStartPage)
+                gy->tmrStartPage->stop();
+            if (gy->banner)
+                gy->banner->stop();
         };
         for (TqmtGrid *grid : {gy->qmtGrid1, gy->qmtGyseGrid}) {
             if (!grid)

@@ -7,7 +7,10 @@
 #include "core/textutil.h"
 #include "drugs/druggrid.h"
 #include "drugs/eligibility.h"
+#include "drugs/gystartpage.h"
 #include "shell/actionlist.h"
+#include "shell/advertbanner.h"
+#include "shell/browserview.h"
 #include "shell/cellpainting.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
@@ -29,6 +32,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWebEngineScript>
 
 namespace tavrex {
 
@@ -84,6 +88,8 @@ TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
                               [](const QString &c) { return eligibility().conditionsText(c); });
     m_engine = std::make_unique<InteractionEngine>(db);
     m_interactionPages = std::make_unique<InteractionPages>(db);
+    banner->setDatabase(db);
+    showStartPage();
     drugGrids->hooks().showSingleDrugInteractions = [this](const QString &id, const QString &name) {
         m_interactionPages->showDrugInteractions(*m_engine, id, name, this);
     };
@@ -201,6 +207,34 @@ void TfrmGy::buildControls()
     pnlBrowser = new QWidget(pnlGy);
     pnlBrowser->setObjectName(QStringLiteral("pnlBrowser"));
     layout->addWidget(pnlBrowser, 1);
+    {
+        auto *v = new QVBoxLayout(pnlBrowser);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        wbGy = new BrowserView(pnlBrowser);
+        wbGy->setObjectName(QStringLiteral("wbGy"));
+        v->addWidget(wbGy, 1);
+        banner = AdvertBanner::createWindowBanner(pnlBrowser, this);
+        // Web links of the start page open in the user's browser (the page
+        // opens no windows of its own), never inside the page area.
+        connect(wbGy, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            if (ok)
+                wbGy->page()->runJavaScript(
+                    QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
+                                   " for (var i = 0; i < a.length; i++)"
+                                   "  if (/^https?:/i.test(a[i].href)) a[i].target = '_blank'; })();"),
+                    QWebEngineScript::ApplicationWorld);
+        });
+        tmrStartPage = new QTimer(this);
+        tmrStartPage->setSingleShot(true);
+        tmrStartPage->setInterval(1000);
+        connect(tmrStartPage, &QTimer::timeout, this, [this] {
+            // Only until the first list replaces the page area.
+            if (!pnlBrowser->isHidden())
+                showStartPage();
+        });
+        wbGy->installEventFilter(this);
+    }
     qmtGrid1 = new TqmtGrid(pnlGy, this);
     qmtGrid1->setObjectName(QStringLiteral("qmtGrid1"));
     qmtGrid1->hide();
@@ -354,6 +388,8 @@ void TfrmGy::wireSearch()
     };
     hooks.drugListOpening = [this] {
         pnlBrowser->hide();
+        tmrStartPage->stop();
+        banner->stop();
         qmtGyseGrid->hide();
         qmtGrid1->show();
         rebuildTiles();
@@ -453,8 +489,21 @@ void TfrmGy::acceptFromList()
     m_search.acceptTypeAheadItem();
 }
 
+void TfrmGy::showStartPage()
+{
+    wbGy->navigate(QStringLiteral("about:blank"));
+    const QString page = writeStartPage(wbGy->height());
+    banner->loadWindowAdverts();
+    if (!page.isEmpty())
+        wbGy->navigate(page);
+}
+
 bool TfrmGy::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == wbGy && event->type() == QEvent::Resize) {
+        tmrStartPage->start();
+        return false;
+    }
     if ((watched == leGYNev || watched == leGynev2) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {

@@ -26,6 +26,8 @@ class QToolButton;
 namespace tavrex {
 
 class ActionList;
+class AdvertBanner;
+class BrowserView;
 class DrugGrids;
 class InteractionEngine;
 class InteractionPages;
@@ -122,6 +124,11 @@ public:
     QFrame *pnlHelyettes = nullptr;
     QFrame *pnlAdvSearch = nullptr;
     QWidget *pnlBrowser = nullptr;
+    // The start page (under the banner strip wbGyBanner of the banner).
+    BrowserView *wbGy = nullptr;
+    AdvertBanner *banner = nullptr;
+    // Rebuilds the start page one second after the page area last changed size.
+    QTimer *tmrStartPage = nullptr;
     TqmtGrid *qmtGrid1 = nullptr;
     TqmtGrid *qmtGyseGrid = nullptr;
     // Column lists, painting, hints and clicks of the two grids.
@@ -145,6 +152,9 @@ private:
     void setTilesForGrid(bool aids);
     void rebuildTiles();
     void hintTick();
+    // Composes the start page for the current page area, reloads the banner
+    // list and shows the page.
+    void showStartPage();
 
     DrugSearch m_search;
     std::unique_ptr<InteractionEngine> m_engine;
