@@ -795,8 +795,11 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         }
         std::sort(picked.begin(), picked.end());
         picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-        const bool sameAdm = a.admCode == b.admCode;
-        const bool bothP = a.admCode == QLatin1String("P") && b.admCode == QLatin1String("P");
+        // The statement compares the two quoted codes as Jet does, without
+        // regard to case.
+        const QString p = QStringLiteral("P");
+        const bool sameAdm = jetCompare(a.admCode, b.admCode) == 0;
+        const bool bothP = jetCompare(a.admCode, p) == 0 && jetCompare(b.admCode, p) == 0;
         // The two LEFT JOINs with INT_FELSZIV and SELECT DISTINCT, on the
         // rows that pass.
         Rows joined;

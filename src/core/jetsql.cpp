@@ -719,6 +719,7 @@ public:
     {
         dropTrailingSemicolons();
         tokenRewrites();
+        literalComparisons();
         dropStarAliases();
         moveTopToLimit();
         selectInto();
@@ -777,6 +778,36 @@ private:
                 continue;
             }
             break;
+        }
+    }
+
+    // Jet compares text without regard to case everywhere; a column brings
+    // its collation to a comparison, but two literals compared with each
+    // other (as in "'P' = 'p'", made from codes read out of the database)
+    // would be compared with case. The right-hand literal carries the
+    // collation in that case.
+    void literalComparisons()
+    {
+        const auto nextSolid = [this](size_t i) {
+            while (i < tok.size() && tok[i].kind == Token::Space)
+                ++i;
+            return i;
+        };
+        for (size_t i = 0; i < tok.size(); ++i) {
+            if (tok[i].kind != Token::String)
+                continue;
+            const size_t op = nextSolid(i + 1);
+            if (op >= tok.size() || tok[op].kind != Token::Op)
+                continue;
+            static const QStringList comparisons = {QStringLiteral("="), QStringLiteral("=="),
+                                                    QStringLiteral("<>"), QStringLiteral("!="),
+                                                    QStringLiteral("<"), QStringLiteral(">"),
+                                                    QStringLiteral("<="), QStringLiteral(">=")};
+            if (!comparisons.contains(tok[op].text))
+                continue;
+            const size_t right = nextSolid(op + 1);
+            if (right < tok.size() && tok[right].kind == Token::String)
+                tok[right].text += QStringLiteral(" COLLATE JETNOCASE");
         }
     }
 
@@ -972,6 +1003,25 @@ private:
 
 // True when the text holds nothing the translator would change, so that it
 // can go to SQLite as it stands. A false alarm only costs the full pass.
+// True when, from position i on, the text is blanks, a comparison operator,
+// blanks and a quoted literal: "'a' = 'b'" compares two literals, which
+// SQLite does with case and Jet without.
+bool literalComparedWithLiteral(const QString &sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    while (i < n && sql.at(i).isSpace())
+        ++i;
+    const qsizetype opStart = i;
+    while (i < n && (sql.at(i) == QLatin1Char('=') || sql.at(i) == QLatin1Char('<')
+                     || sql.at(i) == QLatin1Char('>') || sql.at(i) == QLatin1Char('!')))
+        ++i;
+    if (i == opStart)
+        return false;
+    while (i < n && sql.at(i).isSpace())
+        ++i;
+    return i < n && (sql.at(i) == QLatin1Char('\'') || sql.at(i) == QLatin1Char('"'));
+}
+
 bool plainSql(const QString &sql)
 {
     static const char *const words[] = {"top", "into", "union", "left", "right", "mid", "instr",
@@ -982,6 +1032,8 @@ bool plainSql(const QString &sql)
         if (c == QLatin1Char('\'')) {
             while (++i < n && sql.at(i) != QLatin1Char('\''))
                 ;
+            if (literalComparedWithLiteral(sql, i + 1))
+                return false;
             continue;
         }
         if (c == QLatin1Char('"') || c == QLatin1Char('#') || c == QLatin1Char('&')

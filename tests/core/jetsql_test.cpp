@@ -145,6 +145,12 @@ TEST_F(JetFunctions, TextComparisonsIgnoreCaseOnCollatedColumns)
     EXPECT_EQ(column(QStringLiteral("select distinct NEV from T where ID <= 2")).size(), 1);
     EXPECT_EQ(column(QStringLiteral("select NEV from T where ID > 2 order by NEV")),
               QStringList({"Abc", "ábra", "acél"}));
+    // Two literals compare as Jet compares them, without regard to case
+    // (the interaction mode filter compares administration codes this way).
+    EXPECT_EQ(one(QStringLiteral("select count(*) from T where 'p' = 'P' and ID = 1")), QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("select iif(\"ő\" = 'Ő', 'y', 'n')")), QStringLiteral("y"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from T where 'a' <> 'A'")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from T where 'a' = 'b'")), QStringLiteral("0"));
     // '' and NULL stay apart
     EXPECT_EQ(column(QStringLiteral("select ID from T where KOD = ''")), QStringList({"4"}));
     EXPECT_EQ(column(QStringLiteral("select ID from T where KOD is null")), QStringList({"3"}));
