@@ -87,6 +87,20 @@ void writeResponse(QTcpSocket *socket, const HttpResponse &r)
     socket->disconnectFromHost();
 }
 
+// Reads requests from an accepted connection and hands each whole one on.
+void serveRequests(QTcpSocket *s, std::function<void(QTcpSocket *, const HttpRequest &)> onRequest)
+{
+    auto *buffer = new QByteArray;
+    QObject::connect(s, &QObject::destroyed, [buffer] { delete buffer; });
+    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    QObject::connect(s, &QTcpSocket::readyRead, s, [s, buffer, onRequest] {
+        *buffer += s->readAll();
+        HttpRequest r;
+        while (takeRequest(*buffer, r))
+            onRequest(s, r);
+    });
+}
+
 // A minimal HTTP/1.1 server: every request goes to the handler and is kept.
 class TestServer : public QTcpServer {
 public:
@@ -98,20 +112,12 @@ public:
     {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection()) {
-                auto *buffer = new QByteArray;
-                connect(s, &QObject::destroyed, [buffer] { delete buffer; });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-                connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
-                    *buffer += s->readAll();
-                    HttpRequest r;
-                    while (takeRequest(*buffer, r)) {
-                        requests.append(r);
-                        if (!silent)
-                            writeResponse(s, handler(r));
-                    }
+            while (QTcpSocket *s = nextPendingConnection())
+                serveRequests(s, [this](QTcpSocket *socket, const HttpRequest &r) {
+                    requests.append(r);
+                    if (!silent)
+                        writeResponse(socket, handler(r));
                 });
-            }
         });
     }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
@@ -242,19 +248,11 @@ public:
         setSslConfiguration(config);
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection()) {
-                auto *buffer = new QByteArray;
-                connect(s, &QObject::destroyed, [buffer] { delete buffer; });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-                connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
-                    *buffer += s->readAll();
-                    HttpRequest r;
-                    while (takeRequest(*buffer, r)) {
-                        requests.append(r);
-                        writeResponse(s, {200, answer, {}});
-                    }
+            while (QTcpSocket *s = nextPendingConnection())
+                serveRequests(s, [this](QTcpSocket *socket, const HttpRequest &r) {
+                    requests.append(r);
+                    writeResponse(socket, {200, answer, {}});
                 });
-            }
         });
     }
     QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
