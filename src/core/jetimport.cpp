@@ -1,6 +1,7 @@
 #include "core/jetimport.h"
 
 #include "core/appdirs.h"
+#include "core/drugsearchkeys.h"
 #include "core/jetsql.h"
 
 #include <QCoreApplication>
@@ -457,6 +458,11 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
                                    .arg(complaint, mdbPath);
                 ok = false;
             }
+            // The drug search's name keys, as the sample databases have them;
+            // without them (no packs table, or packs without a key) the
+            // search composes the plain statement.
+            if (ok)
+                addDrugSearchKeys(out.db);
             if (ok && !out.exec(QStringLiteral("COMMIT"))) {
                 result.error = out.error;
                 ok = false;

@@ -1,5 +1,7 @@
 #include "core/database.h"
+#include "core/drugsearchkeys.h"
 #include "core/jetimport.h"
+#include "core/jetsql.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,4 +276,121 @@ TEST(JetImport, HelperProcessTurnsAHangingReaderIntoAnError)
     const JetImportResult bad = importJetDatabaseIsolated(dir.filePath(QStringLiteral("none.mdb")), out);
     EXPECT_FALSE(bad.ok);
     EXPECT_TRUE(bad.error.startsWith(QStringLiteral("Database file not found"))) << bad.error.toStdString();
+}
+
+// ---- drug name search keys of an imported file ---------------------------------
+
+namespace {
+
+QStringList column(Database &db, const QString &sql)
+{
+    QStringList out;
+    Query q(&db);
+    EXPECT_TRUE(q.open(sql)) << sql.toStdString() << ": " << q.lastError().toStdString();
+    for (; !q.eof(); q.next())
+        out << q.asString(0);
+    return out;
+}
+
+// The key objects a database holds: table and triggers, by name.
+QStringList keyObjects(Database &db)
+{
+    return column(db, QStringLiteral("select type || ' ' || name from sqlite_master where name like "
+                                     "'GY\\_GYOGYSZER\\_KERESO%' escape '\\' order by name"));
+}
+
+// An in-memory database with a packs table declared as the import declares
+// Jet text columns.
+void makePacks(Database &db, const QString &columns, const QString &rows)
+{
+    ASSERT_TRUE(db.openMemory());
+    ASSERT_TRUE(db.executeNative(QStringLiteral("CREATE TABLE GY_GYOGYSZER (") + columns + QStringLiteral(");") + rows))
+        << db.lastError().toStdString();
+}
+
+const QString packColumns = QStringLiteral(
+    "QMT_ID TEXT COLLATE JETNOCASE, TTT_OEP TEXT COLLATE JETNOCASE, GY_NEV TEXT COLLATE JETNOCASE, "
+    "HATONEV TEXT COLLATE JETNOCASE, ATC_QMT TEXT COLLATE JETNOCASE");
+
+} // namespace
+
+TEST(JetImportKeys, AFileWithoutPacksGetsNoKeys)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("nw.sqlite"));
+    const JetImportResult r = importJetDatabase(nwind, out);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.tables, mdbCounts(nwind).size());
+    Database db;
+    ASSERT_TRUE(db.open(out, Database::ReadOnly));
+    EXPECT_TRUE(keyObjects(db).isEmpty());
+    EXPECT_EQ(sqliteCounts(db).size(), r.tables);
+}
+
+TEST(JetImportKeys, PacksGetOneKeyEachAndTriggersThatFollowThem)
+{
+    Database db;
+    makePacks(db, packColumns,
+              QStringLiteral("INSERT INTO GY_GYOGYSZER VALUES ('Q1', '1', 'Árnika kenőcs', 'árnika', 'M02'), "
+                             "('Q2', '2', 'Nurofen', NULL, 'M01'), ('Q3', '3', NULL, NULL, 'M01');"));
+    QString error;
+    ASSERT_EQ(addDrugSearchKeys(db.handle(), &error), DrugSearchKeysStep::Created) << error.toStdString();
+    EXPECT_EQ(keyObjects(db), (QStringList{QStringLiteral("table GY_GYOGYSZER_KERESO"),
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_DELETE"),
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_INSERT"),
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_UPDATE")}));
+    const QString keys = QStringLiteral("select QMT_ID || '=' || KERESO from GY_GYOGYSZER_KERESO order by QMT_ID");
+    EXPECT_EQ(column(db, keys), (QStringList{QStringLiteral("Q1=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA")),
+                                             QStringLiteral("Q2=") + jetFold(QStringLiteral("NUROFEN\n")), QStringLiteral("Q3=\n")}));
+    // The same keys as the triggers give a pack written later.
+    ASSERT_TRUE(db.executeNative(QStringLiteral(
+        "INSERT INTO GY_GYOGYSZER VALUES ('Q4', '4', 'Árnika kenőcs', 'árnika', 'M02');"
+        "UPDATE GY_GYOGYSZER SET GY_NEV = 'Algoflex' WHERE QMT_ID = 'Q2';"
+        "DELETE FROM GY_GYOGYSZER WHERE QMT_ID = 'Q3';")))
+        << db.lastError().toStdString();
+    EXPECT_EQ(column(db, keys), (QStringList{QStringLiteral("Q1=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA")),
+                                             QStringLiteral("Q2=") + jetFold(QStringLiteral("ALGOFLEX\n")),
+                                             QStringLiteral("Q4=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA"))}));
+    // A second run finds the keys in place.
+    EXPECT_EQ(addDrugSearchKeys(db.handle()), DrugSearchKeysStep::Skipped);
+    EXPECT_EQ(column(db, QStringLiteral("select count(*) from GY_GYOGYSZER_KERESO")), QStringList{QStringLiteral("3")});
+}
+
+// Packs that cannot have one key each, or tables that are not the packs,
+// leave the database as it was.
+TEST(JetImportKeys, NoKeysWhereTheyCannotServe)
+{
+    struct Case {
+        const char *name;
+        QString columns;
+        QString rows;
+        DrugSearchKeysStep step;
+    };
+    const QString text = QStringLiteral(" TEXT COLLATE JETNOCASE");
+    const Case cases[] = {
+        {"no HATONEV", QStringLiteral("QMT_ID") + text + QStringLiteral(", GY_NEV") + text,
+         QStringLiteral("INSERT INTO GY_GYOGYSZER VALUES ('Q1', 'a');"), DrugSearchKeysStep::Skipped},
+        {"no QMT_ID", QStringLiteral("ID") + text + QStringLiteral(", GY_NEV") + text + QStringLiteral(", HATONEV") + text,
+         QStringLiteral("INSERT INTO GY_GYOGYSZER VALUES ('Q1', 'a', 'b');"), DrugSearchKeysStep::Skipped},
+        {"null id", packColumns,
+         QStringLiteral("INSERT INTO GY_GYOGYSZER VALUES ('Q1', '1', 'a', 'b', ''), (NULL, '2', 'c', 'd', '');"),
+         DrugSearchKeysStep::Failed},
+        {"same id twice", packColumns,
+         QStringLiteral("INSERT INTO GY_GYOGYSZER VALUES ('Q1', '1', 'a', 'b', ''), ('q1', '2', 'c', 'd', '');"),
+         DrugSearchKeysStep::Failed},
+    };
+    for (const Case &c : cases) {
+        Database db;
+        makePacks(db, c.columns, c.rows);
+        QString error;
+        EXPECT_EQ(addDrugSearchKeys(db.handle(), &error), c.step) << c.name;
+        EXPECT_EQ(error.isEmpty(), c.step == DrugSearchKeysStep::Skipped) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(keyObjects(db).isEmpty()) << c.name;
+        // Inside a transaction of the caller, which carries on.
+        ASSERT_TRUE(db.executeNative(QStringLiteral("BEGIN"))) << c.name;
+        EXPECT_EQ(addDrugSearchKeys(db.handle()), c.step) << c.name;
+        EXPECT_TRUE(db.executeNative(QStringLiteral("INSERT INTO GY_GYOGYSZER (GY_NEV) VALUES ('x'); COMMIT")))
+            << c.name << ": " << db.lastError().toStdString();
+        EXPECT_TRUE(keyObjects(db).isEmpty()) << c.name;
+    }
 }

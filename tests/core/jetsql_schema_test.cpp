@@ -1,6 +1,7 @@
 // The statements of the windows, in the shapes they take, run through the
 // translator against the reference schema.
 #include "core/database.h"
+#include "core/drugsearchkeys.h"
 #include "core/jetsql.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@ bool loadReferenceSchema(Database &db)
     QFile f(QStringLiteral(TAVREX_SOURCE_DIR "/tools/sampledb/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QString sql = QString::fromUtf8(f.readAll());
+    QString sql = withDrugSearchKeys(QString::fromUtf8(f.readAll()));
     const auto m = QRegularExpression(QStringLiteral("@collation\\s+(\\w+)")).match(sql);
     const QString collation = m.hasMatch() ? m.captured(1) : QStringLiteral("JETNOCASE");
     sql.replace(QStringLiteral("@TEXT@"), QStringLiteral("TEXT COLLATE ") + collation);

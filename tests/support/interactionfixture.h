@@ -4,6 +4,7 @@
 // interactions (every branch of the engine occurs in it). Header only, so that
 // the benchmarks can use it too.
 #include "core/database.h"
+#include "core/drugsearchkeys.h"
 #include "core/jetsql.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ inline QString schemaScript(const QString &collation)
     QFile f(schemaFile());
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(f.readAll());
+    QString text = withDrugSearchKeys(QString::fromUtf8(f.readAll()));
     return text.replace(QStringLiteral("@TEXT@"), QStringLiteral("TEXT COLLATE ") + collation);
 }
 

@@ -129,30 +129,11 @@ CREATE INDEX GY_GYOGYSZER_EGYENCSOPID ON GY_GYOGYSZER (EGYENCSOPID);
 CREATE INDEX GY_GYOGYSZER_ALK_ID ON GY_GYOGYSZER (ALK_ID);
 CREATE INDEX GY_GYOGYSZER_TERH_MAX ON GY_GYOGYSZER (TERH_MAX);
 
--- The drug name search key of every pack: jet_fold(UCase(GY_NEV)), a line
--- feed, jet_fold(UCase(HATONEV)) -- the two texts exactly as the search's
--- "UCase(...) like" compares them. The drug search narrows its name clause
--- to the packs whose key matches the clause's pattern as a GLOB (see
--- jetLikeAsGlob() in core/jetsql.h), which SQLite evaluates without calling
--- into the layer, and then applies the clause itself to those few. The
--- triggers keep the keys in step with every change of a pack (they need the
--- layer's functions, which every connection of the program registers).
-CREATE TABLE GY_GYOGYSZER_KERESO (
-  QMT_ID  @TEXT@ NOT NULL PRIMARY KEY,
-  KERESO  TEXT
-);
-CREATE TRIGGER GY_GYOGYSZER_KERESO_INSERT AFTER INSERT ON GY_GYOGYSZER BEGIN
-  INSERT OR REPLACE INTO GY_GYOGYSZER_KERESO (QMT_ID, KERESO) VALUES (new.QMT_ID,
-    jet_fold(ucase(coalesce(new.GY_NEV, ''))) || char(10) || jet_fold(ucase(coalesce(new.HATONEV, ''))));
-END;
-CREATE TRIGGER GY_GYOGYSZER_KERESO_UPDATE AFTER UPDATE OF QMT_ID, GY_NEV, HATONEV ON GY_GYOGYSZER BEGIN
-  DELETE FROM GY_GYOGYSZER_KERESO WHERE QMT_ID = old.QMT_ID;
-  INSERT OR REPLACE INTO GY_GYOGYSZER_KERESO (QMT_ID, KERESO) VALUES (new.QMT_ID,
-    jet_fold(ucase(coalesce(new.GY_NEV, ''))) || char(10) || jet_fold(ucase(coalesce(new.HATONEV, ''))));
-END;
-CREATE TRIGGER GY_GYOGYSZER_KERESO_DELETE AFTER DELETE ON GY_GYOGYSZER BEGIN
-  DELETE FROM GY_GYOGYSZER_KERESO WHERE QMT_ID = old.QMT_ID;
-END;
+-- The drug name search keys (GY_GYOGYSZER_KERESO) and the triggers that keep
+-- them in step: defined once in src/core/drugsearchkeys.cpp, which the Jet
+-- import uses as well; every reader of this file puts them in place of the
+-- line below (withDrugSearchKeys()).
+@DRUG_SEARCH_KEYS@
 
 CREATE TABLE GY_GYOGYSZER_YQV (
   QMT_ID        @TEXT@ NOT NULL PRIMARY KEY,

@@ -1,5 +1,6 @@
 #include "schemafile.h"
 
+#include "core/drugsearchkeys.h"
 #include "core/jetsql.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ SchemaText loadSchema(const QString &path, const QString &collationOverride)
         result.error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return result;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = tavrex::withDrugSearchKeys(QString::fromUtf8(file.readAll()));
     static const QRegularExpression nameLine(QStringLiteral("@collation\\s+([A-Za-z_][A-Za-z0-9_]*)"));
     const QRegularExpressionMatch m = nameLine.match(text);
     result.collation = !collationOverride.isEmpty() ? collationOverride
