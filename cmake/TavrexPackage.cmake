@@ -14,11 +14,12 @@ set(CPACK_PACKAGE_VENDOR "Tavrex maintainers")
 set(CPACK_PACKAGE_CONTACT "Tavrex maintainers <maintainers@tavrex.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Drug information for physicians in Hungary")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Finds every pack of a medicine by name, active ingredient, ATC or TTT code, shows\n"
-    "its prescription, subsidy, interaction and safety flags, and checks lists of\n"
-    "medicines for interactions. Ships a sample reference database (not for clinical\n"
-    "use), the command-line tool tavrex-cli and the SQLite extension tavrexjet.")
+    "Finds every pack of a medicine by name, active ingredient, ATC or TTT code, shows\n\
+its prescription, subsidy, interaction and safety flags, and checks lists of\n\
+medicines for interactions. Ships a sample reference database (not for clinical\n\
+use), the command-line tool tavrex-cli and the SQLite extension tavrexjet.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/opt")
+set(CPACK_INSTALL_PREFIX "/opt")
 # The install runs with the real prefix (/opt) under a staging DESTDIR, so that
 # the launcher names /opt/tavrex and the menu files land in /usr/share.
 set(CPACK_SET_DESTDIR ON)
