@@ -5,7 +5,8 @@ namespace tavrex {
 namespace {
 
 const CliOption dbOption{"db", "PATH",
-                         "The database file to read. Default: the newest data/qmt*.mdb of the program folder."};
+                         "The database file to read (default: the newest data/qmt*.mdb of the\n"
+                         "              program folder)."};
 const CliOption jsonOption{"json", nullptr,
                            "Write one JSON document (UTF-8) instead of the tab-separated text."};
 
