@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/wiring/spc.h"
+
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
@@ -195,6 +197,7 @@ void registerModules(StartupHooks &hooks)
     hooks.createDataModule = createDataModule;
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
+    wireSpc(); // hooks into the drug window registered above
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
