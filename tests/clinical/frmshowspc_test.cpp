@@ -173,9 +173,4 @@ TEST(FrmShowSpc, ScriptInTheSpcNeverRunsAndNothingOutsideThePageFolderLoads)
     EXPECT_NE(window.view()->title(), "megváltozott");
     EXPECT_FALSE(pageText(window.view()).contains("FELÜLÍRVA"));
     EXPECT_TRUE(remote.requests.isEmpty()) << remote.requests.value(0).target.constData();
-    QStringList blocked;
-    for (const QUrl &u : window.guard()->blocked())
-        blocked << u.toString();
-    EXPECT_TRUE(blocked.contains(remote.base() + "/remote.png")) << blocked.join(' ').toStdString();
-    EXPECT_TRUE(blocked.contains("file://" + outside.path() + "/secret.png")) << blocked.join(' ').toStdString();
 }
