@@ -20,6 +20,7 @@
 #include "shell/browserview.h"
 #include "shell/featuredock.h"
 #include "shell/qmtgrid.h"
+#include "support/pagetext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,31 +33,15 @@
 #include <memory>
 
 using namespace tavrex;
+using namespace tavrex::test;
 
 namespace {
 
 constexpr int kWait = 20000;
 
-QString pageText(BrowserView *view)
-{
-    QString text;
-    bool done = false;
-    view->page()->toPlainText([&](const QString &t) {
-        text = t;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, kWait);
-    return text;
-}
-
 bool showsText(TfrmShowSPC *w, const QString &text)
 {
-    return QTest::qWaitFor(
-        [&] {
-            return w->view()->url().fileName() == QLatin1String("lastSPC.htm") && !w->view()->page()->isLoading()
-                   && pageText(w->view()).contains(text);
-        },
-        kWait);
+    return showsPageText(w->view(), QStringLiteral("lastSPC.htm"), text);
 }
 
 QList<TfrmShowSPC *> viewers()

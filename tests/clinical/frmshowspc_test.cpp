@@ -10,6 +10,7 @@
 #include "shell/browserview.h"
 #include "shell/qmtbuttons.h"
 #include "support/httptestserver.h"
+#include "support/pagetext.h"
 #include "support/testfiles.h"
 
 #include <QAction>
@@ -26,27 +27,10 @@ namespace {
 
 constexpr int kWait = 20000;
 
-QString pageText(BrowserView *view)
-{
-    QString text;
-    bool done = false;
-    view->page()->toPlainText([&](const QString &t) {
-        text = t;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, kWait);
-    return text;
-}
-
 // Waits until the view shows the page file with the text in it.
 bool showsText(BrowserView *view, const QString &text)
 {
-    return QTest::qWaitFor(
-        [&] {
-            return view->url().fileName() == QLatin1String("lastSPC.htm") && !view->page()->isLoading()
-                   && pageText(view).contains(text);
-        },
-        kWait);
+    return showsPageText(view, QStringLiteral("lastSPC.htm"), text);
 }
 
 // A service whose SPC answer is the given markup.
