@@ -321,6 +321,10 @@ int runStartup(QApplication &app, const QStringList &parameters)
             hooks.loadDoctorSpecialties(storedStampNumber());
     };
 
+    // Without the loading window there is no start button: its doctor is set at once.
+    if (!state.options.splashScreen && hooks.loadDoctorSpecialties)
+        hooks.loadDoctorSpecialties(storedStampNumber());
+
     // 3. The main window is shown (and on the task bar) unless it starts in the tray.
     if (!inTray) {
         mainWindow->show();
