@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -314,11 +315,23 @@ int runStartup(QApplication &app, const QStringList &parameters)
         hooks.createOffersQuestion();
     loadStep();
 
-    loader.onStart = [&hooks, mainWindow] {
+    // The search box has the keyboard once the main window is the one in front.
+    const auto focusMain = [mainWindow] {
+        QTimer::singleShot(0, mainWindow, [mainWindow] {
+            if (!mainWindow->isVisible())
+                return;
+            if (auto *main = qobject_cast<TfrmMain *>(mainWindow))
+                main->focusActivePage();
+            else
+                mainWindow->activateWindow();
+        });
+    };
+    loader.onStart = [&hooks, mainWindow, focusMain] {
         if (hooks.startButtonHint)
             hooks.startButtonHint(mainWindow);
         if (hooks.loadDoctorSpecialties)
             hooks.loadDoctorSpecialties(storedStampNumber());
+        focusMain();
     };
 
     // Without the loading window there is no start button: its doctor is set at once.
@@ -331,6 +344,8 @@ int runStartup(QApplication &app, const QStringList &parameters)
         if (loader.isVisible()) {
             loader.raise();
             loader.activateWindow();
+        } else {
+            focusMain();
         }
     }
 
