@@ -1,5 +1,7 @@
 #include "shell/printing/htmltortf.h"
 
+#include "core/cp1250.h"
+#include "core/htmltext.h"
 #include "shell/printing/printentities.h"
 
 #include <QTextCursor>
@@ -84,6 +86,33 @@ QVector<QPair<QString, QString>> splitAttributes(QStringView text)
     return items;
 }
 
+// Longest entity text looked at: the table's, "&AACUTE;" of the database
+// text and numeric references up to "&#x1FFFF;".
+constexpr qsizetype kEntityScanLength = 10;
+
+// What an entity becomes; a null string leaves it as text. The table first;
+// then the entities the database text is written with (decodeEntities:
+// "&AACUTE;", "&#336;", "&#369;"), then numeric references of characters the
+// code page has.
+QString entityText(const QString &entity)
+{
+    const auto &table = printEntityTable();
+    const auto it = table.constFind(entity);
+    if (it != table.constEnd())
+        return *it;
+    const QString decoded = decodeEntities(entity);
+    if (decoded != entity)
+        return decoded;
+    if (entity.size() > 3 && entity.at(1) == u'#') {
+        const bool hex = entity.at(2) == u'x' || entity.at(2) == u'X';
+        bool ok = false;
+        const uint code = entity.mid(hex ? 3 : 2, entity.size() - (hex ? 4 : 3)).toUInt(&ok, hex ? 16 : 10);
+        if (ok && code >= 0x20 && code < 0x10000 && isCp1250Char(QChar(char16_t(code))))
+            return QString(QChar(char16_t(code)));
+    }
+    return {};
+}
+
 // The walk over the page: current font, the fonts pushed, bullet mode.
 class Converter
 {
@@ -127,14 +156,13 @@ private:
 
     qsizetype entity(QStringView src, qsizetype at)
     {
-        const qsizetype limit = qMin(src.size(), at + kPrintEntityMaxLength);
+        const qsizetype limit = qMin(src.size(), at + kEntityScanLength);
         for (qsizetype j = at + 1; j < limit; ++j) {
             if (src[j] == u';') {
-                const auto &table = printEntityTable();
-                const auto it = table.constFind(src.mid(at, j - at + 1).toString());
-                if (it == table.constEnd())
+                const QString text = entityText(src.mid(at, j - at + 1).toString());
+                if (text.isNull())
                     break;
-                for (QChar c : *it)
+                for (QChar c : text)
                     appendText(c);
                 return j + 1;
             }

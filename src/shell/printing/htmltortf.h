@@ -1,8 +1,11 @@
 #pragma once
 // HTML to rich text for printing. The conversion knows a handful of tags
-// (FONT, H1..H7, B, I, U, UL, BR, LI, P), the entity table of
-// printentities.h and nothing else: every other tag is dropped, CR and LF of
-// the source are dropped, blanks are kept as they are. Linear in the input.
+// (FONT, H1..H7, B, I, U, UL, BR, LI, P) and the entity table of
+// printentities.h; entities outside the table that the database text uses
+// ("&AACUTE;", "&#336;") and numeric references of Windows-1250 characters
+// are read too, any other entity stays as text. Every other tag is dropped,
+// CR and LF of the source are dropped, blanks are kept as they are. Linear
+// in the input.
 #include <QColor>
 #include <QFont>
 #include <QString>

@@ -53,11 +53,18 @@ QVector<qreal> pageStarts(const QTextDocument &body, qreal firstHeight, qreal ot
     return starts;
 }
 
+// Draws the stretch [from, from + height) of a document at y. The layout
+// draws every line that touches the clip: the clip stays a hair inside the
+// stretch so that the lines next to it are not drawn (hidden, but still text
+// of a PDF).
 void drawPart(QPainter &painter, QTextDocument &doc, qreal y, qreal from, qreal height, qreal width)
 {
+    constexpr qreal hair = 0.5;
+    if (height <= 2 * hair)
+        return;
     painter.save();
     painter.translate(0, y - from);
-    doc.drawContents(&painter, QRectF(0, from, width, height));
+    doc.drawContents(&painter, QRectF(0, from + hair, width, height - 2 * hair));
     painter.restore();
 }
 
@@ -153,6 +160,11 @@ int PreparedReport::paint(QPagedPaintDevice &device)
         }
     }
     painter.end();
+    // The device may go before the report: lay out for the screen again.
+    for (QTextDocument *doc : {m_title.get(), m_body.get(), m_footer.get()}) {
+        if (doc)
+            doc->documentLayout()->setPaintDevice(nullptr);
+    }
     return pages;
 }
 

@@ -11,7 +11,7 @@ namespace tavrex {
 
 inline constexpr int kPrintEntityCount = 156;
 // The longest entity text of the table, "&" and ";" included.
-inline constexpr int kPrintEntityMaxLength = 10;
+inline constexpr int kPrintEntityMaxLength = 8;
 
 // Entity text (case-sensitive, with "&" and ";") -> replacement.
 const QHash<QString, QString> &printEntityTable();
