@@ -7,6 +7,7 @@
 #include "shell/frmprint.h"
 #include "shell/printing/pageprint.h"
 #include "shell/qmtbuttons.h"
+#include "support/printfixture.h"
 #include "support/testfiles.h"
 
 #include <QApplication>
@@ -40,9 +41,7 @@ TEST(PrintWiring, ViewerPrintButtonOpensThePrintWindow)
     wirePrinting();
     ASSERT_TRUE(TfrmBrowser::printHook());
 
-    QDir().mkpath(printReportsDir());
-    QFile::remove(printTemplatePath());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVREX_SOURCE_DIR "/resources/reports/report.fr3"), printTemplatePath()));
+    test::installShippedReports();
     const QString page = tempDir() + "wiredPage.htm";
     test::writeFile(page, "<html><body><h1>NYOMTAT GOMB</h1></body></html>");
 

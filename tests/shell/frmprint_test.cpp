@@ -4,6 +4,7 @@
 #include "shell/hintslide.h"
 #include "shell/printing/pageprint.h"
 #include "shell/qmtbuttons.h"
+#include "support/printfixture.h"
 #include "support/testfiles.h"
 
 #include <QApplication>
@@ -26,21 +27,12 @@
 #include <gtest/gtest.h>
 
 using namespace tavrex;
+using tavrex::test::installShippedReports;
 using tavrex::test::readFile;
 using tavrex::test::todaysDiary;
 using tavrex::test::writeFile;
 
 namespace {
-
-void installReports()
-{
-    QDir(printReportsDir()).removeRecursively();
-    QFile::remove(printRtfPath());
-    QDir().mkpath(printReportsDir());
-    const QDir shipped(QStringLiteral(TAVREX_SOURCE_DIR "/resources/reports"));
-    for (const QString &name : shipped.entryList(QDir::Files))
-        QFile::copy(shipped.filePath(name), printReportsDir() + name);
-}
 
 QString writePage(const QString &html)
 {
@@ -95,7 +87,7 @@ TEST(HintSlide, StepsCoverTheRemainingDistance)
 
 TEST(FrmPrint, ShowsThePreviewAndPrintsIntoAPdfFile)
 {
-    installReports();
+    installShippedReports();
     writeUserBool("editHeaderPanel", true);
     QPointer<TfrmPrint> window = TfrmPrint::printPage(writePage("<h1>NYOMTATANDO</h1><p>Tartalom"));
     ASSERT_TRUE(window);
@@ -144,7 +136,7 @@ TEST(FrmPrint, ShowsThePreviewAndPrintsIntoAPdfFile)
 
 TEST(FrmPrint, HintSlidesInUntilTheBoxIsTicked)
 {
-    installReports();
+    installShippedReports();
     writeUserBool("editHeaderPanel", true);
     const QString page = writePage("<p>Hint");
     QPointer<TfrmPrint> window = TfrmPrint::printPage(page);
@@ -175,7 +167,7 @@ TEST(FrmPrint, HintSlidesInUntilTheBoxIsTicked)
 
 TEST(FrmPrint, HeaderAndPencilOpenTheirFiles)
 {
-    installReports();
+    installShippedReports();
     OpenedFiles opened;
     QPointer<TfrmPrint> window = TfrmPrint::printPage(writePage("<p>Fejlec"));
     ASSERT_TRUE(window);
@@ -207,7 +199,7 @@ TEST(FrmPrint, HeaderAndPencilOpenTheirFiles)
 
 TEST(FrmPrint, MissingPageOrTemplateShowsNothingAndErrorsAreReported)
 {
-    installReports();
+    installShippedReports();
     EXPECT_FALSE(TfrmPrint::printPage(tempDir() + "nincs.htm"));
     QFile::remove(printTemplatePath());
     EXPECT_FALSE(TfrmPrint::printPage(writePage("<p>x")));

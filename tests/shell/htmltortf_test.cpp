@@ -1,5 +1,6 @@
 #include "shell/printing/htmltortf.h"
 #include "shell/printing/printentities.h"
+#include "support/printfixture.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace tavrex;
+using tavrex::test::formatAtText;
+using tavrex::test::listedParagraphs;
 
 namespace {
 
@@ -15,26 +18,6 @@ QString plain(const QString &html)
     QTextDocument doc;
     htmlToRtf(html, doc);
     return doc.toPlainText();
-}
-
-// Character format at the first occurrence of `text`.
-QTextCharFormat formatAt(const QTextDocument &doc, const QString &text)
-{
-    const int at = int(doc.toPlainText().indexOf(text));
-    EXPECT_GE(at, 0) << text.toStdString();
-    QTextCursor cursor(const_cast<QTextDocument *>(&doc));
-    cursor.setPosition(at + 1);
-    return cursor.charFormat();
-}
-
-QStringList listedBlocks(const QTextDocument &doc)
-{
-    QStringList out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b.textList())
-            out << b.text();
-    }
-    return out;
 }
 
 } // namespace
@@ -61,6 +44,8 @@ TEST(HtmlToRtf, TextOfTagsAndEntities)
         {"a\r\nb\nc", u"abc"},
         {"<html><head><TiTlE>Fejléc</tItLe></head><body>Törzs</body></html>", u"Törzs"},
         {"<title>nincs lezárva", u"nincs lezárva"},
+        {"<STYLE type=\"text/css\">td { color: red; }</style>a<script>if (x<y) z();</SCRIPT>b<style>c", u"ab"},
+        {"a<!-- <b>megjegyzés</b> > -->b<!-- nyitva", u"ab"},
         {"egy<br>kettő<BR/>három<p>négy", u"egy\nkettő\nhárom\nnégy"},
         {"<ul><li>a<li>b</ul>c", u"\na\nb\n\nc"},
         {"<font size=\"3\" color=\"#00ff00\" face=Arial>zöld</font>", u"zöld"},
@@ -81,9 +66,9 @@ TEST(HtmlToRtf, BoldRunAndLessThan)
     QTextDocument doc;
     htmlToRtf("<b>a</b>&lt;b", doc);
     EXPECT_EQ(doc.toPlainText(), QString("a < b"));
-    EXPECT_EQ(formatAt(doc, "a").fontWeight(), QFont::Bold);
-    EXPECT_EQ(formatAt(doc, "<").fontWeight(), QFont::Normal);
-    EXPECT_EQ(formatAt(doc, "b").fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatAtText(doc, "a").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAtText(doc, "<").fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatAtText(doc, "b").fontWeight(), QFont::Normal);
 }
 
 TEST(HtmlToRtf, SizesAreFourPointsAboveTheTags)
@@ -93,26 +78,26 @@ TEST(HtmlToRtf, SizesAreFourPointsAboveTheTags)
     htmlToRtf("<p>kezdet<font size=7>x</font><h1>cím</h1><h4>négy</h4><h7>hét</h7>"
               "<font size=\"2\" color=\"#FF0000\">piros<i>dőlt<u>alá</u></i></font>vége<font size=abc>Q</font>",
               doc, base);
-    EXPECT_EQ(formatAt(doc, "x").fontPointSize(), 34);
-    EXPECT_EQ(formatAt(doc, "cím").fontPointSize(), 16);
-    EXPECT_EQ(formatAt(doc, "négy").fontPointSize(), 19);
-    EXPECT_EQ(formatAt(doc, "hét").fontPointSize(), 31);
-    const QTextCharFormat red = formatAt(doc, "piros");
+    EXPECT_EQ(formatAtText(doc, "x").fontPointSize(), 34);
+    EXPECT_EQ(formatAtText(doc, "cím").fontPointSize(), 16);
+    EXPECT_EQ(formatAtText(doc, "négy").fontPointSize(), 19);
+    EXPECT_EQ(formatAtText(doc, "hét").fontPointSize(), 31);
+    const QTextCharFormat red = formatAtText(doc, "piros");
     EXPECT_EQ(red.fontPointSize(), 13);
     EXPECT_EQ(red.foreground().color(), QColor(255, 0, 0));
-    EXPECT_TRUE(formatAt(doc, "dőlt").fontItalic());
-    EXPECT_TRUE(formatAt(doc, "alá").fontUnderline());
-    EXPECT_EQ(formatAt(doc, "alá").foreground().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(formatAtText(doc, "dőlt").fontItalic());
+    EXPECT_TRUE(formatAtText(doc, "alá").fontUnderline());
+    EXPECT_EQ(formatAtText(doc, "alá").foreground().color(), QColor(255, 0, 0));
     // After </FONT> the font pushed before it comes back: base size + 4.
-    const QTextCharFormat after = formatAt(doc, "vége");
+    const QTextCharFormat after = formatAtText(doc, "vége");
     EXPECT_EQ(after.fontPointSize(), base.pointSizeF() + 4);
     EXPECT_FALSE(after.foreground().color() == QColor(255, 0, 0));
-    EXPECT_EQ(formatAt(doc, "Q").fontPointSize(), base.pointSizeF() + 4);
+    EXPECT_EQ(formatAtText(doc, "Q").fontPointSize(), base.pointSizeF() + 4);
     // Text before the first tag keeps the control's font.
-    EXPECT_EQ(formatAt(doc, "kezdet").fontPointSize(), base.pointSizeF() + 4); // <p> came first
+    EXPECT_EQ(formatAtText(doc, "kezdet").fontPointSize(), base.pointSizeF() + 4); // <p> came first
     QTextDocument bare;
     htmlToRtf("csupasz", bare, base);
-    EXPECT_EQ(formatAt(bare, "csupasz").fontPointSize(), base.pointSizeF());
+    EXPECT_EQ(formatAtText(bare, "csupasz").fontPointSize(), base.pointSizeF());
 }
 
 TEST(HtmlToRtf, UnbalancedAndUnclosedTagsDoNotBreakTheStack)
@@ -120,19 +105,19 @@ TEST(HtmlToRtf, UnbalancedAndUnclosedTagsDoNotBreakTheStack)
     QTextDocument doc;
     htmlToRtf("</font></h3></font><b>félkövér<font size=6>nagy<h2>cím", doc);
     EXPECT_EQ(doc.toPlainText(), QString("félkövérnagycím"));
-    EXPECT_EQ(formatAt(doc, "nagy").fontPointSize(), 26);
-    EXPECT_EQ(formatAt(doc, "cím").fontPointSize(), 16);
-    EXPECT_EQ(formatAt(doc, "cím").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAtText(doc, "nagy").fontPointSize(), 26);
+    EXPECT_EQ(formatAtText(doc, "cím").fontPointSize(), 16);
+    EXPECT_EQ(formatAtText(doc, "cím").fontWeight(), QFont::Bold);
 }
 
 TEST(HtmlToRtf, BulletsCoverTheListItemsOnly)
 {
     QTextDocument doc;
     htmlToRtf("<p>Adagolás:<ul><li>reggel</li><li>este</li></ul>Utána", doc);
-    EXPECT_EQ(listedBlocks(doc), QStringList({"reggel", "este"}));
+    EXPECT_EQ(listedParagraphs(doc), QStringList({"reggel", "este"}));
     // Two lists are two lists.
     htmlToRtf("<ul><li>a</ul>köz<ul><li>b<li>c</ul>", doc);
-    EXPECT_EQ(listedBlocks(doc), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(listedParagraphs(doc), QStringList({"a", "b", "c"}));
     QSet<QTextList *> lists;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b.textList())
@@ -149,7 +134,7 @@ TEST(HtmlToRtf, NestedListsKeepTheirText)
     for (const char *word : {"a", "b", "c", "d", "e"})
         EXPECT_TRUE(text.contains(word)) << word;
     // The inner </UL> ends the bullet mode: "d" is no longer bulleted.
-    EXPECT_EQ(listedBlocks(doc), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(listedParagraphs(doc), QStringList({"a", "b", "c"}));
 }
 
 TEST(HtmlToRtf, RunsOfTheSameFormatMerge)

@@ -3,6 +3,7 @@
 #include "shell/printing/htmltortf.h"
 #include "shell/printing/pageprint.h"
 #include "shell/printing/rtfreader.h"
+#include "support/printfixture.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavrex;
+using tavrex::test::installShippedReports;
 using tavrex::test::readFile;
 using tavrex::test::todaysDiary;
 using tavrex::test::writeFile;
@@ -31,17 +33,6 @@ const char *kPage = R"(<html><head><meta charset="utf-8"><title>Ablak címe</tit
 <p><b>Napi adagja</b> harom kapszula, &Aacute;rv&iacute;ztűr&#337; t&uuml;k&ouml;rf&uacute;r&oacute; g&eacute;p, &#336;RS&EACUTE;G.
 <ul><li>reggel</li><li>este</li></ul>Utolso sor.
 </body></html>)";
-
-// The shipped report files in the work folder, as the main window copies them.
-void installReports()
-{
-    QDir(printReportsDir()).removeRecursively();
-    QFile::remove(printRtfPath());
-    QDir().mkpath(printReportsDir());
-    const QDir shipped(QStringLiteral(TAVREX_SOURCE_DIR "/resources/reports"));
-    for (const QString &name : shipped.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(shipped.filePath(name), printReportsDir() + name)) << name.toStdString();
-}
 
 QString writePage(const QString &name, const QString &html)
 {
@@ -85,7 +76,7 @@ void expectInOrder(const QString &pageText, const QStringList &parts)
 
 TEST(PagePrint, PageToPdfHasHeaderTitleBodyAndFooterInOrder)
 {
-    installReports();
+    installShippedReports();
     writeFile(printHeaderPath(), kHeaderRtf);
     const QString page = writePage("printPage.htm", QString::fromUtf8(kPage));
 
@@ -131,7 +122,7 @@ TEST(PagePrint, PageToPdfHasHeaderTitleBodyAndFooterInOrder)
 
 TEST(PagePrint, LongPagesFlowOverPagesWithTheFooterOnEach)
 {
-    installReports();
+    installShippedReports();
     writeFile(printHeaderPath(), kHeaderRtf);
     QString html = "<h1>HOSSZU OLDAL</h1>";
     for (int i = 1; i <= 150; ++i)
@@ -158,7 +149,7 @@ TEST(PagePrint, LongPagesFlowOverPagesWithTheFooterOnEach)
 
 TEST(PagePrint, WithoutHeaderAndFooterFilesTheBandsAreHidden)
 {
-    installReports();
+    installShippedReports();
     QFile::remove(printFooterPath());
     ASSERT_FALSE(QFile::exists(printHeaderPath()));
     const ReportVariables vars = printVariables("{\\rtf1 x}");
@@ -195,7 +186,7 @@ TEST(PagePrint, BadHeaderFilesPrintWithoutHeaderAndSaySoInTheDiary)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        installReports();
+        installShippedReports();
         writeFile(printHeaderPath(), c.content);
         QTextDocument richText;
         auto report = preparePagePrint(writePage("bad.htm", "<h1>CIM</h1>torzs"), richText);
@@ -214,7 +205,7 @@ TEST(PagePrint, BadHeaderFilesPrintWithoutHeaderAndSaySoInTheDiary)
 
 TEST(PagePrint, NothingIsPreparedWithoutPageOrTemplate)
 {
-    installReports();
+    installShippedReports();
     QTextDocument richText;
     EXPECT_FALSE(preparePagePrint(tempDir() + "missing.htm", richText));
     EXPECT_FALSE(preparePagePrint(QString(), richText));
@@ -238,7 +229,7 @@ TEST(PagePrint, BadTemplatesAreErrors)
     };
     for (const char *t : templates) {
         SCOPED_TRACE(t);
-        installReports();
+        installShippedReports();
         writeFile(printTemplatePath(), t);
         QTextDocument richText;
         EXPECT_THROW(preparePagePrint(writePage("t.htm", "x"), richText), PrintError);
@@ -247,7 +238,7 @@ TEST(PagePrint, BadTemplatesAreErrors)
 
 TEST(PagePrint, HeaderForEditingCopiesTheDefaultOnce)
 {
-    installReports();
+    installShippedReports();
     ASSERT_FALSE(QFile::exists(printHeaderPath()));
     EXPECT_EQ(headerForEditing(), printHeaderPath());
     EXPECT_EQ(readFile(printHeaderPath()), readFile(printDefaultHeaderPath()));
@@ -282,7 +273,7 @@ TEST(PagePrint, LibreOfficeReadsTheSameText)
         office = QStandardPaths::findExecutable("soffice");
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    installReports();
+    installShippedReports();
     QTextDocument richText;
     ASSERT_TRUE(preparePagePrint(writePage("office.htm", QString::fromUtf8(kPage)), richText));
     QTemporaryDir out;

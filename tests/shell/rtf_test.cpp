@@ -1,6 +1,7 @@
 #include "shell/printing/htmltortf.h"
 #include "shell/printing/rtfreader.h"
 #include "shell/printing/rtfwriter.h"
+#include "support/printfixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -11,29 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace tavrex;
-
-namespace {
-
-QTextCharFormat formatAt(const QTextDocument &doc, const QString &text)
-{
-    const int at = int(doc.toPlainText().indexOf(text));
-    EXPECT_GE(at, 0) << text.toStdString();
-    QTextCursor cursor(const_cast<QTextDocument *>(&doc));
-    cursor.setPosition(at + 1);
-    return cursor.charFormat();
-}
-
-QStringList listedBlocks(const QTextDocument &doc)
-{
-    QStringList out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b.textList())
-            out << b.text();
-    }
-    return out;
-}
-
-} // namespace
+using tavrex::test::formatAtText;
+using tavrex::test::listedParagraphs;
 
 TEST(RtfWriter, RoundTripKeepsTextRunsAndBullets)
 {
@@ -53,14 +33,14 @@ TEST(RtfWriter, RoundTripKeepsTextRunsAndBullets)
     QString error;
     ASSERT_TRUE(readRtf(rtf, back, &error)) << error.toStdString();
     EXPECT_EQ(back.toPlainText(), page.toPlainText());
-    EXPECT_EQ(formatAt(back, "tükörfúró").fontWeight(), QFont::Bold);
-    EXPECT_EQ(formatAt(back, "Árvíz").fontWeight(), QFont::Normal);
-    EXPECT_EQ(formatAt(back, "Cím").fontPointSize(), 16);
-    EXPECT_EQ(formatAt(back, "kék").fontPointSize(), 22);
-    EXPECT_EQ(formatAt(back, "kék").foreground().color(), QColor(0x1E, 0x90, 0xFF));
-    EXPECT_TRUE(formatAt(back, "alá").fontUnderline());
-    EXPECT_EQ(formatAt(back, "Cím").fontFamilies().toStringList(), QStringList{defaultPrintFont().family()});
-    EXPECT_EQ(listedBlocks(back), QStringList({"első", "második"}));
+    EXPECT_EQ(formatAtText(back, "tükörfúró").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAtText(back, "Árvíz").fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatAtText(back, "Cím").fontPointSize(), 16);
+    EXPECT_EQ(formatAtText(back, "kék").fontPointSize(), 22);
+    EXPECT_EQ(formatAtText(back, "kék").foreground().color(), QColor(0x1E, 0x90, 0xFF));
+    EXPECT_TRUE(formatAtText(back, "alá").fontUnderline());
+    EXPECT_EQ(formatAtText(back, "Cím").fontFamilies().toStringList(), QStringList{defaultPrintFont().family()});
+    EXPECT_EQ(listedParagraphs(back), QStringList({"első", "második"}));
 }
 
 TEST(RtfReader, ReadsWhatWordProcessorsWrite)
@@ -94,14 +74,14 @@ TEST(RtfReader, ReadsWhatWordProcessorsWrite)
     EXPECT_EQ(lines[4], QString::fromUtf16(u"\u2014\u00A0\u2013\u201C\u201D\u2022"));
     EXPECT_EQ(doc.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(doc.begin().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    EXPECT_EQ(formatAt(doc, "Kov").fontWeight(), QFont::Bold);
-    EXPECT_EQ(formatAt(doc, "Kov").fontPointSize(), 14);
-    EXPECT_EQ(formatAt(doc, "Kov").fontFamilies().toStringList(), QStringList{"Calibri"});
-    EXPECT_EQ(formatAt(doc, "café").fontFamilies().toStringList(), QStringList{"Times New Roman"});
-    EXPECT_EQ(formatAt(doc, "piros").foreground().color(), QColor(255, 0, 0));
-    EXPECT_FALSE(formatAt(doc, "x").foreground().color() == QColor(255, 0, 0));
-    EXPECT_TRUE(formatAt(doc, "link").fontUnderline());
-    EXPECT_EQ(listedBlocks(doc), QStringList{"tétel"});
+    EXPECT_EQ(formatAtText(doc, "Kov").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAtText(doc, "Kov").fontPointSize(), 14);
+    EXPECT_EQ(formatAtText(doc, "Kov").fontFamilies().toStringList(), QStringList{"Calibri"});
+    EXPECT_EQ(formatAtText(doc, "café").fontFamilies().toStringList(), QStringList{"Times New Roman"});
+    EXPECT_EQ(formatAtText(doc, "piros").foreground().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(formatAtText(doc, "x").foreground().color() == QColor(255, 0, 0));
+    EXPECT_TRUE(formatAtText(doc, "link").fontUnderline());
+    EXPECT_EQ(listedParagraphs(doc), QStringList{"tétel"});
 }
 
 TEST(RtfReader, ReadsPngPictures)

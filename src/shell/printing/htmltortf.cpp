@@ -178,6 +178,12 @@ private:
     qsizetype tag(QStringView src, qsizetype at)
     {
         const qsizetype n = src.size();
+        // A comment is one tag, whatever it holds.
+        if (src.mid(at, 4) == QLatin1String("<!--")) {
+            const qsizetype end = src.indexOf(QLatin1String("-->"), at + 4);
+            startRun();
+            return end < 0 ? n : end + 3;
+        }
         qsizetype i = at + 1;
         while (i < n && !isBlank(src[i]) && src[i] != u'>' && src[i] != u'<')
             ++i;
@@ -189,7 +195,12 @@ private:
         while (i < n && src[i] != u'>' && src[i] != u'<')
             ++i;
         const QStringView attributes = src.mid(attrStart, i - attrStart);
-        const qsizetype next = (i < n && src[i] == u'>') ? i + 1 : i;
+        qsizetype next = (i < n && src[i] == u'>') ? i + 1 : i;
+        // Style sheets and scripts are not text of the page.
+        if (name == u"STYLE" || name == u"SCRIPT") {
+            const qsizetype close = src.indexOf(QString(QStringLiteral("</") + name), next, Qt::CaseInsensitive);
+            next = close < 0 ? n : close;
+        }
         apply(name, attributes);
         startRun();
         return next;

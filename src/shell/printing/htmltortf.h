@@ -4,8 +4,8 @@
 // printentities.h; entities outside the table that the database text uses
 // ("&AACUTE;", "&#336;") and numeric references of Windows-1250 characters
 // are read too, any other entity stays as text. Every other tag is dropped,
-// CR and LF of the source are dropped, blanks are kept as they are. Linear
-// in the input.
+// with what STYLE and SCRIPT elements and comments hold; CR and LF of the
+// source are dropped, blanks are kept as they are. Linear in the input.
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -39,7 +39,8 @@ struct ConvertedHtml {
     QVector<HtmlFormatRun> runs;
 };
 
-// The text and runs of an HTML page: the first <TITLE>…</TITLE> removed, the
+// The text and runs of an HTML page: the first <TITLE>…</TITLE>, style
+// sheets, scripts and comments removed, the
 // tags applied, "@#L", "@#G", "@#E" turned into " < ", " > ", " = ". Runs of
 // the same format that follow each other are merged.
 ConvertedHtml convertHtml(const QString &html, const QFont &baseFont = defaultPrintFont());
