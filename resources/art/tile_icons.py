@@ -135,6 +135,18 @@ def drawings():
         f'<path d="M15.5 37 H32.5 M15.5 40.5 H28" stroke="{INK}" stroke-width="1.3" opacity="0.6" '
         f'stroke-linecap="round"/>',
     ])
+    out["pencil"] = ("a pencil writing on a sheet", [
+        f'<path d="M8 6 H30 L36 12 V42 H8 Z" fill="url(#paper)" stroke="{INK}" stroke-width="1.4" '
+        f'stroke-linejoin="round"/>',
+        f'<path d="M12 14 H28 M12 19 H30 M12 24 H24" stroke="{INK}" stroke-width="1.3" opacity="0.6" '
+        f'stroke-linecap="round"/>',
+        f'<path d="M19 37 L21 29 L38 12 L44 18 L27 35 Z" fill="url(#amber)" stroke="{INK}" stroke-width="1.4" '
+        f'stroke-linejoin="round"/>',
+        f'<path d="M38 12 L41 9 L47 15 L44 18 Z" fill="url(#red)" stroke="{INK}" stroke-width="1.4" '
+        f'stroke-linejoin="round"/>',
+        f'<path d="M19 37 L21 29 L27 35 Z" fill="#f3d9b1" stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>',
+        f'<path d="M19 37 L20 33 L23 36 Z" fill="{INK}"/>',
+    ])
     return out
 
 

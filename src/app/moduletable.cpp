@@ -96,7 +96,7 @@ std::vector<ModuleConnection> makeTable()
             return main && main->hasPatientLogHandler();
         }),
         // The page viewer.
-        row("page viewer", "printHook", "printing", Open, [] { return bool(TfrmBrowser::printHook()); }),
+        row("page viewer", "printHook", "printing", Wired, [] { return bool(TfrmBrowser::printHook()); }),
         row("page viewer", "patientLogPanelFactory", "patient-log analysis panel", Open,
             [] { return bool(TfrmBrowser::patientLogPanelFactory()); }),
         // Local-link commands.

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/wiring/printing.h"
+
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
@@ -194,6 +196,7 @@ void registerModules(StartupHooks &hooks)
     // The shut-down steps are registered in shutdownHooks() (core/lifecycle.h)
     // by the modules that own them (offers client, update).
     hooks.createDataModule = createDataModule;
+    wirePrinting();
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
