@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/wiring/update.h"
+
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
@@ -188,6 +190,7 @@ void registerModules(StartupHooks &hooks)
         reportAdvertClick(link, readKeyString(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\QMT\\Tavrex\\"),
                                               QStringLiteral("StampNumber"), QString()));
     });
+    wireUpdate();
 }
 
 int runStartup(QApplication &app)

@@ -1,0 +1,16 @@
+#pragma once
+// Wiring of the program update and the usage statistics: the update run as
+// the shut-down step, the application's active time, and the drug window's
+// typed texts, tiles and grid clicks feeding the statistics.
+namespace tavrex {
+
+class TfrmGy;
+
+void wireUpdate();
+
+// The drug window's statistics: every change of the search box text, the
+// uses of its tiles (and of the grid cells that run them), and the SPC views
+// of the drug grid with their TTT code.
+void attachDrugWindowStatistics(TfrmGy &window);
+
+} // namespace tavrex
