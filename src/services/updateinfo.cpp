@@ -97,7 +97,8 @@ SystemData currentSystemData()
 QString otherStampNumbers(const QString &stampNumbers, const QString &currentStamp)
 {
     QString list = stampNumbers.trimmed();
-    list.remove(QLatin1Char(';') + currentStamp + QLatin1Char(';'));
+    // The neighbours keep their separator: "1;2;3;" without 2 is "1;3;", not "13;".
+    list.replace(QLatin1Char(';') + currentStamp + QLatin1Char(';'), QStringLiteral(";"));
     list.replace(QStringLiteral(";;"), QStringLiteral(";"));
     return list;
 }

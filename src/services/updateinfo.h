@@ -29,8 +29,8 @@ SystemData currentSystemData();
 // any other combination).
 QString windowsOsName(int platformId, int major, int minor);
 
-// The trimmed stamp-number list with ";" + current + ";" removed and ";;"
-// collapsed to ";".
+// The trimmed stamp-number list ("a;b;c;") with ";" + current + ";" taken
+// out (its neighbours stay apart) and ";;" collapsed to ";".
 QString otherStampNumbers(const QString &stampNumbers, const QString &currentStamp);
 
 // The fields in their order (an empty value becomes "_"), from the settings
