@@ -12,6 +12,7 @@
 #include "core/runoptions.h"
 #include "core/settings.h"
 #include "drugs/drugdock.h"
+#include "drugs/eligibility.h"
 #include "services/webservices.h"
 #include "shell/advertbanner.h"
 #include "shell/frmmain.h"
@@ -118,6 +119,12 @@ void runModal(QWidget *window)
         window->removeEventFilter(&watcher);
 }
 
+QString patientLogUnavailableText()
+{
+    return QCoreApplication::translate("Tfrmload",
+                                       "A betegforgalmi napló elemzése ebben a programváltozatban még nem érhető el.");
+}
+
 void skipLoadSteps(int count)
 {
     for (int i = 0; i < count; ++i)
@@ -144,8 +151,8 @@ StartupModules &modules()
 void createDataModule()
 {
     Tdm::Callbacks callbacks;
-    callbacks.message = [](const QString &text) { QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Tavrex"), text); };
-    callbacks.errorBox = [](const QString &text) { QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tavrex"), text); };
+    callbacks.message = [](const QString &text) { startupUi().information(text); };
+    callbacks.errorBox = [](const QString &text) { startupUi().errorBox(text); };
     callbacks.importProgress = [](const QString &table, int index, int count) {
         auto &window = modules().importWindow;
         if (!window)
@@ -169,6 +176,17 @@ StartupHooks &startupHooks()
     return hooks;
 }
 
+StartupUi &startupUi()
+{
+    static StartupUi ui{
+        [](const QString &text) { QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tavrex"), text); },
+        [](const QString &text) {
+            QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Tavrex"), text);
+        },
+    };
+    return ui;
+}
+
 void registerModules(StartupHooks &hooks)
 {
     // Each module created during start-up wires itself here with one line
@@ -180,6 +198,7 @@ void registerModules(StartupHooks &hooks)
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
+    hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
         if (auto *main = qobject_cast<TfrmMain *>(window))
             main->showTrayIcon();
@@ -187,23 +206,32 @@ void registerModules(StartupHooks &hooks)
     // Window banners report their clicks to the maker's advert service with
     // the current stamp number.
     setAdvertClickReporter([](const QString &link) {
-        reportAdvertClick(link, readKeyString(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\QMT\\Tavrex\\"),
-                                              QStringLiteral("StampNumber"), QString()));
+        reportAdvertClick(link, storedStampNumber());
     });
     wireUpdate();
 }
 
+void freeStartupModules()
+{
+    modules() = StartupModules();
+}
+
 int runStartup(QApplication &app)
+{
+    return runStartup(app, app.arguments().mid(1));
+}
+
+int runStartup(QApplication &app, const QStringList &parameters)
 {
     // 1. Folders and defaults.
     app.setQuitOnLastWindowClosed(false);
     tempDir();
-    diaryDir();
+    ensureDiaryDir();
     RunState &state = runState();
     state = RunState();
 
     // 2. Switches.
-    state.options = parseRunOptions(app.arguments().mid(1));
+    state.options = parseRunOptions(parameters);
     applySettingSwitches(state.options);
 
     // 4. Install run or normal run.
@@ -228,6 +256,11 @@ int runStartup(QApplication &app)
                                           loader.installProgress(), {});
         writeDiary(QStringLiteral("install > newProgram = ") + run.newProgram + QStringLiteral(", started = ")
                    + flag(run.launched));
+        if (!run.result.ok && !run.result.errorMessage.isEmpty()) {
+            loader.close();
+            startupUi().errorBox(run.result.errorMessage);
+            return 1;
+        }
         return 0;
     }
     loader.loadIntroPage();
@@ -250,10 +283,12 @@ int runStartup(QApplication &app)
     // 9. Only the patient-log analysis.
     if (state.options.testInteraction) {
         loader.close();
-        if (patientLogWindow)
+        if (patientLogWindow) {
             runModal(patientLogWindow);
-        else
+        } else {
             writeDiary(QStringLiteral("start > TESTINTERACTION: the patient-log analysis window is not available"));
+            startupUi().information(patientLogUnavailableText());
+        }
         delete patientLogWindow;
         modules() = StartupModules();
         return 0;
@@ -286,8 +321,7 @@ int runStartup(QApplication &app)
         if (hooks.startButtonHint)
             hooks.startButtonHint(mainWindow);
         if (hooks.loadDoctorSpecialties)
-            hooks.loadDoctorSpecialties(readKeyString(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\QMT\\Tavrex\\"),
-                                                      QStringLiteral("StampNumber"), QString()));
+            hooks.loadDoctorSpecialties(storedStampNumber());
     };
 
     // 3. The main window is shown (and on the task bar) unless it starts in the tray.

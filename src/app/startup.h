@@ -36,16 +36,32 @@ struct StartupHooks {
     // Start button of the loading window: the diagnosis window's start-up
     // hint when the main window's first tab is still active.
     std::function<void(QMainWindow *)> startButtonHint;
-    // Sets the current doctor from a stamp number.
+    // Sets the current doctor from a stamp number (the start button; the
+    // settings page calls it again whenever the stamp number changes).
     std::function<void(const QString &stampNumber)> loadDoctorSpecialties;
 };
 
 StartupHooks &startupHooks();
 
+// How start-up talks to the user outside the windows: the error box and the
+// information box (message boxes unless a test replaces them).
+struct StartupUi {
+    std::function<void(const QString &text)> errorBox;
+    std::function<void(const QString &text)> information;
+};
+StartupUi &startupUi();
+
 // Wires every module that is part of the build into the hooks (one line each).
 void registerModules(StartupHooks &hooks);
 
-// Runs the whole start-up and the message loop; returns the exit code.
+// Frees the modules start-up made (the data module); runStartup() does it
+// when the message loop ends.
+void freeStartupModules();
+
+// Runs the whole start-up and the message loop; returns the exit code
+// (1 when an install run could not write its target).
 int runStartup(QApplication &app);
+// The same with the command-line parameters given (without the program name).
+int runStartup(QApplication &app, const QStringList &parameters);
 
 } // namespace tavrex

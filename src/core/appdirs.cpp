@@ -46,9 +46,18 @@ QString tempDir()
 
 QString diaryDir()
 {
+    static bool made = false;
     const QString dir = tempDir() + QStringLiteral("Diary/");
-    QDir().mkpath(dir);
+    if (!made) {
+        made = true;
+        QDir().mkpath(dir);
+    }
     return dir;
+}
+
+void ensureDiaryDir()
+{
+    QDir().mkpath(diaryDir());
 }
 
 } // namespace tavrex

@@ -13,8 +13,11 @@ void setProgramDir(const QString &dir);
 // Per-user work folder: AppData + "Tavrex/TEMP/", created (with its parents) on
 // every call; creation errors are ignored.
 QString tempDir();
-// tempDir() + "Diary/", created on every call; creation errors are ignored.
+// tempDir() + "Diary/". It is made at start (the first call, or
+// ensureDiaryDir()); a folder deleted while the program runs stays deleted,
+// and the diary lines written meanwhile are lost. Creation errors are ignored.
 QString diaryDir();
+void ensureDiaryDir();
 
 // Appends a trailing '/' unless the text already ends with '/' or '\\'.
 QString withTrailingSlash(const QString &path);

@@ -1,11 +1,14 @@
 #include "core/jetsql.h"
 
+#include "core/textutil.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -324,9 +327,10 @@ struct CaseTable {
     {
         for (char32_t c = 0; c < Size; ++c) {
             const QString s{QChar(char16_t(c))};
-            const QString u = s.toUpper();
             const QString l = s.toLower();
-            upper[c] = u.size() == 1 && !u[0].isSurrogate() ? u[0].unicode() : NoMapping;
+            // Upper-casing is the program's own (one character for one; a
+            // letter whose capital the code page lacks, like ß, stays).
+            upper[c] = upperChar(QChar(char16_t(c))).unicode();
             lower[c] = l.size() == 1 && !l[0].isSurrogate() ? l[0].unicode() : NoMapping;
         }
     }
@@ -399,7 +403,7 @@ void changeCase(sqlite3_context *ctx, sqlite3_value *v, bool upper)
         return;
     }
     const QString s = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
-    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    const QByteArray out = (upper ? upperText(s) : s.toLower()).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -521,6 +525,26 @@ void nzFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_value(ctx, argv[1]);
     else
         sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
+// a & b & ...: Jet's concatenation takes Null for empty text; only when
+// every operand is Null is the result Null.
+void concatFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    std::string out;
+    bool any = false;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            continue;
+        any = true;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+        if (p)
+            out.append(p, size_t(sqlite3_value_bytes(argv[i])));
+    }
+    if (!any)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 // Val: the number at the start of the text, spaces ignored; 0 without one.
@@ -719,10 +743,12 @@ public:
     {
         dropTrailingSemicolons();
         tokenRewrites();
+        concatenations();
         literalComparisons();
+        literalColumns();
         dropStarAliases();
-        moveTopToLimit();
         selectInto();
+        moveTopToLimit();
         dropTempTable();
         moveOrderByBeforeUnion();
         // Runs of blanks (left where tokens were removed) become one.
@@ -829,10 +855,6 @@ private:
         };
         for (size_t i = 0; i < tok.size(); ++i) {
             Token &t = tok[i];
-            if (t.kind == Token::Op && t.text == QLatin1String("&")) {
-                t.text = QStringLiteral("||");
-                continue;
-            }
             if (t.kind != Token::Ident)
                 continue;
             const size_t p = prev(i);
@@ -889,14 +911,221 @@ private:
         return tok.size();
     }
 
-    void moveTopToLimit()
+    // Index of the token closing the bracket opened at i (or the end).
+    size_t closingBracket(size_t i) const
     {
-        std::vector<std::pair<size_t, QString>> limits;
+        int depth = 0;
+        for (size_t k = i; k < tok.size(); ++k) {
+            if (isOp(k, "("))
+                ++depth;
+            else if (isOp(k, ")") && --depth == 0)
+                return k;
+        }
+        return tok.size();
+    }
+    size_t openingBracket(size_t i) const
+    {
+        int depth = 0;
+        for (size_t k = i + 1; k-- > 0;) {
+            if (isOp(k, ")"))
+                ++depth;
+            else if (isOp(k, "(") && --depth == 0)
+                return k;
+        }
+        return size_t(-1);
+    }
+
+    bool isKeyword(size_t i) const
+    {
+        static const char *const words[] = {"select", "from", "where", "and", "or", "not", "as", "like", "is",
+                                            "in", "between", "then", "else", "when", "case", "end", "on",
+                                            "order", "group", "by", "having", "union", "into", "distinct",
+                                            "all", "top", "percent", "asc", "desc", "join", "inner", "outer",
+                                            "mod", "set", "values", "with"};
+        if (i >= tok.size() || tok[i].kind != Token::Ident)
+            return false;
+        for (const char *w : words)
+            if (is(i, w))
+                return true;
+        return false;
+    }
+    bool isArithmetic(size_t i) const
+    {
+        return isOp(i, "+") || isOp(i, "-") || isOp(i, "*") || isOp(i, "/") || isOp(i, "\\") || isOp(i, "^")
+               || is(i, "mod");
+    }
+    // A token that can end an operand: a name, a literal or a closing bracket.
+    bool endsOperand(size_t i) const
+    {
+        if (i >= tok.size())
+            return false;
+        const Token &t = tok[i];
+        if (t.kind == Token::Ident)
+            return !isKeyword(i);
+        return t.kind == Token::String || t.kind == Token::Number || t.kind == Token::Bracket || isOp(i, ")");
+    }
+
+    // Last token of the operand that starts after position i (arithmetic
+    // binds tighter than '&').
+    size_t operandEnd(size_t i) const
+    {
+        size_t j = next(i);
+        for (;;) {
+            while (isOp(j, "-") || isOp(j, "+"))
+                j = next(j);
+            if (j >= tok.size())
+                return tok.size() - 1;
+            if (isOp(j, "(")) {
+                j = closingBracket(j);
+            } else if (tok[j].kind == Token::Ident && isOp(next(j), "(")) {
+                j = closingBracket(next(j));
+            } else {
+                while ((tok[j].kind == Token::Ident || tok[j].kind == Token::Bracket) && isOp(next(j), ".")
+                       && next(next(j)) < tok.size())
+                    j = next(next(j));
+            }
+            if (j >= tok.size())
+                return tok.size() - 1;
+            const size_t after = next(j);
+            if (!isArithmetic(after))
+                return j;
+            j = next(after);
+        }
+    }
+    // First token of the operand that ends before position i.
+    size_t operandStart(size_t i) const
+    {
+        size_t j = prev(i);
+        for (;;) {
+            if (j == size_t(-1))
+                return 0;
+            if (isOp(j, ")")) {
+                j = openingBracket(j);
+                if (j == size_t(-1))
+                    return 0;
+                const size_t name = prev(j);
+                if (name != size_t(-1) && tok[name].kind == Token::Ident && !isKeyword(name))
+                    j = name;
+            }
+            while (prev(j) != size_t(-1) && isOp(prev(j), ".") && prev(prev(j)) != size_t(-1))
+                j = prev(prev(j));
+            const size_t before = prev(j);
+            if (before == size_t(-1) || !isArithmetic(before))
+                return j;
+            if (!endsOperand(prev(before)))
+                return (isOp(before, "-") || isOp(before, "+")) ? before : j;
+            j = prev(before);
+        }
+    }
+
+    // a & b & c -> jet_concat(a, b, c): Jet's '&' takes Null for empty text.
+    void concatenations()
+    {
+        for (size_t i = 0; i < tok.size(); ++i) {
+            if (!isOp(i, "&"))
+                continue;
+            const size_t first = operandStart(i);
+            size_t amp = i;
+            size_t last = operandEnd(amp);
+            for (;;) {
+                tok[amp].text = QStringLiteral(",");
+                const size_t after = next(last);
+                if (!isOp(after, "&"))
+                    break;
+                amp = after;
+                last = operandEnd(amp);
+            }
+            tok.insert(tok.begin() + qsizetype(last) + 1, Token{Token::Op, QStringLiteral(")")});
+            tok.insert(tok.begin() + qsizetype(first), Token{Token::Op, QStringLiteral("(")});
+            tok.insert(tok.begin() + qsizetype(first), Token{Token::Ident, QStringLiteral("jet_concat")});
+            i = last + 2;
+        }
+    }
+
+    // Position of the first token after SELECT [DISTINCT|ALL] [TOP n [PERCENT]].
+    size_t selectListStart(size_t select) const
+    {
+        size_t j = next(select);
+        if (is(j, "distinct") || is(j, "all"))
+            j = next(j);
+        if (is(j, "top") && next(j) < tok.size() && tok[next(j)].kind == Token::Number) {
+            j = next(next(j));
+            if (is(j, "percent"))
+                j = next(j);
+        }
+        return j;
+    }
+
+    // The select list's items: [first, last] token ranges at its level.
+    std::vector<std::pair<size_t, size_t>> selectItems(size_t select, size_t *fromAt = nullptr) const
+    {
+        std::vector<std::pair<size_t, size_t>> items;
+        const size_t end = selectEnd(select);
+        size_t start = selectListStart(select);
+        size_t k = start;
+        size_t last = start;
+        while (k < end) {
+            if (is(k, "from") || is(k, "into")) {
+                break;
+            }
+            if (isOp(k, ",")) {
+                if (start < k)
+                    items.emplace_back(start, last);
+                start = next(k);
+                k = start;
+                continue;
+            }
+            if (isOp(k, "("))
+                k = closingBracket(k);
+            last = k;
+            k = next(k);
+        }
+        if (start < k && start < end)
+            items.emplace_back(start, last);
+        if (fromAt)
+            *fromAt = std::min(k, end);
+        return items;
+    }
+
+    // A text literal standing alone as a result column (as in "select
+    // distinct 'A' ... union select 'a' ...") is compared, grouped and made
+    // DISTINCT without regard to case, as a text column is.
+    void literalColumns()
+    {
         for (size_t i = 0; i < tok.size(); ++i) {
             if (!is(i, "select"))
                 continue;
+            for (const auto &[first, last] : selectItems(i)) {
+                if (tok[first].kind != Token::String)
+                    continue;
+                const size_t after = next(first);
+                if (after > last || is(after, "as") || (tok[after].kind == Token::Ident && after == last)
+                    || tok[after].kind == Token::Bracket)
+                    tok[first].text += QStringLiteral(" COLLATE JETNOCASE");
+            }
+        }
+    }
+
+    QString textOf(size_t from, size_t to) const
+    {
+        QString out;
+        for (size_t k = from; k <= to && k < tok.size(); ++k)
+            out += tok[k].text;
+        return out.trimmed();
+    }
+
+    // Jet's TOP n keeps the rows tied with the n-th in the sort order (and
+    // TOP n PERCENT the rounded-up share of the rows, ties included). SQLite
+    // gets a LIMIT that counts those rows with a window rank over the same
+    // rows and sort keys.
+    void moveTopToLimit()
+    {
+        for (size_t i = tok.size(); i-- > 0;) {
+            if (!is(i, "select"))
+                continue;
             size_t j = next(i);
-            if (is(j, "distinct") || is(j, "all"))
+            const bool distinct = is(j, "distinct");
+            if (distinct || is(j, "all"))
                 j = next(j);
             if (!is(j, "top"))
                 continue;
@@ -904,12 +1133,103 @@ private:
             if (n >= tok.size() || tok[n].kind != Token::Number)
                 continue;
             const QString count = tok[n].text;
-            blank(j, n);
-            limits.emplace_back(selectEnd(i), count);
+            const bool percent = is(next(n), "percent");
+            const size_t end = selectEnd(i);
+            size_t from = end;
+            const auto items = selectItems(i, &from);
+            // ORDER BY of this SELECT.
+            size_t order = end;
+            int depth = 0;
+            for (size_t k = from; k < end; ++k) {
+                if (isOp(k, "("))
+                    ++depth;
+                else if (isOp(k, ")"))
+                    --depth;
+                else if (depth == 0 && is(k, "order") && is(next(k), "by")) {
+                    order = k;
+                    break;
+                }
+            }
+            blank(j, percent ? next(n) : n);
+            const size_t lastToken = prev(end);
+            if (lastToken == size_t(-1))
+                continue;
+            if (order == end && !percent) {
+                tok[lastToken].text += QStringLiteral(" LIMIT ") + count + QLatin1Char(' ');
+                continue;
+            }
+            if (from >= end || items.empty()) {
+                if (!percent)
+                    tok[lastToken].text += QStringLiteral(" LIMIT ") + count + QLatin1Char(' ');
+                continue;
+            }
+            // Result column expressions and aliases, for ORDER BY terms that name them.
+            QStringList expressions;
+            QHash<QString, QString> aliases;
+            for (const auto &[first, last] : items) {
+                size_t exprLast = last;
+                const size_t p = prev(last);
+                if (first != last && (tok[last].kind == Token::Ident || tok[last].kind == Token::Bracket)
+                    && (is(p, "as") || endsOperand(p)) && !isOp(p, ".")) {
+                    exprLast = is(p, "as") ? prev(p) : p;
+                    QString alias = tok[last].text;
+                    if (alias.startsWith(QLatin1Char('[')))
+                        alias = alias.mid(1, alias.size() - 2);
+                    aliases.insert(alias.toLower(), textOf(first, exprLast));
+                }
+                expressions.append(textOf(first, exprLast));
+            }
+            QStringList keys, keyOrder;
+            if (order < end) {
+                size_t termStart = next(next(order));
+                for (size_t k = termStart; k <= end; ++k) {
+                    if (k < end && isOp(k, "(")) {
+                        k = closingBracket(k);
+                        continue;
+                    }
+                    if (k < end && !isOp(k, ","))
+                        continue;
+                    size_t termEnd = prev(k);
+                    QString direction;
+                    if (is(termEnd, "desc") || is(termEnd, "asc")) {
+                        direction = QLatin1Char(' ') + tok[termEnd].text;
+                        termEnd = prev(termEnd);
+                    }
+                    QString expr = textOf(termStart, termEnd);
+                    if (termStart == termEnd && tok[termStart].kind == Token::Number) {
+                        const int pos = tok[termStart].text.toInt();
+                        if (pos >= 1 && pos <= expressions.size())
+                            expr = expressions.at(pos - 1);
+                    } else if (termStart == termEnd) {
+                        QString name = tok[termStart].text;
+                        if (name.startsWith(QLatin1Char('[')))
+                            name = name.mid(1, name.size() - 2);
+                        expr = aliases.value(name.toLower(), expr);
+                    }
+                    const QString key = QStringLiteral("jet_k") + QString::number(keys.size() + 1);
+                    keys.append(expr + QStringLiteral(" AS ") + key);
+                    keyOrder.append(key + direction);
+                    termStart = next(k);
+                }
+            }
+            QString rows = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString())
+                           + textOf(items.front().first, items.back().second);
+            if (!keys.isEmpty())
+                rows += QStringLiteral(", ") + keys.join(QStringLiteral(", "));
+            rows += QLatin1Char(' ') + textOf(from, order < end ? order - 1 : end - 1);
+            const QString rank = keyOrder.isEmpty()
+                                     ? QStringLiteral("row_number() OVER ()")
+                                     : QStringLiteral("rank() OVER (ORDER BY ") + keyOrder.join(QStringLiteral(", "))
+                                           + QLatin1Char(')');
+            QString limit = QStringLiteral(" LIMIT (SELECT count(*) FROM (SELECT ") + rank + QStringLiteral(" AS jet_rank");
+            if (percent)
+                limit += QStringLiteral(", count(*) OVER () AS jet_total");
+            limit += QStringLiteral(" FROM (") + rows + QStringLiteral(")) WHERE ");
+            limit += percent ? QStringLiteral("jet_rank - 1 < jet_total * ") + count + QStringLiteral(" / 100.0")
+                             : QStringLiteral("jet_rank <= ") + count;
+            limit += QStringLiteral(") ");
+            tok[lastToken].text += limit;
         }
-        for (auto it = limits.rbegin(); it != limits.rend(); ++it)
-            tok.insert(tok.begin() + qsizetype(it->first),
-                       Token{Token::Op, QStringLiteral(" LIMIT ") + it->second + QLatin1Char(' ')});
     }
 
     // Scratch tables are temporary (see selectInto), and so is what DROP
@@ -1108,6 +1428,7 @@ bool registerJetFunctions(sqlite3 *db)
         {"jet_instr", 3, instrFunction}, {"jet_instr", 4, instrFunction},
         {"nz", 1, nzFunction},          {"nz", 2, nzFunction},
         {"val", 1, valFunction},        {"jet_fold", 1, foldFunction},
+        {"jet_concat", -1, concatFunction},
     };
     bool ok = true;
     for (const Fn &f : functions)

@@ -6,9 +6,15 @@
 //
 //   "text"                         -> 'text'            (Jet string literal)
 //   #2014-03-01#, #3/1/2014 10:00# -> '2014-03-01', '2014-03-01 10:00:00'
-//   a & b                          -> a || b
+//   a & b & c                      -> jet_concat(a, b, c)  (Null counts as empty
+//                                     text; Null only when every operand is)
 //   True / False                   -> 1 / 0
-//   SELECT [DISTINCT] TOP n ...    -> SELECT [DISTINCT] ... LIMIT n
+//   SELECT [DISTINCT] TOP n ...    -> SELECT [DISTINCT] ... LIMIT n  (no ORDER BY)
+//   SELECT TOP n ... ORDER BY k    -> ... ORDER BY k LIMIT (rows ranked <= n):
+//                                     the rows tied with the n-th come too
+//   SELECT TOP n PERCENT ...       -> the rounded-up share of the rows, ties too
+//   'text' as a result column      -> 'text' COLLATE JETNOCASE (DISTINCT,
+//                                     UNION and GROUP BY ignore its case)
 //   SELECT ... INTO t FROM ...     -> CREATE TEMP TABLE t AS SELECT ... FROM ...
 //   DROP TABLE t                   -> DROP TABLE IF EXISTS temp.t
 //   T.* AS alias                   -> T.*
@@ -34,7 +40,8 @@
 //     case-folded texts are equal (accents still count: 'a' <> 'á'); it
 //     sorts by the letters without accents first, so 'ábra' sorts between
 //     'abc' and 'acél';
-//   - ucase/lcase upper- and lower-casing every letter (Unicode);
+//   - ucase/lcase upper- and lower-casing every letter; ucase follows
+//     upperText() (one character for one: ß and µ stay as they are);
 //   - jet_fold(text): the text as like() compares it, every character
 //     case-folded (stored search keys, see jetLikeAsGlob()).
 // '=', '<>', IN, DISTINCT, GROUP BY and ORDER BY use the collation of the

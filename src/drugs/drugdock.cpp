@@ -3,47 +3,47 @@
 #include "core/database.h"
 #include "core/datamodule.h"
 #include "core/loadprogress.h"
+#include "core/runoptions.h"
+#include "drugs/druggrid.h"
+#include "drugs/eligibility.h"
 #include "drugs/frmgy.h"
 #include "shell/advertbanner.h"
-#include "shell/advertrules.h"
 #include "shell/featuredock.h"
+#include "shell/frmbrowser.h"
 #include "shell/frmmain.h"
 #include "shell/qmtgrid.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace tavrex {
 
 namespace {
 
-QString fieldAt(const Query &q, int row, const QString &field)
+QPointer<TfrmGy> &docked()
 {
-    const int col = q.fieldIndex(field);
-    if (col < 0 || row < 0 || row >= q.recordCount())
-        return {};
-    return q.value(row, col).toString();
-}
-
-int currentRow(const TqmtGrid *grid, const Query &q)
-{
-    const int row = grid ? grid->currentIndex().row() : -1;
-    return row >= 0 ? row : (q.recordCount() > 0 ? 0 : -1);
+    static QPointer<TfrmGy> window;
+    return window;
 }
 
 } // namespace
 
-bool drugRecordChanged(TfrmGy &window, int row)
+TfrmGy *dockedDrugWindow()
 {
-    const Query &q = window.search().qGy();
-    if (!q.isOpen() || row < 0)
-        return false;
-    if (window.qmtGrid1 && window.qmtGrid1->isVisible()) {
-        if (selectAdverts(AdvertAtc, fieldAt(q, row, QStringLiteral("ATC_QMT"))))
-            return true;
-        return selectAdverts(AdvertIdent, fieldAt(q, row, QStringLiteral("QMT_ID")));
-    }
-    return selectAdverts(AdvertIdent, fieldAt(q, row, QStringLiteral("QMT_ID")));
+    return docked().data();
+}
+
+void setCurrentDoctor(const QString &stampNumber)
+{
+    eligibility().loadDoctorSpecialties(sharedConnection(), stampNumber.trimmed());
+    if (TfrmGy *gy = dockedDrugWindow())
+        gy->drugGrids->refreshRows();
+}
+
+QString webSearchAddress(const QString &boxText)
+{
+    return QStringLiteral("https://www.google.com") + TfrmGy::webSearchPathAndQuery(boxText);
 }
 
 void registerDrugWindow()
@@ -61,13 +61,8 @@ void registerDrugWindow()
             if (gy->leGYNev && gy->leGYNev->isVisible())
                 gy->leGYNev->setFocus();
         };
-        // ShowAdvDrugs: the pack grid's current row, else the aid grid's.
-        f.tabAction = [gy] {
-            const bool packs = gy->qmtGrid1 && gy->qmtGrid1->isVisible();
-            const TqmtGrid *grid = packs ? gy->qmtGrid1 : gy->qmtGyseGrid;
-            const Query &q = gy->search().qGy();
-            return q.isOpen() && drugRecordChanged(*gy, currentRow(grid, q));
-        };
+        // ShowAdvDrugs: the same choice as a record change of the pack grid.
+        f.tabAction = [gy] { return gy->drugGrids->selectAdvertsForCurrentRow(); };
         f.showTtt = [gy](const QString &code) { gy->searchByTtt(code); };
         f.stopTimers = [gy] {
             if (gy->tmrHint)
@@ -77,22 +72,15 @@ void registerDrugWindow()
             if (gy->banner)
                 gy->banner->stop();
         };
-        for (TqmtGrid *grid : {gy->qmtGrid1, gy->qmtGyseGrid}) {
-            if (!grid)
-                continue;
-            QObject::connect(grid, &TqmtGrid::currentRowChanged, gy, [gy, grid](int row) {
-                if (grid->isVisible())
-                    drugRecordChanged(*gy, row);
-            });
-            // A new list makes its first row the current record.
-            QObject::connect(grid->model(), &QAbstractItemModel::modelReset, gy, [gy, grid] {
-                QTimer::singleShot(0, gy, [gy, grid] {
-                    const Query &q = gy->search().qGy();
-                    if (grid->isVisible() && q.isOpen() && q.recordCount() > 0)
-                        drugRecordChanged(*gy, currentRow(grid, q));
-                });
-            });
-        }
+        // A change of the pack grid's record chooses the shared banner's adverts.
+        gy->drugGrids->hooks().selectAdverts = [](int kind, const QString &key) { return selectAdverts(kind, key); };
+        // The web search of a name the database does not know, in the page viewer.
+        QObject::connect(gy, &TfrmGy::webSearchRequested, gy, [gy](const QString &caption, const QString &) {
+            TfrmBrowser::showPage(webSearchAddress(gy->leGYNev->text()), caption, 0, 790, gy->window());
+        });
+        if (runState().options.prefetchTables)
+            gy->search().prefetch();
+        docked() = gy;
         return f;
     });
 }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 
 namespace tavrex {
@@ -67,6 +68,9 @@ DrugGrids::DrugGrids(TqmtGrid *drugGrid, TqmtGrid *aidGrid, QObject *parent)
         setUpGrid(drugGrid, mGvQmt());
         connect(drugGrid->gridModel(), &QAbstractItemModel::modelReset, this, &DrugGrids::resetRows);
         connect(drugGrid, &TqmtGrid::currentRowChanged, this, [this] { selectAdvertsForCurrentRow(); });
+        // A new list makes its first row the current record.
+        connect(drugGrid->gridModel(), &QAbstractItemModel::modelReset, this,
+                [this] { QTimer::singleShot(0, this, [this] { selectAdvertsForCurrentRow(); }); });
     }
     if (aidGrid) {
         setUpGrid(aidGrid, mGyse());
@@ -116,10 +120,12 @@ void DrugGrids::loadDictionaries(Database &db)
     m_dicts.load(db);
 }
 
-void DrugGrids::setEligibility(PrescribingRightFn right, ConditionsTextFn text)
+void DrugGrids::setEligibility(PrescribingRightFn right, ConditionsTextFn text, std::function<quint64()> version)
 {
     m_right = std::move(right);
     m_conditionsText = std::move(text);
+    m_eligibilityVersion = std::move(version);
+    m_seenEligibilityVersion = m_eligibilityVersion ? m_eligibilityVersion() : 0;
     refreshRows();
 }
 
@@ -169,6 +175,11 @@ CellDrawing DrugGrids::drawingAt(TqmtGrid *grid, const QModelIndex &index)
     const QVariant raw = model->data(index, GridModel::RawValueRole);
     const QString v = raw.toString();
     if (grid == m_drugGrid) {
+        // Another doctor: the rights of every row are worked out again.
+        if (m_eligibilityVersion && m_eligibilityVersion() != m_seenEligibilityVersion) {
+            m_seenEligibilityVersion = m_eligibilityVersion();
+            resetRows();
+        }
         columnsOf(grid, m_drugColumns);
         if (m_drugRow.source() != model->source())
             m_drugRow.bind(model->source());
@@ -267,15 +278,17 @@ void DrugGrids::runClick(const DrugClick &c)
     }
 }
 
-void DrugGrids::selectAdvertsForCurrentRow()
+bool DrugGrids::selectAdvertsForCurrentRow()
 {
     if (!m_drugGrid || !m_drugGrid->isVisible() || !m_hooks.selectAdverts)
-        return;
-    const int row = m_drugGrid->currentRow();
+        return false;
+    int row = m_drugGrid->currentRow();
+    if (row < 0 && m_drugGrid->gridModel()->rowCount() > 0)
+        row = 0;
     if (row < 0)
-        return;
-    selectAdvertsForRow(m_drugGrid->fieldValue(row, QStringLiteral("ATC_QMT")).toString(),
-                        m_drugGrid->fieldValue(row, QStringLiteral("QMT_ID")).toString(), m_hooks.selectAdverts);
+        return false;
+    return selectAdvertsForRow(m_drugGrid->fieldValue(row, QStringLiteral("ATC_QMT")).toString(),
+                               m_drugGrid->fieldValue(row, QStringLiteral("QMT_ID")).toString(), m_hooks.selectAdverts);
 }
 
 TqmtGrid *DrugGrids::gridOfViewport(QObject *o) const

@@ -73,7 +73,9 @@ public:
     // Loads the code dictionaries (each in its own guard).
     void loadDictionaries(Database &db);
     DrugGridDictionaries &dictionaries() { return m_dicts; }
-    void setEligibility(PrescribingRightFn right, ConditionsTextFn text);
+    // version: changes whenever the answers of right may change (a new
+    // doctor); the rows' icons are then worked out again before painting.
+    void setEligibility(PrescribingRightFn right, ConditionsTextFn text, std::function<quint64()> version = {});
     // Works the rows out again and repaints (after the doctor's specialties
     // changed, for instance).
     void refreshRows();
@@ -91,8 +93,10 @@ public:
     // Runs what a click asks for through the hooks.
     void runClick(const DrugClick &click);
 
-    // The banner choice for the drug grid's current row (only while it is visible).
-    void selectAdvertsForCurrentRow();
+    // The banner choice for the drug grid's current row (the first row when
+    // none is current), only while the grid is visible; true when adverts
+    // were chosen.
+    bool selectAdvertsForCurrentRow();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +116,8 @@ private:
     DrugGridDictionaries m_dicts;
     PrescribingRightFn m_right;
     ConditionsTextFn m_conditionsText;
+    std::function<quint64()> m_eligibilityVersion;
+    quint64 m_seenEligibilityVersion = 0;
     DrugGridHooks m_hooks;
     GridIconSet m_icons;
     CellTextCache m_texts;

@@ -21,7 +21,9 @@ const QString crlf = QStringLiteral("\r\n");
 QString shortageHint(const QString &v)
 {
     QStringList parts = v.split(QLatin1Char('|'));
-    while (!parts.isEmpty() && parts.constLast().isEmpty())
+    // The list ends with a separator: one empty part after it is dropped,
+    // no more ("a|b|c||" keeps its four parts).
+    if (!parts.isEmpty() && parts.constLast().isEmpty())
         parts.removeLast();
     if (parts.size() <= 3)
         return {};

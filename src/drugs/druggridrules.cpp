@@ -401,18 +401,17 @@ QString controlledPageUrl()
     return QStringLiteral("https://njt.hu/cgi_bin/njt_doc.cgi?docid=94093.246200");
 }
 
-void selectAdvertsForRow(const QString &atc, const QString &qmtId, const SelectAdvertsFn &selectAdverts)
+bool selectAdvertsForRow(const QString &atc, const QString &qmtId, const SelectAdvertsFn &selectAdverts)
 {
     if (!selectAdverts)
-        return;
+        return false;
     const QString a = atc.trimmed();
     const QString id = qmtId.trimmed();
-    if (!a.isEmpty()) {
-        if (!selectAdverts(advertKindAtc, a))
-            selectAdverts(advertKindIdent, id);
-    } else if (!id.isEmpty()) {
-        selectAdverts(advertKindIdent, id);
-    }
+    if (!a.isEmpty())
+        return selectAdverts(advertKindAtc, a) || selectAdverts(advertKindIdent, id);
+    if (!id.isEmpty())
+        return selectAdverts(advertKindIdent, id);
+    return false;
 }
 
 } // namespace tavrex

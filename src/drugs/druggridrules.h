@@ -174,6 +174,6 @@ inline constexpr int advertKindAtc = 0;
 inline constexpr int advertKindIdent = 2;
 using SelectAdvertsFn = std::function<bool(int kind, const QString &text)>;
 // The banner choice for a row: by ATC first, then by the pack's identifier.
-void selectAdvertsForRow(const QString &atc, const QString &qmtId, const SelectAdvertsFn &selectAdverts);
+bool selectAdvertsForRow(const QString &atc, const QString &qmtId, const SelectAdvertsFn &selectAdverts);
 
 } // namespace tavrex

@@ -446,6 +446,11 @@ bool DrugSearch::openDrugList(const QString &statement)
     return ran;
 }
 
+bool DrugSearch::prefetch()
+{
+    return m_qTmp.open(QStringLiteral("select * from gy_gyogyszer order by gy_nev"));
+}
+
 bool DrugSearch::searchByTtt(const QString &ttt)
 {
     m_lastError.clear();

@@ -75,6 +75,8 @@ public:
     void setDatabase(Database *db);
     Database *database() const { return m_db; }
     void setHooks(const Hooks &hooks) { m_hooks = hooks; }
+    Hooks &hooks() { return m_hooks; }
+    const Hooks &hooks() const { return m_hooks; }
     // The legislation window's hand-over, nullptr while that window does not exist.
     void setLawFilter(PendingTttFilter *filter) { m_lawFilter = filter; }
 
@@ -123,6 +125,9 @@ public:
     void runSearch();
     void searchAids();
     bool searchByTtt(const QString &ttt);
+    // Reads the whole drug table once on the scratch query, so that the
+    // database cache is warm for the first searches (PREFETCH).
+    bool prefetch();
     bool showDrugsForBno(const QString &code, const QString &name);
     // "Vissza ": back to the statement saved before a diagnosis or substitute listing.
     void back();

@@ -62,6 +62,7 @@ QString storedStampNumber()
 
 void Eligibility::loadDoctorSpecialties(Database *db, const QString &stamp)
 {
+    ++m_version;
     m_stampNumber = stamp;
     m_codes.clear();
     m_names.clear();
@@ -174,6 +175,7 @@ QString Eligibility::conditionsText(const QString &conditions, const QDate &toda
 
 void Eligibility::setDoctorSpecialties(const QString &stamp, const QStringList &codes, const QStringList &names)
 {
+    ++m_version;
     m_stampNumber = stamp;
     m_codes = codes;
     m_names = names;

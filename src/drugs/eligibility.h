@@ -25,6 +25,9 @@ public:
     static constexpr int WithConditions = 1;
     static constexpr int May = 2;
 
+    // Changes with every new doctor (whatever the outcome of the load), so
+    // that what was worked out for the previous one can be dropped.
+    quint64 version() const { return m_version; }
     // The stamp number last given to loadDoctorSpecialties().
     QString currentStampNumber() const { return m_stampNumber; }
     // PUPHA_SZAKVKODOK.KOD and LEIRAS of the current stamp number, in the same order.
@@ -64,6 +67,7 @@ public:
     void setLists(const QStringList &specialties, const QStringList &places, const QStringList &entitlements);
 
 private:
+    quint64 m_version = 0;
     QString m_stampNumber;
     QStringList m_codes;
     QStringList m_names;

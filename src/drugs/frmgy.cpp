@@ -12,6 +12,7 @@
 #include "shell/advertbanner.h"
 #include "shell/browserview.h"
 #include "shell/cellpainting.h"
+#include "shell/movecontrol.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
 
@@ -85,7 +86,8 @@ TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
         eligibility().loadLookups(d);
     }
     drugGrids->setEligibility([](const QString &c) { return eligibility().prescribingRight(c); },
-                              [](const QString &c) { return eligibility().conditionsText(c); });
+                              [](const QString &c) { return eligibility().conditionsText(c); },
+                              [] { return eligibility().version(); });
     m_engine = std::make_unique<InteractionEngine>(db);
     m_interactionPages = std::make_unique<InteractionPages>(db);
     banner->setDatabase(db);
@@ -197,9 +199,11 @@ void TfrmGy::buildControls()
         btnBnoClose = new QPushButton(tr("Bezár"), pnlBNO);
         lBnoTxt = new QLabel(
             tr("<-- A vissza gombra kattintva, visszatérhet az előző gyógyszerkeresés adataihoz "), pnlBNO);
+        // The hint beside "Vissza " is placed by its slide, not by the layout.
+        lBnoTxt->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lBnoTxt->hide();
         buttons->addWidget(btnBnoBack);
-        buttons->addSpacing(16);
-        buttons->addWidget(lBnoTxt, 1);
+        buttons->addStretch(1);
         buttons->addWidget(btnBnoClose);
         v->addLayout(buttons);
     }
@@ -404,6 +408,9 @@ void TfrmGy::wireSearch()
     hooks.showBnoPanel = [this](const QString &, const QString &name) {
         lBnoName->setText(name);
         hideSlidePanels(pnlBNO);
+        // Once the panel is laid out, its hint slides in from the right edge
+        // to 16 pixels right of "Vissza ".
+        QTimer::singleShot(0, this, [this] { slideBackHint(pnlBNO, btnBnoBack, lBnoTxt); });
     };
     hooks.busy = [](bool on) {
         if (on)
@@ -442,6 +449,19 @@ void TfrmGy::hideSlidePanels(QWidget *panel)
         panel->setFixedHeight(panel->property("Tag").toInt());
         panel->show();
     }
+}
+
+void TfrmGy::slideBackHint(QWidget *panel, QWidget *backButton, QLabel *hint)
+{
+    if (!panel->isVisible())
+        return;
+    hint->adjustSize();
+    const int start = panel->width() + 1;
+    hint->move(start, backButton->y() + (backButton->height() - hint->height()) / 2);
+    hint->show();
+    hint->raise();
+    new TmoveControl(hint, TmoveControl::Left, start, backButton->x() + backButton->width() + 16,
+                     QDateTime::currentDateTime().addMSecs(BackHintSlideMs));
 }
 
 void TfrmGy::placeTypeAheadPanel()

@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QMetaMethod>
 #include <QImage>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -72,6 +73,8 @@ public:
     static constexpr int MaxVisibleItems = 21;
     static constexpr int MinPanelWidth = 210;
     static constexpr int NoMatchPanelHeight = 153;
+    // The hint beside a slide-in panel's "Vissza " button slides in this long.
+    static constexpr int BackHintSlideMs = 2500;
 
     explicit TfrmGy(Database *db, QWidget *parent = nullptr);
     ~TfrmGy() override;
@@ -136,6 +139,9 @@ public:
     QFrame *pnlInfo = nullptr;
     QTimer *tmrHint = nullptr;
 
+    // True when something answers the web-search link.
+    bool hasWebSearchHandler() const { return isSignalConnected(QMetaMethod::fromSignal(&TfrmGy::webSearchRequested)); }
+
 signals:
     // The web-search link: caption and the address's path and query.
     void webSearchRequested(const QString &caption, const QString &pathAndQuery);
@@ -148,6 +154,8 @@ private:
     void buildControls();
     void wireSearch();
     void placeTypeAheadPanel();
+    // Slides hint in from the panel's right edge to 16 pixels right of backButton.
+    static void slideBackHint(QWidget *panel, QWidget *backButton, QLabel *hint);
     void acceptFromList();
     void setTilesForGrid(bool aids);
     void rebuildTiles();

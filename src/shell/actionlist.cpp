@@ -36,4 +36,22 @@ QList<QAction *> ActionList::actions() const
     return out;
 }
 
+bool ActionList::setHandler(const QString &name, std::function<void()> handler)
+{
+    QAction *a = action(name);
+    if (!a)
+        return false;
+    a->disconnect(this);
+    a->setProperty("tavrexHandler", bool(handler));
+    if (handler)
+        connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    return true;
+}
+
+bool ActionList::hasHandler(const QString &name) const
+{
+    const QAction *a = action(name);
+    return a && a->property("tavrexHandler").toBool();
+}
+
 } // namespace tavrex

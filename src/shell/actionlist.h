@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 namespace tavrex {
 
 class ActionList : public QObject {
@@ -19,6 +21,10 @@ public:
     // The action whose object name equals name (compared upper-cased), or null.
     QAction *action(const QString &name) const;
     QList<QAction *> actions() const;
+    // Runs handler when the named action is triggered; false for an unknown
+    // name. hasHandler() tells whether a handler was set this way.
+    bool setHandler(const QString &name, std::function<void()> handler);
+    bool hasHandler(const QString &name) const;
 
 private:
     QList<QPointer<QAction>> m_actions;

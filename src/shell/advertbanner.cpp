@@ -80,6 +80,11 @@ void setAdvertClickReporter(AdvertClickReporter reporter)
     clickReporter() = std::move(reporter);
 }
 
+bool hasAdvertClickReporter()
+{
+    return bool(clickReporter());
+}
+
 bool isOpenableAdvertLink(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();

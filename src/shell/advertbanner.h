@@ -30,6 +30,7 @@ void setAdvertUrlOpener(AdvertUrlOpener opener);
 // the program at start. Without one the click is only opened.
 using AdvertClickReporter = std::function<void(const QString &link)>;
 void setAdvertClickReporter(AdvertClickReporter reporter);
+bool hasAdvertClickReporter();
 
 // Links an advert may open: web pages and mail addresses only.
 bool isOpenableAdvertLink(const QUrl &url);

@@ -84,6 +84,7 @@ public:
     // the patient-log analysis (set by that window; without one the choice
     // is only written to the diary).
     void setPatientLogHandler(std::function<void(const QString &file)> handler) { m_patientLog = std::move(handler); }
+    bool hasPatientLogHandler() const { return bool(m_patientLog); }
     // The file chooser of B300 (a dialog unless replaced, for example by tests).
     void setReportFileChooser(std::function<QString()> chooser) { m_chooseReport = std::move(chooser); }
     QString runB300();

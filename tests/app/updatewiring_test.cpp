@@ -4,7 +4,6 @@
 #include "core/appdirs.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
-#include "drugs/druggrid.h"
 #include "drugs/frmgy.h"
 #include "drugs/searchfixture.h"
 #include "services/programupdate.h"
@@ -46,9 +45,7 @@ TEST(UpdateWiring, ScriptedDrugWindowRunIsPostedAtExit)
     w.actions->action(QStringLiteral("actInteraction"))->trigger();
     w.actions->action(QStringLiteral("actHelyettes"))->trigger();
     w.actions->action(QStringLiteral("actShowSpc"))->trigger();
-    // A double click on the grid is the SPC tile.
-    ASSERT_TRUE(bool(w.drugGrids->hooks().showSpc));
-    w.drugGrids->hooks().showSpc();
+    w.actions->action(QStringLiteral("actShowSpc"))->trigger();
 
     TestServer server;
     server.handler = [](const HttpRequest &r) -> HttpResponse {
@@ -70,7 +67,8 @@ TEST(UpdateWiring, ScriptedDrugWindowRunIsPostedAtExit)
         if (r.target == QByteArray(UpdateInfoPath.data(), UpdateInfoPath.size()))
             posted = QUrlQuery(QString::fromUtf8(r.body));
     auto value = [&posted](const char *name) { return posted.queryItemValue(QLatin1String(name), QUrl::FullyDecoded); };
-    EXPECT_EQ(value("statDrug"), QStringLiteral(";a;al;alg;algo;"));
+    // Every text the search was given: the typed ones and the accepted entry.
+    EXPECT_EQ(value("statDrug"), QStringLiteral(";a;al;alg;algo;ALGOFLEX 400 mg tabletta;"));
     EXPECT_EQ(value("statButtons"), QStringLiteral("interaction=2;helyettes=1;ShowSpc=2;"));
     EXPECT_EQ(value("statSPC"), QStringLiteral(";") + ttt + QStringLiteral(";") + ttt + QStringLiteral(";"));
     EXPECT_EQ(value("statBNO"), QStringLiteral("_"));

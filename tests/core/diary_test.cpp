@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace tavrex;
 
 namespace {
@@ -36,20 +38,36 @@ TEST(Diary, WritesOneStampedLinePerCallAndMonth)
     EXPECT_EQ(readAll(diaryFileFor(april)), QStringLiteral("2014.04.01 00:00:01 -> arrived = ő ű\r\n"));
 }
 
-TEST(Diary, ReadOnlyFileOrMissingFolderLosesTheLineQuietly)
+TEST(Diary, ReadOnlyFileLosesTheLineQuietly)
 {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only files; the case cannot be set up";
     const QDateTime when(QDate(2015, 1, 2), QTime(3, 4, 5));
     const QString file = diaryFileFor(when);
     QFile::remove(file);
     writeDiaryAt(when, QStringLiteral("first"));
     QFile::setPermissions(file, QFileDevice::ReadOwner);
-    writeDiaryAt(when, QStringLiteral("second")); // root may still write; must not throw
+    writeDiaryAt(when, QStringLiteral("second")); // must not throw
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_TRUE(readAll(file).startsWith(QStringLiteral("2015.01.02 03:04:05 -> first\r\n")));
+    EXPECT_EQ(readAll(file), QStringLiteral("2015.01.02 03:04:05 -> first\r\n"));
+}
 
-    // Folder vanishes while running: diaryDir() recreates it on the next call,
-    // and a failure to do so is silent.
-    QDir(diaryDir()).removeRecursively();
+TEST(Diary, MissingFolderLosesTheLineQuietly)
+{
+    const QDateTime when(QDate(2015, 2, 3), QTime(4, 5, 6));
+    const QString file = diaryFileFor(when);
+    writeDiaryAt(when, QStringLiteral("first"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    // The folder vanishes while the program runs: the line is lost, the
+    // folder is not made again behind the user's back, nothing is thrown.
+    ASSERT_TRUE(QDir(diaryDir()).removeRecursively());
+    writeDiaryAt(when, QStringLiteral("second"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(diaryDir()));
+
+    // The next start makes it again.
+    ensureDiaryDir();
     writeDiaryAt(when, QStringLiteral("third"));
-    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(readAll(file), QStringLiteral("2015.02.03 04:05:06 -> third\r\n"));
 }

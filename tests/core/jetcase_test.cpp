@@ -1,7 +1,8 @@
-// UCase and LCase in statements give the texts QString::toUpper/toLower give,
-// whichever path the function takes inside.
+// UCase and LCase in statements give the texts the program's own upperText()
+// and QString::toLower give, whichever path the function takes inside.
 #include "core/database.h"
 #include "core/jetsql.h"
+#include "core/textutil.h"
 
 #include <QRandomGenerator>
 
@@ -17,7 +18,7 @@ void expectSameCase(Database &db, const QString &text)
     ASSERT_TRUE(q.open(QStringLiteral("select UCase(") + quotedStr(text) + QStringLiteral("), LCase(")
                        + quotedStr(text) + QStringLiteral(")")))
         << q.lastError().toStdString();
-    EXPECT_EQ(q.asString(0), text.toUpper()) << text.toStdString();
+    EXPECT_EQ(q.asString(0), upperText(text)) << text.toStdString();
     EXPECT_EQ(q.asString(1), text.toLower()) << text.toStdString();
 }
 

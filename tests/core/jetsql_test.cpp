@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "core/jetsql.h"
+#include "core/textutil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,21 @@ TEST(JetSql, TranslatesEveryJetConstruct)
 {
     const TranslationCase cases[] = {
         {"select * from T where NAGYNEV LIKE \"AB%\"", "select * from T where NAGYNEV LIKE 'AB%'"},
-        {"select \"it's \"\"x\"\"\" as a", "select 'it''s \"x\"' as a"},
-        {"select 'don''t' & \"x\"", "select 'don''t' || 'x'"},
+        {"select \"it's \"\"x\"\"\" as a", "select 'it''s \"x\"' COLLATE JETNOCASE as a"},
+        {"select 'don''t' & \"x\"", "select jet_concat('don''t' , 'x')"},
+        {"select a & b.c & 'x' from b", "select jet_concat(a , b.c , 'x') from b"},
         {"Select DISTINCT top 50 k.RENDELET_KOD from GY_KOZLONY as k order by 1;",
-         "Select DISTINCT k.RENDELET_KOD from GY_KOZLONY as k order by 1 LIMIT 50"},
+         "Select DISTINCT k.RENDELET_KOD from GY_KOZLONY as k order by 1 LIMIT (SELECT count(*) FROM (SELECT rank() "
+         "OVER (ORDER BY jet_k1) AS jet_rank FROM (SELECT DISTINCT k.RENDELET_KOD, k.RENDELET_KOD AS jet_k1 from "
+         "GY_KOZLONY as k)) WHERE jet_rank <= 50)"},
+        {"select top 5 a from t", "select a from t LIMIT 5"},
         {"select * from a where x in (select top 3 y from b order by y) and z=1",
-         "select * from a where x in (select y from b order by y LIMIT 3 ) and z=1"},
+         "select * from a where x in (select y from b order by y LIMIT (SELECT count(*) FROM (SELECT rank() OVER "
+         "(ORDER BY jet_k1) AS jet_rank FROM (SELECT y, y AS jet_k1 from b)) WHERE jet_rank <= 3) ) and z=1"},
+        {"select top 10 percent a from t order by a desc",
+         "select a from t order by a desc LIMIT (SELECT count(*) FROM (SELECT rank() OVER (ORDER BY jet_k1 desc) AS "
+         "jet_rank, count(*) OVER () AS jet_total FROM (SELECT a, a AS jet_k1 from t)) WHERE jet_rank - 1 < "
+         "jet_total * 10 / 100.0)"},
         {"select distinct i1.ind_id,count(a2.atc_id) as COUNTATC into etktemp from  (A a2 inner join B as i1 on i1.atc_id=a2.atc_id) group by i1.ind_id ",
          "CREATE TEMP TABLE etktemp AS select distinct i1.ind_id,count(a2.atc_id) as COUNTATC from  (A a2 inner join B as i1 on i1.atc_id=a2.atc_id) group by i1.ind_id"},
         {"SELECT ETK_TORZS.* as g FROM ETK_TORZS", "SELECT ETK_TORZS.* FROM ETK_TORZS"},
@@ -185,4 +195,82 @@ TEST_F(JetFunctions, TopAndOrderBeforeUnionRun)
     EXPECT_EQ(column(QStringLiteral("select top 2 ID from T order by ID desc")), QStringList({"5", "4"}));
     EXPECT_EQ(column(QStringLiteral("select T.ID from T where ID < 3 ORDER BY T.ID desc union select ID from T where ID = 5")),
               QStringList({"5", "2", "1"}));
+}
+
+// Jet's answers to the constructs whose SQLite counterparts differ.
+TEST_F(JetFunctions, TopKeepsTheRowsTiedWithTheLastOne)
+{
+    struct Case {
+        const char *jet;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        // 'árvíztűrő' (1) and 'ÁRVÍZTŰRŐ' (2) are equal without regard to case.
+        {"select top 4 ID from T order by NEV", {"3", "4", "5", "1", "2"}},
+        {"select top 1 ID from T order by NEV desc", {"1", "2"}},
+        {"select top 3 ID from T order by NEV", {"3", "4", "5"}},
+        {"select top 4 ID as K, NEV as N from T order by N", {"3", "4", "5", "1", "2"}},
+        {"select top 4 ID, NEV from T order by 2, 1", {"3", "4", "5", "1"}},
+        {"select top 4 T.ID from T order by T.NEV asc", {"3", "4", "5", "1", "2"}},
+        {"select distinct top 2 KOD from T where ID in (1, 4, 5) order by KOD", {"", "w"}},
+        {"select count(*) from (select top 2 ID from T)", {"2"}},
+        {"select top 2 ID from T where ID > 1 and NEV <> 'x' order by ID desc", {"5", "4"}},
+        {"select ID from T where ID in (select top 4 ID from T order by NEV) order by ID", {"1", "2", "3", "4", "5"}},
+        // The rounded-up share, ties included.
+        {"select top 50 percent ID from T order by ID", {"1", "2", "3"}},
+        {"select top 20 percent ID from T order by NEV desc", {"1", "2"}},
+        {"select count(*) from (select top 40 percent ID from T)", {"2"}},
+    };
+    for (const Case &c : cases) {
+        // Tied rows, and rows without an order, come in no set order.
+        QStringList ids = column(QString::fromUtf8(c.jet));
+        QStringList expected = c.ids;
+        if (!QByteArray(c.jet).contains("order by ID")) {
+            ids.sort();
+            expected.sort();
+        }
+        EXPECT_EQ(ids, expected) << c.jet << " -> " << translateJetSql(QString::fromUtf8(c.jet)).toStdString();
+    }
+}
+
+TEST_F(JetFunctions, AmpersandTakesNullForEmptyText)
+{
+    struct Case {
+        const char *jet;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"select Null & 'x'", "x"},
+        {"select 'a' & Null & 'b'", "ab"},
+        {"select (Null & Null) is null", "1"},
+        {"select NEV & '/' & KOD from T where ID = 3", "Abc/"},
+        {"select 1 + 2 & 'x'", "3x"},
+        {"select UCase('a') & Left('bc', 1) & T.ID from T where ID = 5", "Ab5"},
+        {"select count(*) from T where NEV & KOD = 'ábra'", "1"},
+        {"select 'x' & (1 + 1) & -1", "x2-1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(one(QString::fromUtf8(c.jet)).toStdString(), c.value)
+            << c.jet << " -> " << translateJetSql(QString::fromUtf8(c.jet)).toStdString();
+}
+
+TEST_F(JetFunctions, LiteralsCompareGroupAndDistinctWithoutCase)
+{
+    EXPECT_EQ(one(QStringLiteral("select count(*) from T where 'P' = 'p'")), QStringLiteral("5"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from (select 'A' as v from T union select 'a' from T)")),
+              QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from (select distinct 'Q' from T union select \"q\" as w from T)")),
+              QStringLiteral("1"));
+    EXPECT_EQ(column(QStringLiteral("select count(*) from (select 'x' as v from T where ID = 1 union all "
+                                    "select 'X' from T where ID = 2) group by v")),
+              QStringList({"2"}));
+}
+
+TEST_F(JetFunctions, UCaseAgreesWithTheProgramsUpperCasing)
+{
+    for (const char *text : {"straße", "µg", "árvíztűrő tükörfúrógép", "ǆ", "plain"}) {
+        const QString s = QString::fromUtf8(text);
+        EXPECT_EQ(one(QStringLiteral("select UCase(") + quotedStr(s) + QLatin1Char(')')), upperText(s)) << text;
+    }
+    EXPECT_EQ(one(QStringLiteral("select UCase('straße')")), QStringLiteral("STRAßE"));
 }

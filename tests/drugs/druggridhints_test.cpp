@@ -73,6 +73,9 @@ TEST(DrugGridHints, Shortage)
          "A termékhiány kezdete: 2026.01.05\r\nA termékhiány várható vége: 2026.03.01\r\nHelyettesítése: Warfarin Orion"},
         {"HIANYCIKK", "2026.01.05|2026.03.01|ok|", ""},
         {"HIANYCIKK", "2026.01.05|2026.03.01|ok", ""},
+        // Only one trailing empty part is dropped.
+        {"HIANYCIKK", "a|b|c||", "A termékhiány kezdete: a\r\nA termékhiány várható vége: b\r\noka: c\r\n"},
+        {"HIANYCIKK", "a|b|||", "A termékhiány kezdete: a\r\nA termékhiány várható vége: b\r\n"},
         {"HIANYCIKK", "a|b|c|d|e", "A termékhiány kezdete: a\r\nA termékhiány várható vége: b\r\noka: c\r\nHelyettesítése: d"},
         {"HIANYCIKK", " |b|c| d", "A termékhiány várható vége: b\r\noka: c\r\nHelyettesítése:  d"},
     };

@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/jetsql.h"
+#include "core/textutil.h"
 #include "searchfixture.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ TEST(JetLikeAsGlob, MatchesWhereLikeMatches)
                 << q.lastError().toStdString();
             EXPECT_EQ(q.value(0, 0).toLongLong(), q.value(0, 1).toLongLong())
                 << p.toStdString() << " / " << t.toStdString();
-            EXPECT_EQ(q.value(0, 1).toLongLong() == 1, jetLike(p, t.toUpper())) << p.toStdString() << " / " << t.toStdString();
+            EXPECT_EQ(q.value(0, 1).toLongLong() == 1, jetLike(p, upperText(t))) << p.toStdString() << " / " << t.toStdString();
         }
     }
 }

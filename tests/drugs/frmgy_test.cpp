@@ -93,6 +93,10 @@ TEST_F(FrmGyTest, DiagnosisPanelAndBack)
     EXPECT_EQ(w->pnlBNO->height(), 100);
     EXPECT_EQ(w->lBnoName->text(), QStringLiteral("Magas vérnyomás"));
     EXPECT_TRUE(w->leGYNev->text().isEmpty());
+    // Its hint slides in from the right edge to 16 pixels right of "Vissza ".
+    const int target = w->btnBnoBack->x() + w->btnBnoBack->width() + 16;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->lBnoTxt->isVisible() && w->lBnoTxt->x() > target + 50; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->lBnoTxt->x() == target; }, 4000));
     w->btnBnoBack->click();
     EXPECT_FALSE(w->pnlBNO->isVisible());
     EXPECT_EQ(w->search().qGy().sql(), nurofenList);

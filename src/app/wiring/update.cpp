@@ -2,7 +2,6 @@
 
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
-#include "drugs/druggrid.h"
 #include "drugs/frmgy.h"
 #include "services/programupdate.h"
 #include "shell/actionlist.h"
@@ -12,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
@@ -70,19 +68,11 @@ QString currentTtt(TfrmGy &window)
     return q.value(row, column).toString();
 }
 
-// A grid click that stands for a tile runs the tile's action, unless the
-// window handles the click itself.
-void runActionFromGrid(std::function<void()> &hook, QAction *action)
-{
-    if (!hook && action)
-        hook = [action] { action->trigger(); };
-}
-
 } // namespace
 
 void attachDrugWindowStatistics(TfrmGy &gy)
 {
-    QObject::connect(gy.leGYNev, &QLineEdit::textChanged, &gy, [](const QString &text) { recordDrugSearch(text); });
+    gy.search().hooks().recordDrugSearch = [](const QString &text) { recordDrugSearch(text); };
     if (!gy.actions)
         return;
     for (const CountedAction &counted : drugWindowActions) {
@@ -101,12 +91,6 @@ void attachDrugWindowStatistics(TfrmGy &gy)
             countFeatureUse(QStringLiteral("ShowSpc"));
             recordSpcView(currentTtt(*window));
         });
-    }
-    if (gy.drugGrids) {
-        DrugGridHooks &hooks = gy.drugGrids->hooks();
-        runActionFromGrid(hooks.showSpc, spc);
-        runActionFromGrid(hooks.showSubstitutes, gy.actions->action(QStringLiteral("actHelyettes")));
-        runActionFromGrid(hooks.showLaws, gy.actions->action(QStringLiteral("actLawGy")));
     }
 }
 

@@ -8,9 +8,10 @@ class TfrmGy;
 
 void wireUpdate();
 
-// The drug window's statistics: every change of the search box text, the
-// uses of its tiles (and of the grid cells that run them), and the SPC views
-// of the drug grid with their TTT code.
+// The drug window's statistics: every text its search is given (the
+// search's recordDrugSearch hook), the uses of its tiles (a grid cell that
+// stands for a tile counts when it runs the tile's action), and the SPC
+// views of the drug grid with their TTT code.
 void attachDrugWindowStatistics(TfrmGy &window);
 
 } // namespace tavrex

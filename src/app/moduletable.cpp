@@ -1,0 +1,169 @@
+#include "app/moduletable.h"
+
+#include "app/startup.h"
+#include "core/lifecycle.h"
+#include "core/locallink.h"
+#include "drugs/drugdock.h"
+#include "drugs/druggrid.h"
+#include "drugs/frmgy.h"
+#include "shell/actionlist.h"
+#include "shell/advertbanner.h"
+#include "shell/featuredock.h"
+#include "shell/frmbrowser.h"
+#include "shell/frmmain.h"
+
+#include <QStringList>
+
+namespace tavrex {
+
+namespace {
+
+ModuleConnection row(const char *module, const char *connection, const char *target, bool open,
+                     std::function<bool()> isSet)
+{
+    return {QString::fromUtf8(module), QString::fromUtf8(connection), QString::fromUtf8(target), open,
+            std::move(isSet)};
+}
+
+constexpr bool Wired = false;
+constexpr bool Open = true;
+
+// The hooks of the docked drug window's grids (none while no window is docked).
+template <typename F>
+std::function<bool()> gridHook(F member)
+{
+    return [member] {
+        const TfrmGy *gy = dockedDrugWindow();
+        return gy && gy->drugGrids && bool(gy->drugGrids->hooks().*member);
+    };
+}
+
+std::function<bool()> tile(const char *action)
+{
+    return [action] {
+        const TfrmGy *gy = dockedDrugWindow();
+        return gy && gy->actions && gy->actions->hasHandler(QString::fromLatin1(action));
+    };
+}
+
+std::function<bool()> localLink(const char *command)
+{
+    return [command] { return LocalLinkDispatcher::instance().hasHandler(QString::fromLatin1(command)); };
+}
+
+std::function<bool()> page(const char *name)
+{
+    return [name] { return bool(featureFactory(QString::fromLatin1(name))); };
+}
+
+std::vector<ModuleConnection> makeTable()
+{
+    const StartupHooks &s = startupHooks();
+    const ShutdownHooks &d = shutdownHooks();
+    return {
+        // Start-up.
+        row("start-up", "createDataModule", "data module Tdm", Wired, [&s] { return bool(s.createDataModule); }),
+        row("start-up", "createMainWindow", "main window TfrmMain", Wired, [&s] { return bool(s.createMainWindow); }),
+        row("start-up", "showTrayIcon", "main window tray icon", Wired, [&s] { return bool(s.showTrayIcon); }),
+        row("start-up", "loadDoctorSpecialties", "prescribing eligibility, drug grid icons", Wired,
+            [&s] { return bool(s.loadDoctorSpecialties); }),
+        row("start-up", "createPatientLogWindow", "patient-log analysis window", Open,
+            [&s] { return bool(s.createPatientLogWindow); }),
+        row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Open,
+            [&s] { return bool(s.attachAlkelHandler); }),
+        row("start-up", "createOffersQuestion", "offers integration", Open, [&s] { return bool(s.createOffersQuestion); }),
+        row("start-up", "startButtonHint", "diagnosis window start-up hint", Open,
+            [&s] { return bool(s.startButtonHint); }),
+        // Shut-down (the main window sets its own steps while it lives).
+        row("shut-down", "stopWindowTimers", "main window and feature windows", Wired,
+            [&d] { return bool(d.stopWindowTimers); }),
+        row("shut-down", "stopMainAdvertTimer", "main window banner", Wired, [&d] { return bool(d.stopMainAdvertTimer); }),
+        row("shut-down", "moveToTray", "main window tray", Wired, [&d] { return bool(d.moveToTray); }),
+        row("shut-down", "hideTray", "main window tray", Wired, [&d] { return bool(d.hideTray); }),
+        row("shut-down", "offersWindowExists/closeOffersClient", "offers integration", Open,
+            [&d] { return bool(d.offersWindowExists) && bool(d.closeOffersClient); }),
+        row("shut-down", "runUpdate", "program update", Wired, [&d] { return bool(d.runUpdate); }),
+        // The main window's pages.
+        row("main window", "page pnlGyogyszer", "drug window TfrmGy", Wired, page("pnlGyogyszer")),
+        row("main window", "page pnlProducts", "product catalogue", Open, page("pnlProducts")),
+        row("main window", "page pnlBno", "diagnosis window", Open, page("pnlBno")),
+        row("main window", "page pnlDorez", "courses list", Open, page("pnlDorez")),
+        row("main window", "page pnlOltas", "vaccination calendar", Open, page("pnlOltas")),
+        row("main window", "page pnlUsers", "settings page", Open, page("pnlUsers")),
+        row("main window", "advert click reporter", "maker's advert service", Wired, [] { return hasAdvertClickReporter(); }),
+        row("main window", "patient-log handler (B300)", "patient-log analysis", Open, [] {
+            const TfrmMain *main = TfrmMain::instance();
+            return main && main->hasPatientLogHandler();
+        }),
+        // The page viewer.
+        row("page viewer", "printHook", "printing", Open, [] { return bool(TfrmBrowser::printHook()); }),
+        row("page viewer", "patientLogPanelFactory", "patient-log analysis panel", Open,
+            [] { return bool(TfrmBrowser::patientLogPanelFactory()); }),
+        // Local-link commands.
+        row("local links", "B300", "main window", Wired, localLink("B300")),
+        row("local links", "QMTINGREDIENT", "interaction pages", Wired, localLink("QMTINGREDIENT")),
+        row("local links", "PRODUCTLISTBYING", "interaction pages", Wired, localLink("PRODUCTLISTBYING")),
+        row("local links", "INTERACTIONLITERATURE", "interaction pages", Wired, localLink("INTERACTIONLITERATURE")),
+        row("local links", "INTCOMPOUNDLITERATURE", "interaction pages", Wired, localLink("INTCOMPOUNDLITERATURE")),
+        row("local links", "SHOWSPC", "SPC viewer", Open, localLink("SHOWSPC")),
+        row("local links", "LAW", "legislation window", Open, localLink("LAW")),
+        row("local links", "GPUPDATE", "diagnosis knowledge pages", Open, localLink("GPUPDATE")),
+        row("local links", "FULLGPUPDATE", "diagnosis knowledge pages", Open, localLink("FULLGPUPDATE")),
+        row("local links", "LABOR", "diagnosis knowledge pages", Open, localLink("LABOR")),
+        row("local links", "FULLLABOR", "diagnosis knowledge pages", Open, localLink("FULLLABOR")),
+        row("local links", "FULLMML", "diagnosis knowledge pages", Open, localLink("FULLMML")),
+        row("local links", "MSDARTICLE", "diagnosis knowledge pages", Open, localLink("MSDARTICLE")),
+        row("local links", "FULLMSD", "diagnosis knowledge pages", Open, localLink("FULLMSD")),
+        // The drug window's grids.
+        row("drug grid", "selectAdverts", "main window banner", Wired, gridHook(&DrugGridHooks::selectAdverts)),
+        row("drug grid", "showPage", "page viewer", Wired, gridHook(&DrugGridHooks::showPage)),
+        row("drug grid", "showSingleDrugInteractions", "interaction pages", Wired,
+            gridHook(&DrugGridHooks::showSingleDrugInteractions)),
+        row("drug grid", "showSpc", "SPC viewer", Open, gridHook(&DrugGridHooks::showSpc)),
+        row("drug grid", "showSpcSection", "SPC viewer", Open, gridHook(&DrugGridHooks::showSpcSection)),
+        row("drug grid", "showLaws", "legislation window", Open, gridHook(&DrugGridHooks::showLaws)),
+        row("drug grid", "showSubstitutes", "drug detail pages", Open, gridHook(&DrugGridHooks::showSubstitutes)),
+        row("drug grid", "showWadaPage", "drug detail pages", Open, gridHook(&DrugGridHooks::showWadaPage)),
+        row("drug grid", "showHerbPage", "drug detail pages", Open, gridHook(&DrugGridHooks::showHerbPage)),
+        row("drug grid", "addToInteractionList", "drug detail pages", Open,
+            gridHook(&DrugGridHooks::addToInteractionList)),
+        // The drug window's search and tiles.
+        row("drug window", "web-search link", "page viewer", Wired, [] {
+            const TfrmGy *gy = dockedDrugWindow();
+            return gy && gy->hasWebSearchHandler();
+        }),
+        row("drug window", "recordDrugSearch", "usage statistics", Wired, [] {
+            const TfrmGy *gy = dockedDrugWindow();
+            return gy && bool(const_cast<TfrmGy *>(gy)->search().hooks().recordDrugSearch);
+        }),
+        row("drug window", "tile actAdvancedSearch", "advanced search", Open, tile("actAdvancedSearch")),
+        row("drug window", "tile actShowSpc", "SPC viewer", Open, tile("actShowSpc")),
+        row("drug window", "tile actHelyettes", "drug detail pages", Open, tile("actHelyettes")),
+        row("drug window", "tile actLawGy", "legislation window", Open, tile("actLawGy")),
+        row("drug window", "tile actInteraction", "drug detail pages", Open, tile("actInteraction")),
+        row("drug window", "tile actBno", "diagnosis window", Open, tile("actBno")),
+    };
+}
+
+} // namespace
+
+const std::vector<ModuleConnection> &moduleConnections()
+{
+    static const std::vector<ModuleConnection> table = makeTable();
+    return table;
+}
+
+QStringList moduleConnectionProblems()
+{
+    QStringList out;
+    for (const ModuleConnection &c : moduleConnections()) {
+        const bool set = c.isSet && c.isSet();
+        if (!c.open && !set)
+            out << c.module + QStringLiteral(": ") + c.connection + QStringLiteral(" is not set");
+        else if (c.open && set)
+            out << c.module + QStringLiteral(": ") + c.connection + QStringLiteral(" is set but listed as open");
+    }
+    return out;
+}
+
+} // namespace tavrex

@@ -1,0 +1,138 @@
+// The program's real start-up wiring: the module table against what
+// registerModules() and the main window set, the current doctor reaching the
+// drug grid, and the start-up runs that end early.
+#include "app/moduletable.h"
+#include "app/startup.h"
+#include "core/appdirs.h"
+#include "core/lifecycle.h"
+#include "core/loadprogress.h"
+#include "drugs/drugdock.h"
+#include "drugs/druggrid.h"
+#include "drugs/eligibility.h"
+#include "drugs/frmgy.h"
+#include "shell/featuredock.h"
+#include "shell/qmtgrid.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tavrex;
+
+namespace {
+
+struct StartupFixture : ::testing::Test {
+    QString previousDir = programDir();
+    QTemporaryDir runtime;
+    StartupUi previousUi = startupUi();
+    QStringList errors, messages;
+
+    void SetUp() override
+    {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
+        startupUi().errorBox = [this](const QString &text) { errors << text; };
+        startupUi().information = [this](const QString &text) { messages << text; };
+        startupHooks() = StartupHooks();
+    }
+    void TearDown() override
+    {
+        startupUi() = previousUi;
+        startupHooks() = StartupHooks();
+        freeStartupModules();
+        clearFeatureWindows();
+        setProgramDir(previousDir);
+        qApp->setQuitOnLastWindowClosed(true);
+    }
+};
+
+int columnOf(const TqmtGrid *grid, const QString &field)
+{
+    const auto &columns = grid->gridColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).fieldName.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(StartupFixture, EveryWiredConnectionIsSetAndEveryOpenOneListed)
+{
+    registerModules(startupHooks());
+    ASSERT_TRUE(startupHooks().createDataModule);
+    startupHooks().createDataModule();
+    std::unique_ptr<QMainWindow> main(startupHooks().createMainWindow());
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(dockedDrugWindow());
+
+    const QStringList problems = moduleConnectionProblems();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    // The table knows the connections of every part of the start-up.
+    int wired = 0, open = 0;
+    for (const ModuleConnection &c : moduleConnections())
+        ++(c.open ? open : wired);
+    EXPECT_GT(wired, 0);
+    EXPECT_GT(open, 0);
+
+    // Without the registration nothing wired is set.
+    main.reset();
+    startupHooks() = StartupHooks();
+    EXPECT_FALSE(moduleConnectionProblems().isEmpty());
+}
+
+TEST_F(StartupFixture, TheCurrentDoctorChangesTheGridsEligibilityAtOnce)
+{
+    registerModules(startupHooks());
+    startupHooks().createDataModule();
+    std::unique_ptr<QMainWindow> main(startupHooks().createMainWindow());
+    TfrmGy *gy = dockedDrugWindow();
+    ASSERT_TRUE(gy);
+    main->show();
+    startupHooks().loadDoctorSpecialties(QString());
+
+    // A pack subsidised (EU90) for internal medicine (specialty 101).
+    ASSERT_TRUE(gy->search().searchByTtt(QStringLiteral("247499878")));
+    TqmtGrid *grid = gy->qmtGrid1;
+    ASSERT_GT(grid->gridModel()->rowCount(), 0);
+    const int eu90 = columnOf(grid, QStringLiteral("EU90"));
+    ASSERT_GE(eu90, 0);
+    const QModelIndex cell = grid->gridModel()->index(0, eu90);
+    const CellDrawing nobody = gy->drugGrids->drawingAt(grid, cell);
+    const QString nobodyHint = gy->drugGrids->hintAt(grid, cell);
+    EXPECT_TRUE(nobodyHint.contains(QStringLiteral("NEM írhatja fel"))) << nobodyHint.toStdString();
+
+    // Stamp number 11111 of the sample database: internal medicine among others.
+    startupHooks().loadDoctorSpecialties(QStringLiteral("11111"));
+    EXPECT_TRUE(eligibility().doctorSpecialtyCodes().contains(QStringLiteral("101")));
+    const CellDrawing internist = gy->drugGrids->drawingAt(grid, cell);
+    EXPECT_FALSE(internist == nobody);
+    EXPECT_FALSE(gy->drugGrids->hintAt(grid, cell).contains(QStringLiteral("NEM írhatja fel")));
+
+    // Another stamp number without that specialty: back to "may not".
+    startupHooks().loadDoctorSpecialties(QStringLiteral("00000"));
+    EXPECT_TRUE(gy->drugGrids->drawingAt(grid, cell) == nobody);
+}
+
+TEST_F(StartupFixture, AnInstallRunThatCannotWriteItsTargetShowsTheErrorAndFails)
+{
+    const int code = runStartup(*qApp, {QStringLiteral("DEPLOY=1"), QStringLiteral("SPLASHSCREEN=0"),
+                                        QStringLiteral("INSTALLDIR=/proc/tavrex-cannot-be-made")});
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("nem írható"))) << errors.first().toStdString();
+}
+
+TEST_F(StartupFixture, PatientLogRunWithoutItsWindowSaysSo)
+{
+    const int code = runStartup(*qApp, {QStringLiteral("TESTINTERACTION=1"), QStringLiteral("SPLASHSCREEN=0")});
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("betegforgalmi napló"))) << messages.first().toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
