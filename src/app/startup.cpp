@@ -27,6 +27,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -317,12 +318,28 @@ int runStartup(QApplication &app, const QStringList &parameters)
         hooks.createOffersQuestion();
     loadStep();
 
-    loader.onStart = [&hooks, mainWindow] {
+    // The search box has the keyboard once the main window is the one in front.
+    const auto focusMain = [mainWindow] {
+        QTimer::singleShot(0, mainWindow, [mainWindow] {
+            if (!mainWindow->isVisible())
+                return;
+            if (auto *main = qobject_cast<TfrmMain *>(mainWindow))
+                main->focusActivePage();
+            else
+                mainWindow->activateWindow();
+        });
+    };
+    loader.onStart = [&hooks, mainWindow, focusMain] {
         if (hooks.startButtonHint)
             hooks.startButtonHint(mainWindow);
         if (hooks.loadDoctorSpecialties)
             hooks.loadDoctorSpecialties(storedStampNumber());
+        focusMain();
     };
+
+    // Without the loading window there is no start button: its doctor is set at once.
+    if (!state.options.splashScreen && hooks.loadDoctorSpecialties)
+        hooks.loadDoctorSpecialties(storedStampNumber());
 
     // 3. The main window is shown (and on the task bar) unless it starts in the tray.
     if (!inTray) {
@@ -330,6 +347,8 @@ int runStartup(QApplication &app, const QStringList &parameters)
         if (loader.isVisible()) {
             loader.raise();
             loader.activateWindow();
+        } else {
+            focusMain();
         }
     }
 

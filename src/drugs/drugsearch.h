@@ -111,6 +111,12 @@ public:
     // A change of the box text: refills the type-ahead list.
     void setSearchText(const QString &text);
     const QVector<TypeAheadEntry> &typeAheadEntries() const { return m_entries; }
+    // When the typed text has no entry: the entries that match it with case
+    // and accents ignored ("Erre gondolt?"), at most maxSuggestions.
+    static constexpr int maxSuggestions = 8;
+    const QVector<TypeAheadEntry> &suggestions() const { return m_suggestions; }
+    // Takes a suggestion as if its entry had been chosen from the list.
+    void acceptSuggestion(int index);
     // Selected entry, -1 when the list is empty.
     int selectedEntry() const { return m_selected; }
     void selectEntry(int index);
@@ -178,6 +184,7 @@ private:
 
     QString m_text;
     QVector<TypeAheadEntry> m_entries;
+    QVector<TypeAheadEntry> m_suggestions;
     int m_selected = -1;
 
     int m_itemType = ItemNone;

@@ -93,7 +93,7 @@ TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
     banner->setDatabase(db);
     showStartPage();
     drugGrids->hooks().showSingleDrugInteractions = [this](const QString &id, const QString &name) {
-        m_interactionPages->showDrugInteractions(*m_engine, id, name, this);
+        m_interactionPages->showDrugInteractions(*m_engine, id, name, dialogParent());
     };
 }
 
@@ -264,12 +264,13 @@ void TfrmGy::buildControls()
     m_delegate->setIcon(DrugSearch::ItemIngredient, QImage(res + QStringLiteral("imgMolecule.png")));
     m_delegate->setIcon(DrugSearch::ItemAid, QImage(res + QStringLiteral("imgGyse.png")));
     m_delegate->setIcon(DrugSearch::ItemAidGroup, QImage(res + QStringLiteral("imgGyseGroup.png")));
+    leGynev2->setFrameShape(QFrame::NoFrame);
     leGynev2->setModel(m_model);
     leGynev2->setItemDelegate(m_delegate);
     leGynev2->setUniformItemSizes(true);
     leGynev2->setMouseTracking(true);
     leGynev2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    panelLayout->addWidget(leGynev2);
+    panelLayout->addWidget(leGynev2, 1);
     lNoMatch = new QLabel(pnlDrugFilterResults);
     lNoMatch->setWordWrap(true);
     lWebSearch = new QLabel(tr("Kattintson ") + QStringLiteral("<a href=\"web\">") + tr("ide")
@@ -285,6 +286,21 @@ void TfrmGy::buildControls()
         l->setTextFormat(Qt::RichText);
     }
     panelLayout->addWidget(lNoMatch);
+    // Names that match when accents and case are forgiven, one click away.
+    lSuggest = new QLabel(pnlDrugFilterResults);
+    lSuggest->setObjectName(QStringLiteral("lSuggest"));
+    lSuggest->setTextFormat(Qt::RichText);
+    lSuggest->setWordWrap(true);
+    lSuggest->hide();
+    panelLayout->addWidget(lSuggest);
+    connect(lSuggest, &QLabel::linkActivated, this, [this](const QString &link) {
+        bool ok = false;
+        const int index = link.toInt(&ok);
+        if (!ok)
+            return;
+        hideTypeAheadPanel();
+        m_search.acceptSuggestion(index);
+    });
     panelLayout->addWidget(lWebSearch);
     panelLayout->addWidget(lTypeAgain);
     panelLayout->addStretch();
@@ -317,6 +333,7 @@ void TfrmGy::buildControls()
     // Controls.
     leGYNev->installEventFilter(this);
     leGynev2->installEventFilter(this);
+    pnlGy->installEventFilter(this);
     connect(leGYNev, &QLineEdit::textChanged, this, [this](const QString &text) {
         pnlDrugFilterResults->setFixedHeight(ItemHeight * MaxVisibleItems);
         m_search.setSearchText(text);
@@ -404,7 +421,9 @@ void TfrmGy::wireSearch()
         if (rows > 0 && qmtGrid1->isVisible())
             qmtGrid1->setFocus();
     };
-    hooks.typeAheadError = [this](const QString &message) { QMessageBox::warning(this, windowTitle(), message); };
+    hooks.typeAheadError = [this](const QString &message) {
+        QMessageBox::warning(dialogParent(), windowTitle(), message);
+    };
     hooks.showBnoPanel = [this](const QString &, const QString &name) {
         lBnoName->setText(name);
         hideSlidePanels(pnlBNO);
@@ -473,12 +492,15 @@ void TfrmGy::placeTypeAheadPanel()
 void TfrmGy::showTypeAheadPanel()
 {
     const int count = int(m_search.typeAheadEntries().size());
+    const int suggestions = count > 0 ? 0 : int(m_search.suggestions().size());
     placeTypeAheadPanel();
-    pnlDrugFilterResults->setFixedHeight(typeAheadPanelHeight(count));
+    pnlDrugFilterResults->setFixedHeight(typeAheadPanelHeight(count)
+                                         + (suggestions > 0 ? ItemHeight * (suggestions + 1) + 8 : 0));
     pnlDrugFilterResults->setFixedWidth(std::max(m_panelWidth, leGYNev->width()));
     if (count > 0) {
         leGynev2->show();
         lNoMatch->hide();
+        lSuggest->hide();
         lWebSearch->hide();
         lTypeAgain->hide();
         const int selected = std::max(0, m_search.selectedEntry());
@@ -491,6 +513,13 @@ void TfrmGy::showTypeAheadPanel()
                                 : tr("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program "
                                      "adatbázisában."));
         lNoMatch->show();
+        QString links;
+        const auto &found = m_search.suggestions();
+        for (int i = 0; i < found.size(); ++i)
+            links += QStringLiteral("<br>&nbsp;&nbsp;<a href=\"") + QString::number(i) + QStringLiteral("\">")
+                     + found[i].name.toHtmlEscaped() + QStringLiteral("</a>");
+        lSuggest->setText(QStringLiteral("<b>") + tr("Erre gondolt?") + QStringLiteral("</b>") + links);
+        lSuggest->setVisible(!found.isEmpty());
         lWebSearch->setVisible(!empty);
         lTypeAgain->show();
     }
@@ -520,6 +549,11 @@ void TfrmGy::showStartPage()
 
 bool TfrmGy::eventFilter(QObject *watched, QEvent *event)
 {
+    // Another page of the main window: the list does not stay open behind it.
+    if (watched == pnlGy && event->type() == QEvent::Hide) {
+        hideTypeAheadPanel();
+        return false;
+    }
     if (watched == wbGy && event->type() == QEvent::Resize) {
         tmrStartPage->start();
         return false;
@@ -540,6 +574,15 @@ bool TfrmGy::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Enter:
             m_search.acceptTypeAheadItem();
             return true;
+        case Qt::Key_Escape:
+            // The first Escape closes the list, the next one clears the box.
+            if (pnlDrugFilterResults->isVisible()) {
+                hideTypeAheadPanel();
+            } else {
+                leGYNev->clear();
+            }
+            leGYNev->setFocus();
+            return true;
         default:
             break;
         }
@@ -557,7 +600,7 @@ void TfrmGy::resizeEvent(QResizeEvent *event)
 void TfrmGy::hintTick()
 {
     const bool gridShown = qmtGrid1->isVisible() || qmtGyseGrid->isVisible();
-    if (m_hintClosed || QApplication::activeWindow() != window() || gridShown
+    if (m_hintClosed || QApplication::activeWindow() != dialogParent() || gridShown
         || !trimBlanks(leGYNev->text()).isEmpty()) {
         pnlInfo->hide();
         return;

@@ -113,6 +113,7 @@ public:
     QFrame *pnlDrugFilterResults = nullptr;
     QListView *leGynev2 = nullptr;
     QLabel *lNoMatch = nullptr;
+    QLabel *lSuggest = nullptr;
     QLabel *lWebSearch = nullptr;
     QLabel *lTypeAgain = nullptr;
     TqmtButtons *tiles = nullptr;
@@ -139,6 +140,9 @@ public:
     QFrame *pnlInfo = nullptr;
     QTimer *tmrHint = nullptr;
 
+    // The window dialogs of this window belong to: the main window its panel
+    // is docked into (the frame itself is never shown).
+    QWidget *dialogParent() const { return pnlGy ? pnlGy->window() : const_cast<TfrmGy *>(this); }
     // True when something answers the web-search link.
     bool hasWebSearchHandler() const { return isSignalConnected(QMetaMethod::fromSignal(&TfrmGy::webSearchRequested)); }
 

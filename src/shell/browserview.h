@@ -54,6 +54,11 @@ private:
     std::function<ProxySettings()> m_proxySource;
 };
 
+// The page views' default fonts: the pages name Windows fonts (Tahoma,
+// Verdana, Arial) that Linux lacks; what falls back takes the installed
+// sans-serif family instead of a serif one. Runs once; needs the application.
+void usePageFonts();
+
 class BrowserView : public QWebEngineView
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "core/pagetemplate.h"
 #include "shell/actionlist.h"
 #include "shell/browserview.h"
+#include "shell/frmmain.h"
 #include "shell/qmtbuttons.h"
 #include "shell/tabline.h"
 
@@ -50,9 +51,16 @@ TqmtButtons *viewerBar(ActionList *actions, QWidget *parent)
     return bar;
 }
 
+// The window the viewer belongs to and is centred on: the opener's window
+// when it is on screen, else the active window, else the main window.
 QWidget *defaultParent(QWidget *parent)
 {
-    return parent ? parent : QApplication::activeWindow();
+    QWidget *owner = parent ? parent->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        owner = QApplication::activeWindow();
+    if ((!owner || !owner->isVisible()) && TfrmMain::instance())
+        owner = TfrmMain::instance();
+    return owner;
 }
 
 void runModal(TfrmBrowser *viewer)

@@ -1,9 +1,14 @@
+#include "clinical/interactionengine.h"
 #include "core/database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,4 +119,286 @@ TEST(Cli, FailuresGiveOneLineAndNonZeroExit)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("o.sqlite"))));
     EXPECT_EQ(cli({}).exitCode, 2);
     EXPECT_EQ(cli({QStringLiteral("frobnicate")}).exitCode, 2);
+}
+
+// --- help, usage errors, bad databases, JSON -------------------------------------------
+
+namespace {
+
+const QString sampleDb = QStringLiteral(TAVREX_BIN_DIR "/data/qmt20261201.mdb");
+
+QJsonObject jsonOf(const CliRun &r)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << r.out.toStdString();
+    EXPECT_TRUE(doc.isObject());
+    return doc.object();
+}
+
+QStringList linesOf(const QString &out)
+{
+    QStringList lines = out.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A text field as the text form writes it.
+QString escaped(QString s)
+{
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    s.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return s;
+}
+
+QString jsonText(const QJsonValue &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 17);
+    return escaped(v.toString());
+}
+
+} // namespace
+
+TEST(Cli, HelpDescribesEveryCommandAndOption)
+{
+    const CliRun tool = cli({QStringLiteral("--help")});
+    ASSERT_EQ(tool.exitCode, 0);
+    EXPECT_TRUE(tool.err.isEmpty());
+    const QList<QPair<QString, QStringList>> commands = {
+        {QStringLiteral("import-jet"), {}},
+        {QStringLiteral("sql"), {QStringLiteral("--db PATH")}},
+        {QStringLiteral("search"), {QStringLiteral("--db PATH"), QStringLiteral("--json")}},
+        {QStringLiteral("interactions"), {QStringLiteral("--db PATH"), QStringLiteral("--trace"), QStringLiteral("--json")}},
+        {QStringLiteral("drug-interactions"), {QStringLiteral("--db PATH"), QStringLiteral("--json")}},
+    };
+    EXPECT_TRUE(tool.out.contains(QStringLiteral("--program-dir DIR")));
+    for (const auto &[command, options] : commands) {
+        EXPECT_TRUE(tool.out.contains(QStringLiteral("\n  ") + command + QLatin1Char(' '))) << command.toStdString();
+        for (const QStringList &args : {QStringList{command, QStringLiteral("--help")},
+                                        QStringList{QStringLiteral("help"), command},
+                                        QStringList{command, QStringLiteral("x"), QStringLiteral("-h")}}) {
+            const CliRun r = cli(args);
+            EXPECT_EQ(r.exitCode, 0) << args.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: tavrex-cli [--program-dir DIR] ") + command))
+                << r.out.toStdString();
+            for (const QString &option : options)
+                EXPECT_TRUE(r.out.contains(QStringLiteral("\n  ") + option)) << command.toStdString() << " " << option.toStdString();
+        }
+    }
+}
+
+TEST(Cli, UsageErrorsGiveOneLineAndStatusTwo)
+{
+    const QList<QStringList> cases = {
+        {},
+        {QStringLiteral("frobnicate")},
+        {QStringLiteral("--frobnicate"), QStringLiteral("search"), QStringLiteral("a")},
+        {QStringLiteral("--program-dir")},
+        {QStringLiteral("search")},
+        {QStringLiteral("search"), QStringLiteral("--db")},
+        {QStringLiteral("search"), QStringLiteral("--db"), sampleDb},
+        {QStringLiteral("search"), QStringLiteral("--jsn"), QStringLiteral("a")},
+        {QStringLiteral("search"), QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("search"), QStringLiteral("-x"), QStringLiteral("a")},
+        {QStringLiteral("interactions"), QStringLiteral("--json")},
+        {QStringLiteral("interactions"), QStringLiteral("--json=1"), QStringLiteral("A")},
+        {QStringLiteral("interactions"), QStringLiteral("--db="), QStringLiteral("A")},
+        {QStringLiteral("drug-interactions"), QStringLiteral("A"), QStringLiteral("B")},
+        {QStringLiteral("drug-interactions"), QStringLiteral("--trace"), QStringLiteral("A")},
+        {QStringLiteral("sql"), QStringLiteral("--json"), QStringLiteral("select 1")},
+        {QStringLiteral("import-jet"), QStringLiteral("a.mdb")},
+        {QStringLiteral("help"), QStringLiteral("frobnicate")},
+    };
+    for (const QStringList &args : cases) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("tavrex-cli: "))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    // "--" ends the options: a code may begin with "-".
+    const CliRun dashes = cli({QStringLiteral("interactions"), QStringLiteral("--db"), sampleDb, QStringLiteral("--"),
+                               QStringLiteral("--json")});
+    EXPECT_EQ(dashes.exitCode, 0) << dashes.err.toStdString();
+    EXPECT_TRUE(dashes.out.startsWith(QStringLiteral("min=99\n"))) << dashes.out.toStdString();
+}
+
+TEST(Cli, BadDatabaseFilesGiveOneLineAndNonZeroStatus)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("text.mdb"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3\0 but nothing after the header, not a database at all", 70);
+    }
+    const QString empty = dir.filePath(QStringLiteral("empty.mdb"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+    makeReference(other); // a GY_GYOGYSZER but no interaction or search tables
+    const QString noTables = dir.filePath(QStringLiteral("none.sqlite"));
+    {
+        Database db;
+        ASSERT_TRUE(db.create(noTables));
+        ASSERT_TRUE(db.executeNative(QStringLiteral("create table T (A text)")));
+    }
+    const QStringList files = {text, empty, other, noTables, dir.filePath(QStringLiteral("missing.mdb")), dir.path()};
+    const QList<QStringList> commands = {
+        {QStringLiteral("search"), QStringLiteral("asp")},
+        {QStringLiteral("interactions"), QStringLiteral("A000000000001"), QStringLiteral("A000000000002")},
+        {QStringLiteral("drug-interactions"), QStringLiteral("A000000000001")},
+    };
+    for (const QString &file : files) {
+        for (const QStringList &command : commands) {
+            for (const bool json : {false, true}) {
+                QStringList args = {command[0], QStringLiteral("--db"), file};
+                if (json)
+                    args << QStringLiteral("--json");
+                args << command.mid(1);
+                const CliRun r = cli(args);
+                const std::string what = args.join(QLatin1Char(' ')).toStdString();
+                EXPECT_EQ(r.exitCode, 1) << what;
+                EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << what << ": " << r.err.toStdString();
+                EXPECT_TRUE(r.err.contains(file)) << what << ": " << r.err.toStdString();
+                EXPECT_TRUE(r.out.isEmpty()) << what << ": " << r.out.toStdString();
+            }
+        }
+    }
+}
+
+TEST(Cli, InteractionsJsonHoldsWhatTheTextHolds)
+{
+    Database db;
+    ASSERT_TRUE(db.open(sampleDb, Database::ReadOnly));
+    Query q(&db);
+    ASSERT_TRUE(q.open(QStringLiteral("select QMT_ID, TTT_OEP from GY_GYOGYSZER order by QMT_ID")));
+    QStringList codes;
+    for (; !q.eof(); q.next()) {
+        codes << q.asString(QStringLiteral("QMT_ID"));
+        if (!q.asString(QStringLiteral("TTT_OEP")).isEmpty())
+            codes << q.asString(QStringLiteral("TTT_OEP"));
+    }
+    ASSERT_GT(codes.size(), 20);
+    QRandomGenerator random(20261201);
+    int entries = 0;
+    for (int round = 0; round < 12; ++round) {
+        QStringList list;
+        const int n = 2 + int(random.bounded(12));
+        for (int i = 0; i < n; ++i)
+            list << codes[int(random.bounded(qsizetype(codes.size())))];
+        const QStringList base = QStringList{QStringLiteral("interactions"), QStringLiteral("--db"), sampleDb}
+                                 + (round % 4 == 0 ? QStringList{QStringLiteral("--trace")} : QStringList{});
+        const CliRun textRun = cli(base + QStringList{QStringLiteral("--")} + list);
+        const CliRun jsonRun = cli(base + QStringList{QStringLiteral("--json"), QStringLiteral("--")} + list);
+        ASSERT_EQ(textRun.exitCode, 0) << textRun.err.toStdString();
+        ASSERT_EQ(jsonRun.exitCode, 0) << jsonRun.err.toStdString();
+        const QStringList lines = linesOf(textRun.out);
+        const QJsonObject o = jsonOf(jsonRun);
+        const QJsonArray results = o.value(QStringLiteral("results")).toArray();
+        ASSERT_GE(lines.size(), results.size() + 4);
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            const QJsonObject e = results[i].toObject();
+            const QString line = lines[i];
+            EXPECT_EQ(e.value(QStringLiteral("entry")).toString(), line);
+            const QStringList f = line.split(QLatin1Char('\t'));
+            const QString head = f[0];
+            const QString kind = e.value(QStringLiteral("kind")).toString();
+            EXPECT_EQ(head, QStringLiteral("%1_%2=%3")
+                                .arg(InteractionEngine::levelText(e.value(QStringLiteral("level")).toInt()),
+                                     e.value(QStringLiteral("pair")).toString(), kind));
+            const QStringList names = kind == QLatin1String("I")
+                                          ? QStringList{QStringLiteral("ingredient1"), QStringLiteral("ingredient2"),
+                                                        QStringLiteral("textId"), QStringLiteral("literatureId"),
+                                                        QStringLiteral("interactionId"), QStringLiteral("corrected")}
+                                          : QStringList{QStringLiteral("direction"), QStringLiteral("effectKind"),
+                                                        QStringLiteral("ingredientPairs")};
+            ASSERT_EQ(f.size(), names.size() + 1) << line.toStdString();
+            for (qsizetype k = 0; k < names.size(); ++k)
+                EXPECT_EQ(e.value(names[k]).toString(), f[k + 1]) << names[k].toStdString();
+            ++entries;
+        }
+        const qsizetype r = results.size();
+        EXPECT_EQ(lines[r], QStringLiteral("min=") + QString::number(o.value(QStringLiteral("min")).toInt()));
+        EXPECT_EQ(lines[r + 1], QStringLiteral("qmtId1=") + o.value(QStringLiteral("qmtId1")).toString());
+        EXPECT_EQ(lines[r + 2], QStringLiteral("qmtId2=") + o.value(QStringLiteral("qmtId2")).toString());
+        EXPECT_EQ(lines[r + 3], QStringLiteral("literature=") + o.value(QStringLiteral("literature")).toString());
+        QStringList trace;
+        for (const QJsonValue &t : o.value(QStringLiteral("trace")).toArray())
+            trace << t.toString();
+        EXPECT_EQ(trace, lines.mid(r + 4));
+        EXPECT_EQ(o.contains(QStringLiteral("trace")), round % 4 == 0);
+    }
+    EXPECT_GT(entries, 0) << "the random lists found no interaction at all";
+}
+
+TEST(Cli, SearchAndDrugInteractionsJsonHoldWhatTheTextHolds)
+{
+    for (const QString &text : {QStringLiteral("a"), QStringLiteral("ÁRV"), QStringLiteral("zzzzqq")}) {
+        const QStringList base = {QStringLiteral("search"), QStringLiteral("--db"), sampleDb};
+        const CliRun textRun = cli(base + QStringList{text});
+        const CliRun jsonRun = cli(base + QStringList{text, QStringLiteral("--json")});
+        ASSERT_EQ(textRun.exitCode, 0) << textRun.err.toStdString();
+        ASSERT_EQ(jsonRun.exitCode, 0) << jsonRun.err.toStdString();
+        const QJsonObject o = jsonOf(jsonRun);
+        EXPECT_EQ(o.value(QStringLiteral("text")).toString(), text);
+        QStringList fromJson;
+        for (const QJsonValue &v : o.value(QStringLiteral("typeAhead")).toArray()) {
+            const QJsonObject e = v.toObject();
+            fromJson << jsonText(e.value(QStringLiteral("name"))) + QLatin1Char('\t')
+                            + jsonText(e.value(QStringLiteral("type"))) + QLatin1Char('\t')
+                            + jsonText(e.value(QStringLiteral("key")));
+        }
+        for (const QJsonValue &v : o.value(QStringLiteral("packs")).toArray()) {
+            const QJsonObject p = v.toObject();
+            fromJson << jsonText(p.value(QStringLiteral("qmtId"))) + QLatin1Char('\t')
+                            + jsonText(p.value(QStringLiteral("name"))) + QLatin1Char('\t')
+                            + jsonText(p.value(QStringLiteral("pack")));
+        }
+        fromJson << QStringLiteral("packs=") + QString::number(o.value(QStringLiteral("packCount")).toInt());
+        EXPECT_EQ(fromJson, linesOf(textRun.out)) << text.toStdString();
+        EXPECT_EQ(o.value(QStringLiteral("packCount")).toInt(), o.value(QStringLiteral("packs")).toArray().size());
+    }
+
+    Database db;
+    ASSERT_TRUE(db.open(sampleDb, Database::ReadOnly));
+    Query q(&db);
+    ASSERT_TRUE(q.open(QStringLiteral("select top 6 QMT_ID from GY_GYOGYSZER where QMTHATKOD in "
+                                      "(select QMTHATKOD from GY_GYOGYSZER group by QMTHATKOD) order by QMT_ID")));
+    QStringList codes = {QStringLiteral("NINCS0000000X")};
+    for (; !q.eof(); q.next())
+        codes << q.asString(QStringLiteral("QMT_ID"));
+    int rows = 0;
+    for (const QString &code : codes) {
+        const QStringList base = {QStringLiteral("drug-interactions"), QStringLiteral("--db"), sampleDb, code};
+        const CliRun textRun = cli(base);
+        const CliRun jsonRun = cli(base + QStringList{QStringLiteral("--json")});
+        EXPECT_EQ(textRun.exitCode, jsonRun.exitCode) << code.toStdString();
+        const QJsonObject o = jsonOf(jsonRun);
+        EXPECT_EQ(o.value(QStringLiteral("code")).toString(), code);
+        if (!o.value(QStringLiteral("found")).toBool()) {
+            EXPECT_EQ(textRun.exitCode, 1);
+            EXPECT_EQ(textRun.out, o.value(QStringLiteral("message")).toString() + QLatin1Char('\n'));
+            continue;
+        }
+        EXPECT_EQ(textRun.exitCode, 0);
+        QStringList fromJson;
+        for (const QJsonValue &v : o.value(QStringLiteral("interactions")).toArray()) {
+            const QJsonObject e = v.toObject();
+            fromJson << jsonText(e.value(QStringLiteral("level"))) + QLatin1Char('\t')
+                            + jsonText(e.value(QStringLiteral("ingredientCode"))) + QLatin1Char('\t')
+                            + jsonText(e.value(QStringLiteral("ingredientName")));
+            ++rows;
+        }
+        EXPECT_EQ(fromJson, linesOf(textRun.out)) << code.toStdString();
+    }
+    EXPECT_GT(rows, 0);
 }

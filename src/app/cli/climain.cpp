@@ -1,15 +1,13 @@
-// tavrex-cli: the database layer from the command line.
-//
-//   tavrex-cli [--program-dir DIR] import-jet FILE.mdb OUT.sqlite
-//   tavrex-cli [--program-dir DIR] sql [--db PATH] STATEMENT
-//   tavrex-cli [--program-dir DIR] search [--db PATH] TEXT
-//   tavrex-cli [--program-dir DIR] interactions [--db PATH] [--trace] CODE...
-//   tavrex-cli [--program-dir DIR] drug-interactions [--db PATH] CODE
+// tavrex-cli: the database layer, drug search and interaction engine from
+// the command line. `tavrex-cli --help` lists the commands; the command
+// table with every option and help text is in clioptions.cpp.
+#include "app/cli/clicommon.h"
+#include "app/cli/cliinteractions.h"
+#include "app/cli/clioptions.h"
 #include "app/cli/clisearch.h"
-#include "clinical/interactionengine.h"
 #include "core/appdirs.h"
-#include "core/datamodule.h"
 #include "core/database.h"
+#include "core/datamodule.h"
 #include "core/jetimport.h"
 
 #include <QCoreApplication>
@@ -22,49 +20,24 @@ using namespace tavrex;
 
 namespace {
 
-const char *const usage =
-    "usage: tavrex-cli [--program-dir DIR] import-jet FILE.mdb OUT.sqlite\n"
-    "       tavrex-cli [--program-dir DIR] sql [--db PATH] STATEMENT\n"
-    "       tavrex-cli [--program-dir DIR] search [--db PATH] TEXT\n"
-    "       tavrex-cli [--program-dir DIR] interactions [--db PATH] [--trace] CODE...\n"
-    "       tavrex-cli [--program-dir DIR] drug-interactions [--db PATH] CODE\n";
-
-int fail(const QString &message)
+// A usage error: one line on standard error, exit status 2.
+int usageError(const QString &message, const QString &helpCommand = QString())
 {
-    QString line = message;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QTextStream(stderr) << "tavrex-cli: " << line << '\n';
-    return 1;
+    cliFail(message + QStringLiteral(" (see tavrex-cli ") + (helpCommand.isEmpty() ? QString() : helpCommand + QLatin1Char(' '))
+            + QStringLiteral("--help)"));
+    return 2;
 }
 
-QString cell(const QVariant &v)
+int importJet(const CliArgs &args)
 {
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
-    QString s = v.toString();
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    s.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return s;
-}
-
-int importJet(const QStringList &args)
-{
-    if (args.size() != 2) {
-        QTextStream(stderr) << usage;
-        return 2;
-    }
     QTextStream out(stdout);
-    const JetImportResult r =
-        importJetDatabase(args[0], args[1], [&out](const QString &table, int index, int count) {
-            out << "table " << index + 1 << '/' << count << ' ' << table << '\n';
-            out.flush();
-        });
+    const JetImportResult r = importJetDatabase(args.positional[0], args.positional[1],
+                                                [&out](const QString &table, int index, int count) {
+                                                    out << "table " << index + 1 << '/' << count << ' ' << table << '\n';
+                                                    out.flush();
+                                                });
     if (!r.ok)
-        return fail(r.error);
+        return cliFail(r.error);
     out << "tables=" << r.tables << " rows=" << r.rows << '\n';
     return 0;
 }
@@ -77,30 +50,24 @@ bool onlyReads(const QString &statement)
     return first == QLatin1String("select") || first == QLatin1String("drop");
 }
 
-int sql(QStringList args)
+int sql(const CliArgs &args)
 {
-    QString dbPath;
-    if (args.size() >= 2 && args[0] == QLatin1String("--db")) {
-        dbPath = args[1];
-        args = args.mid(2);
-    }
-    if (args.size() != 1 || args[0].trimmed().isEmpty()) {
-        QTextStream(stderr) << usage;
-        return 2;
-    }
-    const QString statement = args[0];
+    const QString statement = args.positional[0];
+    if (statement.trimmed().isEmpty())
+        return usageError(QStringLiteral("sql: the statement is empty"), QStringLiteral("sql"));
+    QString dbPath = args.value("db");
     if (dbPath.isEmpty()) {
         dbPath = newestDatabasePath();
         if (dbPath.isEmpty())
-            return fail(QStringLiteral("no database file (qmt*.mdb) in ") + programDir() + QStringLiteral("data/"));
+            return cliFail(QStringLiteral("no database file (qmt*.mdb) in ") + programDir() + QStringLiteral("data/"));
     }
     Database db;
     QString error;
     if (!openDatabaseFile(db, dbPath, onlyReads(statement) ? Database::ReadOnly : Database::ReadWrite, &error))
-        return fail(error);
+        return cliFail(error);
     Query q(&db);
     if (!q.open(statement))
-        return fail(q.lastError());
+        return cliFail(q.lastError());
     QTextStream out(stdout);
     if (q.fieldCount() == 0) {
         out << "rows=" << q.rowsAffected() << '\n';
@@ -110,97 +77,24 @@ int sql(QStringList args)
     for (; !q.eof(); q.next()) {
         QStringList row;
         for (int c = 0; c < q.fieldCount(); ++c)
-            row << cell(q.value(c));
+            row << cliField(q.value(c));
         out << row.join(QLatin1Char('\t')) << '\n';
     }
     return 0;
 }
 
-// The reference database read-only: PATH, or the newest file of data/.
-bool openReference(Database &db, QString dbPath, int *rc)
+int run(const CliCommand &command, const CliArgs &args)
 {
-    if (dbPath.isEmpty()) {
-        dbPath = newestDatabasePath();
-        if (dbPath.isEmpty()) {
-            *rc = fail(QStringLiteral("no database file (qmt*.mdb) in ") + programDir() + QStringLiteral("data/"));
-            return false;
-        }
-    }
-    QString error;
-    if (!openDatabaseFile(db, dbPath, Database::ReadOnly, &error)) {
-        *rc = fail(error);
-        return false;
-    }
-    return true;
-}
-
-// Options before the codes; "--" ends them (a code may begin with "-").
-bool takeOptions(QStringList &args, QString *dbPath, bool *trace)
-{
-    while (!args.isEmpty()) {
-        if (args[0] == QLatin1String("--")) {
-            args.removeFirst();
-            return true;
-        }
-        if (args[0] == QLatin1String("--db") && args.size() >= 2) {
-            *dbPath = args[1];
-            args = args.mid(2);
-        } else if (trace && args[0] == QLatin1String("--trace")) {
-            *trace = true;
-            args.removeFirst();
-        } else if (args[0].startsWith(QLatin1String("--"))) {
-            return false;
-        } else {
-            return true;
-        }
-    }
-    return true;
-}
-
-int interactions(QStringList args)
-{
-    QString dbPath;
-    bool withTrace = false;
-    if (!takeOptions(args, &dbPath, &withTrace) || args.isEmpty()) {
-        QTextStream(stderr) << usage;
-        return 2;
-    }
-    Database db;
-    int rc = 0;
-    if (!openReference(db, dbPath, &rc))
-        return rc;
-    InteractionEngine engine(&db);
-    const InteractionCheck check = engine.getInteractions(args);
-    QTextStream out(stdout);
-    for (const QString &line : interactionCheckLines(check, withTrace ? &engine.trace() : nullptr))
-        out << line << '\n';
-    return 0;
-}
-
-int drugInteractions(QStringList args)
-{
-    QString dbPath;
-    if (!takeOptions(args, &dbPath, nullptr) || args.size() != 1) {
-        QTextStream(stderr) << usage;
-        return 2;
-    }
-    Database db;
-    int rc = 0;
-    if (!openReference(db, dbPath, &rc))
-        return rc;
-    InteractionEngine engine(&db);
-    DrugInteractions result = engine.drugInteractions(args[0]);
-    QTextStream out(stdout);
-    if (result.status == DrugInteractions::NotInDrugMaster) {
-        out << result.message << '\n';
-        return 1;
-    }
-    if (result.status == DrugInteractions::Failed)
-        return fail(result.error);
-    for (Query &q = result.rows; !q.eof(); q.next())
-        out << cell(q.value(QStringLiteral("INT_SZINT"))) << '\t' << cell(q.value(QStringLiteral("qmthatuj"))) << '\t'
-            << cell(q.value(QStringLiteral("QMTHATNEV"))) << '\n';
-    return 0;
+    const QString name = QString::fromLatin1(command.name);
+    if (name == QLatin1String("import-jet"))
+        return importJet(args);
+    if (name == QLatin1String("sql"))
+        return sql(args);
+    if (name == QLatin1String("search"))
+        return cliSearch(args);
+    if (name == QLatin1String("interactions"))
+        return cliInteractions(args);
+    return cliDrugInteractions(args);
 }
 
 } // namespace
@@ -209,27 +103,53 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.size() >= 2 && args[0] == QLatin1String("--program-dir")) {
-        if (!QFileInfo(args[1]).isDir())
-            return fail(QStringLiteral("no such folder: ") + args[1]);
-        setProgramDir(args[1]);
-        args = args.mid(2);
+    // Options of the tool, before the command.
+    while (!args.isEmpty() && args[0].startsWith(QLatin1Char('-'))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            QTextStream(stdout) << cliToolHelp();
+            return 0;
+        }
+        QString dir;
+        if (option == QLatin1String("--program-dir")) {
+            if (args.isEmpty())
+                return usageError(QStringLiteral("option --program-dir needs DIR"));
+            dir = args.takeFirst();
+        } else if (option.startsWith(QLatin1String("--program-dir="))) {
+            dir = option.mid(14);
+        } else {
+            return usageError(QStringLiteral("unknown option ") + option);
+        }
+        if (dir.isEmpty())
+            return usageError(QStringLiteral("option --program-dir needs DIR"));
+        if (!QFileInfo(dir).isDir())
+            return cliFail(QStringLiteral("no such folder: ") + dir);
+        setProgramDir(dir);
     }
-    if (args.isEmpty()) {
-        QTextStream(stderr) << usage;
-        return 2;
+    if (args.isEmpty())
+        return usageError(QStringLiteral("missing COMMAND"));
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("help")) {
+        if (args.isEmpty()) {
+            QTextStream(stdout) << cliToolHelp();
+            return 0;
+        }
+        const CliCommand *topic = findCliCommand(args[0]);
+        if (!topic || args.size() > 1)
+            return usageError(QStringLiteral("help: unknown command ") + args.join(QLatin1Char(' ')));
+        QTextStream(stdout) << cliCommandHelp(*topic);
+        return 0;
     }
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("import-jet"))
-        return importJet(args);
-    if (command == QLatin1String("sql"))
-        return sql(args);
-    if (command == QLatin1String("search"))
-        return cliSearch(args);
-    if (command == QLatin1String("interactions"))
-        return interactions(args);
-    if (command == QLatin1String("drug-interactions"))
-        return drugInteractions(args);
-    QTextStream(stderr) << usage;
-    return 2;
+    const CliCommand *command = findCliCommand(name);
+    if (!command)
+        return usageError(QStringLiteral("unknown command ") + name);
+    CliArgs parsed;
+    QString error;
+    if (!parseCliArgs(*command, args, &parsed, &error))
+        return usageError(error, name);
+    if (parsed.help) {
+        QTextStream(stdout) << cliCommandHelp(*command);
+        return 0;
+    }
+    return run(*command, parsed);
 }

@@ -1,30 +1,21 @@
-// tavrex-cli search [--db PATH] TEXT
+// tavrex-cli search [--db PATH] [--json] TEXT
 //
 // Prints the type-ahead entries for TEXT (NEV, TIPUS, KERESO, tab-separated),
 // then presses Enter as the drug window does and prints QMT_ID, GY_NEV and
-// GY_KISZ of every listed pack, then "packs=N".
+// GY_KISZ of every listed pack, then "packs=N". With --json the same as one
+// document.
 #include "app/cli/clisearch.h"
 
-#include "core/appdirs.h"
+#include "app/cli/clicommon.h"
 #include "core/database.h"
-#include "core/datamodule.h"
 #include "drugs/drugsearch.h"
 
+#include <QJsonArray>
 #include <QTextStream>
 
 namespace tavrex {
 
 namespace {
-
-QString field(const QString &s)
-{
-    QString out = s;
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    out.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    out.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return out;
-}
 
 // The first of the named columns the list has (the aid list names its
 // columns its own way).
@@ -38,37 +29,15 @@ QString column(const Query &q, int row, std::initializer_list<const char *> name
     return {};
 }
 
-int failWith(const QString &message)
-{
-    QString line = message;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QTextStream(stderr) << "tavrex-cli: " << line << '\n';
-    return 1;
-}
-
 } // namespace
 
-int cliSearch(const QStringList &arguments)
+int cliSearch(const CliArgs &args)
 {
-    QStringList args = arguments;
-    QString dbPath;
-    if (args.size() >= 2 && args[0] == QLatin1String("--db")) {
-        dbPath = args[1];
-        args = args.mid(2);
-    }
-    if (args.size() != 1) {
-        QTextStream(stderr) << "usage: tavrex-cli [--program-dir DIR] search [--db PATH] TEXT\n";
-        return 2;
-    }
-    if (dbPath.isEmpty()) {
-        dbPath = newestDatabasePath();
-        if (dbPath.isEmpty())
-            return failWith(QStringLiteral("no database file (qmt*.mdb) in ") + programDir() + QStringLiteral("data/"));
-    }
     Database db;
-    QString error;
-    if (!openDatabaseFile(db, dbPath, Database::ReadOnly, &error))
-        return failWith(error);
+    int rc = 0;
+    if (!cliOpenReference(db, args.value("db"), {QStringLiteral("DICT_GYOGYSZERKERESO"), QStringLiteral("GY_GYOGYSZER")},
+                          &rc))
+        return rc;
 
     DrugSearch search(&db);
     QString typeAheadError;
@@ -76,23 +45,43 @@ int cliSearch(const QStringList &arguments)
     hooks.typeAheadError = [&typeAheadError](const QString &e) { typeAheadError = e; };
     search.setHooks(hooks);
 
-    QTextStream out(stdout);
-    search.setSearchText(args[0]);
+    const QString text = args.positional.value(0);
+    search.setSearchText(text);
     if (!typeAheadError.isEmpty())
-        return failWith(typeAheadError);
-    for (const TypeAheadEntry &e : search.typeAheadEntries())
-        out << field(e.name) << '\t' << e.itemType << '\t' << field(e.key) << '\n';
+        return cliFail(typeAheadError);
+    const QList<TypeAheadEntry> entries = search.typeAheadEntries();
 
     search.acceptTypeAheadItem();
     if (!typeAheadError.isEmpty())
-        return failWith(typeAheadError);
+        return cliFail(typeAheadError);
     if (!search.lastError().isEmpty())
-        return failWith(search.lastError());
+        return cliFail(search.lastError());
     const Query &q = search.qGy();
     const int packs = q.isOpen() ? q.recordCount() : 0;
+
+    if (args.has("json")) {
+        QJsonArray typeAhead;
+        for (const TypeAheadEntry &e : entries)
+            typeAhead.append(QJsonObject{{QStringLiteral("name"), e.name},
+                                         {QStringLiteral("type"), e.itemType},
+                                         {QStringLiteral("key"), e.key}});
+        QJsonArray list;
+        for (int row = 0; row < packs; ++row)
+            list.append(QJsonObject{{QStringLiteral("qmtId"), column(q, row, {"QMT_ID"})},
+                                    {QStringLiteral("name"), column(q, row, {"GY_NEV", "NEV"})},
+                                    {QStringLiteral("pack"), column(q, row, {"GY_KISZ", "GYSE_KISZ"})}});
+        cliWriteJson({{QStringLiteral("text"), text},
+                      {QStringLiteral("typeAhead"), typeAhead},
+                      {QStringLiteral("packs"), list},
+                      {QStringLiteral("packCount"), packs}});
+        return 0;
+    }
+    QTextStream out(stdout);
+    for (const TypeAheadEntry &e : entries)
+        out << cliField(e.name) << '\t' << e.itemType << '\t' << cliField(e.key) << '\n';
     for (int row = 0; row < packs; ++row)
-        out << field(column(q, row, {"QMT_ID"})) << '\t' << field(column(q, row, {"GY_NEV", "NEV"})) << '\t'
-            << field(column(q, row, {"GY_KISZ", "GYSE_KISZ"})) << '\n';
+        out << cliField(column(q, row, {"QMT_ID"})) << '\t' << cliField(column(q, row, {"GY_NEV", "NEV"})) << '\t'
+            << cliField(column(q, row, {"GY_KISZ", "GYSE_KISZ"})) << '\n';
     out << "packs=" << packs << '\n';
     return 0;
 }

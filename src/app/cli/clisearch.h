@@ -1,10 +1,10 @@
 #pragma once
-#include <QStringList>
+#include "app/cli/clioptions.h"
 
 namespace tavrex {
 
-// tavrex-cli search [--db PATH] TEXT: the type-ahead entries for TEXT, then
-// the packs Enter lists (the first entry accepted when there is one).
-int cliSearch(const QStringList &args);
+// tavrex-cli search [--db PATH] [--json] TEXT: the type-ahead entries for
+// TEXT, then the packs Enter lists (the first entry accepted when there is one).
+int cliSearch(const CliArgs &args);
 
 } // namespace tavrex

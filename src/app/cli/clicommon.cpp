@@ -1,0 +1,104 @@
+#include "app/cli/clicommon.h"
+
+#include "core/appdirs.h"
+#include "core/datamodule.h"
+#include "core/jetsql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace tavrex {
+
+int cliFail(const QString &message)
+{
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextStream(stderr) << "tavrex-cli: " << line << '\n';
+    return 1;
+}
+
+QString cliField(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("<%1 bytes>").arg(value.toByteArray().size());
+    QString s = value.toString();
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    s.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return s;
+}
+
+bool cliOpenReference(Database &db, const QString &path, const QStringList &tables, int *rc)
+{
+    QString dbPath = path;
+    if (dbPath.isEmpty()) {
+        dbPath = newestDatabasePath();
+        if (dbPath.isEmpty()) {
+            *rc = cliFail(QStringLiteral("no database file (qmt*.mdb) in ") + programDir() + QStringLiteral("data/"));
+            return false;
+        }
+    }
+    const QFileInfo info(dbPath);
+    if (info.isDir()) {
+        *rc = cliFail(QStringLiteral("not a database file but a folder: ") + dbPath);
+        return false;
+    }
+    if (info.exists()) {
+        QFile f(dbPath);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *rc = cliFail(QStringLiteral("cannot read ") + dbPath + QStringLiteral(": ") + f.errorString());
+            return false;
+        }
+    }
+    QString error;
+    if (!openDatabaseFile(db, dbPath, Database::ReadOnly, &error)) {
+        // SQLite's own messages ("file is not a database") do not say which file.
+        *rc = cliFail(error.contains(dbPath) ? error : dbPath + QStringLiteral(": ") + error);
+        return false;
+    }
+    for (const QString &table : tables) {
+        Query q(&db);
+        if (!q.open(QStringLiteral("select count(*) as n from sqlite_master where type in ('table', 'view') and name = ")
+                    + quotedStr(table) + QStringLiteral(" collate nocase"))
+            || q.asInteger(QStringLiteral("n")) == 0) {
+            *rc = cliFail(QStringLiteral("not a reference database (no table ") + table + QStringLiteral("): ")
+                          + dbPath);
+            return false;
+        }
+    }
+    return true;
+}
+
+void cliWriteJson(const QJsonObject &document)
+{
+    const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+}
+
+QJsonValue cliJsonValue(const QVariant &value)
+{
+    if (value.isNull())
+        return QJsonValue::Null;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+        return QJsonValue(value.toDouble());
+    case QMetaType::QByteArray:
+        return QJsonValue(cliField(value));
+    default:
+        return QJsonValue(value.toString());
+    }
+}
+
+} // namespace tavrex

@@ -1,0 +1,193 @@
+#include "app/cli/clioptions.h"
+
+namespace tavrex {
+
+namespace {
+
+const CliOption dbOption{"db", "PATH",
+                         "The database file to read (default: the newest data/qmt*.mdb of the\n"
+                         "              program folder)."};
+const CliOption jsonOption{"json", nullptr,
+                           "Write one JSON document (UTF-8) instead of the tab-separated text."};
+
+QString optionSynopsis(const CliOption &o)
+{
+    QString s = QStringLiteral("--") + QString::fromLatin1(o.name);
+    if (o.valueName)
+        s += QLatin1Char(' ') + QString::fromLatin1(o.valueName);
+    return s;
+}
+
+QString usageLine(const CliCommand &c)
+{
+    QString s = QStringLiteral("tavrex-cli [--program-dir DIR] ") + QString::fromLatin1(c.name);
+    for (const CliOption &o : c.options)
+        s += QStringLiteral(" [") + optionSynopsis(o) + QLatin1Char(']');
+    return s + QLatin1Char(' ') + QString::fromLatin1(c.arguments);
+}
+
+const CliOption *findOption(const CliCommand &c, const QString &name)
+{
+    for (const CliOption &o : c.options)
+        if (name == QLatin1String(o.name))
+            return &o;
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<CliCommand> &cliCommands()
+{
+    static const std::vector<CliCommand> commands = {
+        {"import-jet", "FILE.mdb OUT.sqlite", 2, 2, "Import a Jet (Access) file into a new SQLite file.",
+         "Copies every table of the Jet file FILE.mdb into the SQLite file OUT.sqlite, with the\n"
+         "text columns collated as the program compares them. Prints \"table I/N NAME\" per table,\n"
+         "then \"tables=N rows=M\".",
+         {}},
+        {"sql", "STATEMENT", 1, 1, "Run one Jet SQL statement.",
+         "Runs STATEMENT (Jet SQL, as the program writes it) on the database. A statement that\n"
+         "returns rows prints the column names, then one line per row, tab-separated (tab, new line\n"
+         "and backslash escaped as \\t, \\n, \\\\); any other prints \"rows=N\", the rows changed.\n"
+         "Only SELECT and DROP TABLE (of scratch tables) leave the file closed for writing.",
+         {dbOption}},
+        {"search", "TEXT", 1, 1, "The drug name search of the drug window.",
+         "Prints the type-ahead entries for TEXT (name, type, key; tab-separated), then presses\n"
+         "Enter as the drug window does and prints every listed pack (QMT id, name, pack), then\n"
+         "\"packs=N\".\n"
+         "JSON: {\"text\", \"typeAhead\": [{\"name\", \"type\", \"key\"}], \"packs\": [{\"qmtId\", \"name\",\n"
+         "\"pack\"}], \"packCount\"}.",
+         {dbOption, jsonOption}},
+        {"interactions", "CODE...", 1, -1, "The interaction check of a list of drugs.",
+         "Checks the drugs CODE... (13-character QMT ids or TTT codes) for interactions. Prints\n"
+         "every result entry (level_pair=I or =P, then tab-separated fields), then the lines\n"
+         "\"min=\", \"qmtId1=\", \"qmtId2=\" and \"literature=\"; with --trace the engine's trace\n"
+         "follows. Put \"--\" before codes that begin with \"-\".\n"
+         "JSON: {\"results\": [{\"entry\", \"level\", \"pair\", \"kind\", ...fields}], \"min\", \"qmtId1\",\n"
+         "\"qmtId2\", \"literature\"[, \"trace\"]}; an interaction (kind \"I\") names ingredient1,\n"
+         "ingredient2, textId, literatureId, interactionId and corrected, a parallel effect\n"
+         "(kind \"P\") direction, effectKind and ingredientPairs.",
+         {dbOption, {"trace", nullptr, "Also print the engine's trace (statements and counts)."}, jsonOption}},
+        {"drug-interactions", "CODE", 1, 1, "The ingredients that interact with one drug.",
+         "Prints level, ingredient code and ingredient name (tab-separated) of every ingredient\n"
+         "that interacts with the drug CODE (QMT id or TTT code), most severe first. A drug that\n"
+         "is not in the drug master prints the program's message and exits with 1.\n"
+         "JSON: {\"code\", \"found\", \"interactions\": [{\"level\", \"ingredientCode\",\n"
+         "\"ingredientName\"}]} or {\"code\", \"found\": false, \"message\"}.",
+         {dbOption, jsonOption}},
+    };
+    return commands;
+}
+
+const CliCommand *findCliCommand(const QString &name)
+{
+    for (const CliCommand &c : cliCommands())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+bool parseCliArgs(const CliCommand &command, const QStringList &args, CliArgs *out, QString *error)
+{
+    *out = CliArgs();
+    const QString prefix = QString::fromLatin1(command.name) + QStringLiteral(": ");
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (optionsEnded || a == QLatin1String("-") || !a.startsWith(QLatin1Char('-'))) {
+            out->positional << a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out->help = true;
+            return true;
+        }
+        if (!a.startsWith(QLatin1String("--"))) {
+            *error = prefix + QStringLiteral("unknown option ") + a;
+            return false;
+        }
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        const QString name = a.mid(2, eq < 0 ? -1 : eq - 2);
+        const CliOption *o = findOption(command, name);
+        if (!o) {
+            *error = prefix + QStringLiteral("unknown option --") + name;
+            return false;
+        }
+        if (!o->valueName) {
+            if (eq >= 0) {
+                *error = prefix + QStringLiteral("option --") + name + QStringLiteral(" takes no value");
+                return false;
+            }
+            out->values.insert(name, QString());
+            continue;
+        }
+        QString value;
+        if (eq >= 0) {
+            value = a.mid(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            *error = prefix + QStringLiteral("option --") + name + QStringLiteral(" needs ")
+                     + QString::fromLatin1(o->valueName);
+            return false;
+        }
+        if (value.isEmpty()) {
+            *error = prefix + QStringLiteral("option --") + name + QStringLiteral(" needs ")
+                     + QString::fromLatin1(o->valueName);
+            return false;
+        }
+        out->values.insert(name, value);
+    }
+    const qsizetype n = out->positional.size();
+    if (n < command.minArgs) {
+        *error = prefix + QStringLiteral("missing ") + QString::fromLatin1(command.arguments).section(QLatin1Char(' '), int(n));
+        return false;
+    }
+    if (command.maxArgs >= 0 && n > command.maxArgs) {
+        *error = prefix + QStringLiteral("unexpected argument ") + out->positional[command.maxArgs];
+        return false;
+    }
+    return true;
+}
+
+QString cliToolHelp()
+{
+    QString s = QStringLiteral(
+        "usage: tavrex-cli [--program-dir DIR] COMMAND [OPTIONS] ARGUMENTS...\n"
+        "       tavrex-cli --help | COMMAND --help\n"
+        "\n"
+        "The program's database layer, drug search and interaction engine from the command line,\n"
+        "for scripts and for practice software.\n"
+        "\n"
+        "Options:\n"
+        "  --program-dir DIR  The program folder whose data/ holds the database (default: the\n"
+        "                     folder of tavrex-cli).\n"
+        "  -h, --help         This help; after a command, the command's help.\n"
+        "\n"
+        "Commands:\n");
+    for (const CliCommand &c : cliCommands())
+        s += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(c.name), -19).arg(QString::fromLatin1(c.summary));
+    s += QStringLiteral(
+        "\n"
+        "Exit status: 0 on success; 1 with one line on standard error when the work fails (a\n"
+        "missing or damaged database file, a failing statement); 2 with one line on standard\n"
+        "error for a usage error (unknown command or option, missing argument).\n");
+    return s;
+}
+
+QString cliCommandHelp(const CliCommand &command)
+{
+    QString s = QStringLiteral("usage: ") + usageLine(command) + QStringLiteral("\n\n")
+                + QString::fromLatin1(command.summary) + QLatin1Char('\n') + QString::fromLatin1(command.description)
+                + QLatin1Char('\n');
+    s += QStringLiteral("\nOptions:\n");
+    for (const CliOption &o : command.options)
+        s += QStringLiteral("  %1%2\n").arg(optionSynopsis(o), -12).arg(QString::fromLatin1(o.help));
+    s += QStringLiteral("  %1%2\n").arg(QStringLiteral("-h, --help"), -12).arg(QStringLiteral("This help."));
+    return s;
+}
+
+} // namespace tavrex
