@@ -82,7 +82,7 @@ std::vector<ModuleConnection> makeTable()
         row("shut-down", "hideTray", "main window tray", Wired, [&d] { return bool(d.hideTray); }),
         row("shut-down", "offersWindowExists/closeOffersClient", "offers integration", Open,
             [&d] { return bool(d.offersWindowExists) && bool(d.closeOffersClient); }),
-        row("shut-down", "runUpdate", "program update", Open, [&d] { return bool(d.runUpdate); }),
+        row("shut-down", "runUpdate", "program update", Wired, [&d] { return bool(d.runUpdate); }),
         // The main window's pages.
         row("main window", "page pnlGyogyszer", "drug window TfrmGy", Wired, page("pnlGyogyszer")),
         row("main window", "page pnlProducts", "product catalogue", Open, page("pnlProducts")),
@@ -132,7 +132,7 @@ std::vector<ModuleConnection> makeTable()
             const TfrmGy *gy = dockedDrugWindow();
             return gy && gy->hasWebSearchHandler();
         }),
-        row("drug window", "recordDrugSearch", "usage statistics", Open, [] {
+        row("drug window", "recordDrugSearch", "usage statistics", Wired, [] {
             const TfrmGy *gy = dockedDrugWindow();
             return gy && bool(const_cast<TfrmGy *>(gy)->search().hooks().recordDrugSearch);
         }),

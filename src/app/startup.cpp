@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/wiring/printing.h"
+#include "app/wiring/update.h"
 
 #include "core/appdirs.h"
 #include "core/datamodule.h"
@@ -210,6 +211,7 @@ void registerModules(StartupHooks &hooks)
     setAdvertClickReporter([](const QString &link) {
         reportAdvertClick(link, storedStampNumber());
     });
+    wireUpdate();
 }
 
 void freeStartupModules()

@@ -4,6 +4,7 @@
 #include "core/diary.h"
 #include "services/soapenvelope.h"
 #include "services/webservices.h"
+#include "support/httptestserver.h"
 
 #include <QFile>
 #include <QHash>
@@ -20,111 +21,9 @@
 #include <functional>
 
 using namespace tavrex;
+using namespace tavrex::test;
 
 namespace {
-
-struct HttpRequest {
-    QByteArray method;
-    QByteArray target; // as on the request line
-    QHash<QByteArray, QByteArray> headers; // names lower-cased
-    QByteArray body;
-};
-
-struct HttpResponse {
-    int status = 200;
-    QByteArray body;
-    QList<QPair<QByteArray, QByteArray>> headers;
-};
-
-// Reads one request from the socket's buffer; false while incomplete.
-bool takeRequest(QByteArray &buffer, HttpRequest &out)
-{
-    const int end = buffer.indexOf("\r\n\r\n");
-    if (end < 0)
-        return false;
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    HttpRequest r;
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    r.method = first.value(0);
-    r.target = first.value(1);
-    for (int i = 1; i < lines.size(); ++i) {
-        const int colon = lines[i].indexOf(':');
-        if (colon > 0)
-            r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-    }
-    const int length = r.headers.value("content-length", "0").toInt();
-    if (buffer.size() < end + 4 + length)
-        return false;
-    r.body = buffer.mid(end + 4, length);
-    buffer.remove(0, end + 4 + length);
-    out = r;
-    return true;
-}
-
-QByteArray statusText(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 407: return "Proxy Authentication Required";
-    case 500: return "Internal Server Error";
-    default: return "Status";
-    }
-}
-
-void writeResponse(QTcpSocket *socket, const HttpResponse &r)
-{
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + statusText(r.status) + "\r\n";
-    bool typed = false;
-    for (const auto &h : r.headers) {
-        out += h.first + ": " + h.second + "\r\n";
-        typed = typed || h.first.toLower() == "content-type";
-    }
-    if (!typed)
-        out += "Content-Type: text/xml; charset=utf-8\r\n";
-    out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
-    socket->write(out);
-    socket->disconnectFromHost();
-}
-
-// Reads requests from an accepted connection and hands each whole one on.
-void serveRequests(QTcpSocket *s, std::function<void(QTcpSocket *, const HttpRequest &)> onRequest)
-{
-    auto *buffer = new QByteArray;
-    QObject::connect(s, &QObject::destroyed, [buffer] { delete buffer; });
-    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-    QObject::connect(s, &QTcpSocket::readyRead, s, [s, buffer, onRequest] {
-        *buffer += s->readAll();
-        HttpRequest r;
-        while (takeRequest(*buffer, r))
-            onRequest(s, r);
-    });
-}
-
-// A minimal HTTP/1.1 server: every request goes to the handler and is kept.
-class TestServer : public QTcpServer {
-public:
-    std::function<HttpResponse(const HttpRequest &)> handler;
-    QList<HttpRequest> requests;
-    bool silent = false; // accept and never answer
-
-    TestServer()
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection())
-                serveRequests(s, [this](QTcpSocket *socket, const HttpRequest &r) {
-                    requests.append(r);
-                    if (!silent)
-                        writeResponse(socket, handler(r));
-                });
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
-    // A name only the test proxy knows (it sends every request to the
-    // loopback server); loopback addresses never go through the process proxy.
-    QString proxiedBase() const { return QStringLiteral("http://ws.tavrex.test:%1").arg(serverPort()); }
-};
 
 // A forwarding HTTP proxy that asks for basic credentials.
 class TestProxy : public QTcpServer {
@@ -257,14 +156,6 @@ public:
     }
     QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
 };
-
-QByteArray envelope(const QByteArray &bodyContent)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-           "<soapenv:Body>"
-        + bodyContent + "</soapenv:Body></soapenv:Envelope>";
-}
 
 QByteArray fault(const QByteArray &text)
 {
