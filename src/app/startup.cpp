@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include "app/wiring/courses.h"
+#include "app/wiring/settings.h"
+
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
@@ -195,6 +198,8 @@ void registerModules(StartupHooks &hooks)
     hooks.createDataModule = createDataModule;
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
+    wireCourses();
+    wireSettings();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
