@@ -12,6 +12,7 @@
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -214,8 +215,20 @@ void TfrmOltNap::setZoom(qreal factor)
 {
     if (!pdfView)
         return;
-    pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
-    pdfView->setZoomFactor(qBound(minZoom, factor, maxZoom));
+    keepingPlace([this, factor] {
+        pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
+        pdfView->setZoomFactor(qBound(minZoom, factor, maxZoom));
+    });
+}
+
+void TfrmOltNap::keepingPlace(const std::function<void()> &change)
+{
+    // The same place of the document stays in view: the scroll position
+    // keeps its share of the (changed) document height.
+    QScrollBar *bar = pdfView->verticalScrollBar();
+    const qreal share = bar->maximum() > 0 ? qreal(bar->value()) / bar->maximum() : 0.0;
+    change();
+    bar->setValue(qRound(share * bar->maximum()));
     updateControls();
 }
 
@@ -233,8 +246,7 @@ void TfrmOltNap::fitToWidth()
 {
     if (!pdfView)
         return;
-    pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    updateControls();
+    keepingPlace([this] { pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth); });
 }
 
 void TfrmOltNap::updateControls()

@@ -71,6 +71,7 @@ private:
     QWidget *buildTools();
     void showLoadError(const QString &text);
     void updateControls();
+    void keepingPlace(const std::function<void()> &change);
 
     bool m_created = false;
     QString m_loadError;
