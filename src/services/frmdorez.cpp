@@ -5,6 +5,7 @@
 #include "core/diary.h"
 #include "services/dorezquery.h"
 #include "shell/cellpainting.h"
+#include "shell/featuredock.h"
 #include "shell/maplistcombobox.h"
 #include "shell/qmtgrid.h"
 
@@ -77,12 +78,7 @@ TfrmDorez::TfrmDorez(Database *db, QWidget *parent)
     setWindowTitle(tr("Dorez"));
     m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
-    pnlDorez = new QWidget(this);
-    pnlDorez->setObjectName(QStringLiteral("pnlDorez"));
-    pnlDorez->setAutoFillBackground(true);
-    QPalette pal = pnlDorez->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pnlDorez->setPalette(pal);
+    pnlDorez = createWhitePanel(this, QStringLiteral("pnlDorez"));
     auto *layout = new QVBoxLayout(pnlDorez);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);

@@ -2,6 +2,7 @@
 
 #include "core/appdirs.h"
 #include "core/diary.h"
+#include "shell/featuredock.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -42,12 +43,7 @@ TfrmOltNap::TfrmOltNap(QWidget *parent)
     setWindowTitle(tr("Oltási naptár"));
     m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
-    pnlOltas = new QWidget(this);
-    pnlOltas->setObjectName(QStringLiteral("pnlOltas"));
-    pnlOltas->setAutoFillBackground(true);
-    QPalette pal = pnlOltas->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pnlOltas->setPalette(pal);
+    pnlOltas = createWhitePanel(this, QStringLiteral("pnlOltas"));
     auto *layout = new QVBoxLayout(pnlOltas);
     layout->setContentsMargins(6, 4, 6, 4);
 

@@ -7,6 +7,7 @@
 #include "core/stampnumbers.h"
 #include "core/userintro.h"
 #include "shell/browserview.h"
+#include "shell/featuredock.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -41,12 +42,7 @@ TfrmUsers::TfrmUsers(QWidget *parent)
         QMessageBox::critical(window(), QStringLiteral("Tavrex"), text, QMessageBox::Ok);
     };
 
-    pnlUserSettings = new QWidget(this);
-    pnlUserSettings->setObjectName(QStringLiteral("pnlUserSettings"));
-    pnlUserSettings->setAutoFillBackground(true);
-    QPalette pal = pnlUserSettings->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pnlUserSettings->setPalette(pal);
+    pnlUserSettings = createWhitePanel(this, QStringLiteral("pnlUserSettings"));
     auto *layout = new QVBoxLayout(pnlUserSettings);
     layout->setContentsMargins(8, 4, 8, 4);
 

@@ -75,15 +75,6 @@ struct RunningProgram : ::testing::Test {
     }
 };
 
-int columnOf(const TqmtGrid *grid, const QString &field)
-{
-    const auto &columns = grid->gridColumns();
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns.at(i).fieldName.compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 TEST_F(RunningProgram, AStampNumberChosenOnTheSettingsPageChangesTheDoctorAtOnce)
@@ -102,7 +93,7 @@ TEST_F(RunningProgram, AStampNumberChosenOnTheSettingsPageChangesTheDoctorAtOnce
     ASSERT_TRUE(gy->search().searchByTtt(QStringLiteral("247499878")));
     TqmtGrid *grid = gy->qmtGrid1;
     ASSERT_GT(grid->gridModel()->rowCount(), 0);
-    const int eu90 = columnOf(grid, QStringLiteral("EU90"));
+    const int eu90 = grid->gridModel()->columnOfField(QStringLiteral("EU90"));
     ASSERT_GE(eu90, 0);
     const QModelIndex cell = grid->gridModel()->index(0, eu90);
     const CellDrawing psychiatrist = gy->drugGrids->drawingAt(grid, cell);
