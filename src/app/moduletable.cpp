@@ -1,16 +1,20 @@
 #include "app/moduletable.h"
 
 #include "app/startup.h"
+#include "app/wiring/courses.h"
+#include "app/wiring/settings.h"
 #include "core/lifecycle.h"
 #include "core/locallink.h"
 #include "drugs/drugdock.h"
 #include "drugs/druggrid.h"
 #include "drugs/frmgy.h"
+#include "services/frmdorez.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/featuredock.h"
 #include "shell/frmbrowser.h"
 #include "shell/frmmain.h"
+#include "shell/frmusers.h"
 
 #include <QStringList>
 
@@ -69,7 +73,7 @@ std::vector<ModuleConnection> makeTable()
             [&s] { return bool(s.loadDoctorSpecialties); }),
         row("start-up", "createPatientLogWindow", "patient-log analysis window", Open,
             [&s] { return bool(s.createPatientLogWindow); }),
-        row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Open,
+        row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Wired,
             [&s] { return bool(s.attachAlkelHandler); }),
         row("start-up", "createOffersQuestion", "offers integration", Open, [&s] { return bool(s.createOffersQuestion); }),
         row("start-up", "startButtonHint", "diagnosis window start-up hint", Open,
@@ -87,9 +91,18 @@ std::vector<ModuleConnection> makeTable()
         row("main window", "page pnlGyogyszer", "drug window TfrmGy", Wired, page("pnlGyogyszer")),
         row("main window", "page pnlProducts", "product catalogue", Open, page("pnlProducts")),
         row("main window", "page pnlBno", "diagnosis window", Open, page("pnlBno")),
-        row("main window", "page pnlDorez", "courses list", Open, page("pnlDorez")),
-        row("main window", "page pnlOltas", "vaccination calendar", Open, page("pnlOltas")),
-        row("main window", "page pnlUsers", "settings page", Open, page("pnlUsers")),
+        row("main window", "page pnlDorez", "courses list", Wired, page("pnlDorez")),
+        row("main window", "page pnlOltas", "vaccination calendar", Wired, page("pnlOltas")),
+        row("main window", "page pnlUsers", "settings page", Wired, page("pnlUsers")),
+        // The settings page and the courses list.
+        row("settings page", "stamp change", "start-up loadDoctorSpecialties", Wired, [] {
+            const TfrmUsers *page = dockedSettingsPage();
+            return page && page->hasStampChangedHandler();
+        }),
+        row("courses list", "stamp number source", "settings page", Wired, [] {
+            const TfrmDorez *dorez = dockedCoursesWindow();
+            return dorez && dorez->hasStampNumberSource();
+        }),
         row("main window", "advert click reporter", "maker's advert service", Wired, [] { return hasAdvertClickReporter(); }),
         row("main window", "patient-log handler (B300)", "patient-log analysis", Open, [] {
             const TfrmMain *main = TfrmMain::instance();

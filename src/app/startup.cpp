@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "app/wiring/courses.h"
 #include "app/wiring/printing.h"
+#include "app/wiring/settings.h"
 #include "app/wiring/update.h"
 
 #include "core/appdirs.h"
@@ -200,6 +202,8 @@ void registerModules(StartupHooks &hooks)
     wirePrinting();
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
+    wireCourses();
+    wireSettings();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {

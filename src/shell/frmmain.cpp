@@ -92,12 +92,7 @@ TfrmMain::TfrmMain(const RunOptions &options, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("QMT gyógyszerinformációk"));
     setWindowIcon(QIcon(programDir() + QStringLiteral("res/tavrex.png")));
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
-    m_client->setAutoFillBackground(true);
-    QPalette pal = m_client->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    m_client->setPalette(pal);
+    m_client = createWhitePanel(this, QStringLiteral("client"));
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
     // Maximised; where no window manager maximises (a bare X server) the
