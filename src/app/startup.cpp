@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/wiring/legislation.h"
+
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
@@ -195,6 +197,7 @@ void registerModules(StartupHooks &hooks)
     hooks.createDataModule = createDataModule;
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
+    wireLegislation();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
