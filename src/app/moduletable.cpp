@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/wiring/courses.h"
 #include "app/wiring/settings.h"
+#include "clinical/windows/frmjogszabalyok.h"
 #include "core/lifecycle.h"
 #include "core/locallink.h"
 #include "drugs/drugdock.h"
@@ -112,6 +113,9 @@ std::vector<ModuleConnection> makeTable()
         row("page viewer", "printHook", "printing", Wired, [] { return bool(TfrmBrowser::printHook()); }),
         row("page viewer", "patientLogPanelFactory", "patient-log analysis panel", Open,
             [] { return bool(TfrmBrowser::patientLogPanelFactory()); }),
+        // The legislation window.
+        row("legislation window", "productHook", "drug window runSearch", Wired,
+            [] { return bool(TfrmJogszabalyok::productHook()); }),
         // Local-link commands.
         row("local links", "B300", "main window", Wired, localLink("B300")),
         row("local links", "QMTINGREDIENT", "interaction pages", Wired, localLink("QMTINGREDIENT")),
@@ -119,7 +123,7 @@ std::vector<ModuleConnection> makeTable()
         row("local links", "INTERACTIONLITERATURE", "interaction pages", Wired, localLink("INTERACTIONLITERATURE")),
         row("local links", "INTCOMPOUNDLITERATURE", "interaction pages", Wired, localLink("INTCOMPOUNDLITERATURE")),
         row("local links", "SHOWSPC", "SPC viewer", Open, localLink("SHOWSPC")),
-        row("local links", "LAW", "legislation window", Open, localLink("LAW")),
+        row("local links", "LAW", "legislation window", Wired, localLink("LAW")),
         row("local links", "GPUPDATE", "diagnosis knowledge pages", Open, localLink("GPUPDATE")),
         row("local links", "FULLGPUPDATE", "diagnosis knowledge pages", Open, localLink("FULLGPUPDATE")),
         row("local links", "LABOR", "diagnosis knowledge pages", Open, localLink("LABOR")),
@@ -134,7 +138,7 @@ std::vector<ModuleConnection> makeTable()
             gridHook(&DrugGridHooks::showSingleDrugInteractions)),
         row("drug grid", "showSpc", "SPC viewer", Open, gridHook(&DrugGridHooks::showSpc)),
         row("drug grid", "showSpcSection", "SPC viewer", Open, gridHook(&DrugGridHooks::showSpcSection)),
-        row("drug grid", "showLaws", "legislation window", Open, gridHook(&DrugGridHooks::showLaws)),
+        row("drug grid", "showLaws", "legislation window", Wired, gridHook(&DrugGridHooks::showLaws)),
         row("drug grid", "showSubstitutes", "drug detail pages", Open, gridHook(&DrugGridHooks::showSubstitutes)),
         row("drug grid", "showWadaPage", "drug detail pages", Open, gridHook(&DrugGridHooks::showWadaPage)),
         row("drug grid", "showHerbPage", "drug detail pages", Open, gridHook(&DrugGridHooks::showHerbPage)),
@@ -152,7 +156,7 @@ std::vector<ModuleConnection> makeTable()
         row("drug window", "tile actAdvancedSearch", "advanced search", Open, tile("actAdvancedSearch")),
         row("drug window", "tile actShowSpc", "SPC viewer", Open, tile("actShowSpc")),
         row("drug window", "tile actHelyettes", "drug detail pages", Open, tile("actHelyettes")),
-        row("drug window", "tile actLawGy", "legislation window", Open, tile("actLawGy")),
+        row("drug window", "tile actLawGy", "legislation window", Wired, tile("actLawGy")),
         row("drug window", "tile actInteraction", "drug detail pages", Open, tile("actInteraction")),
         row("drug window", "tile actBno", "diagnosis window", Open, tile("actBno")),
     };

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/wiring/courses.h"
+#include "app/wiring/legislation.h"
 #include "app/wiring/printing.h"
 #include "app/wiring/settings.h"
 #include "app/wiring/update.h"
@@ -204,6 +205,7 @@ void registerModules(StartupHooks &hooks)
     registerDrugWindow();
     wireCourses();
     wireSettings();
+    wireLegislation();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {

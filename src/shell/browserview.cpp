@@ -113,6 +113,11 @@ bool BrowserPage::intercept(const QUrl &url)
             return true;
         }
     }
+    if (m_filter && m_filter(target)) {
+        m_lastCancelled = url;
+        QTimer::singleShot(0, this, [this, target] { Q_EMIT navigationTaken(target); });
+        return true;
+    }
     return false;
 }
 
