@@ -238,7 +238,10 @@ void OrbalinkSession::showAnotherProducts(int row)
 
 QString OrbalinkSession::titleOfSelectedRow() const
 {
-    return m_table.value(m_selectedRow, offercol::title);
+    // Offer rows and grid rows are numbered apart: the title comes from an
+    // offer of the selected product, all of which carry its title.
+    const QList<int> rows = m_table.offersOfProduct(m_selectedProduct);
+    return rows.isEmpty() ? QString() : m_table.value(rows.first(), offercol::title);
 }
 
 void OrbalinkSession::offersFromAllPharmacies()

@@ -3,6 +3,8 @@
 
 #include "offers/offerfixture.h"
 
+#include "support/qtprinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavrex;

@@ -9,6 +9,8 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QtEndian>
+#include "support/qtprinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavrex;

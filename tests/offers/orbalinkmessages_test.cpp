@@ -1,5 +1,7 @@
 #include "offers/orbalinkmessages.h"
 
+#include "support/qtprinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavrex;

@@ -8,6 +8,8 @@
 #include "support/testfiles.h"
 
 #include <QTemporaryDir>
+#include "support/qtprinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavrex;

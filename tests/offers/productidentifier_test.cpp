@@ -1,6 +1,8 @@
 #include "offers/productidentifier.h"
 
 #include <QList>
+#include "support/qtprinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavrex;
