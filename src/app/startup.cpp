@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/wiring/offers.h"
 
 #include "core/appdirs.h"
 #include "core/datamodule.h"
@@ -182,6 +183,7 @@ void registerModules(StartupHooks &hooks)
         if (auto *main = qobject_cast<TfrmMain *>(window))
             main->showTrayIcon();
     };
+    wireOffers();
     // Window banners report their clicks to the maker's advert service with
     // the current stamp number.
     setAdvertClickReporter([](const QString &link) {
