@@ -564,52 +564,49 @@ bool OrbalinkSession::shareGenericGroup(const QString &codeA, const QString &cod
     return false;
 }
 
+// A host hook that raises an error is logged and counts as absent.
+template <typename Result, typename Call>
+Result OrbalinkSession::guardedHook(const char *name, Result absent, Call &&call) const
+{
+    try {
+        return call();
+    } catch (const std::exception &e) {
+        log(QStringLiteral("ob.error.call_") + QLatin1String(name) + QStringLiteral(" > ")
+            + QString::fromLocal8Bit(e.what()));
+        return absent;
+    }
+}
+
 QString OrbalinkSession::getPrescriptionTtt()
 {
     if (!hooks.procGetPrescriptionTTT)
         return QString();
-    try {
-        return hooks.procGetPrescriptionTTT();
-    } catch (const std::exception &e) {
-        log(QStringLiteral("ob.error.call_procGetPrescriptionTTT > ") + QString::fromLocal8Bit(e.what()));
-        return QString();
-    }
+    return guardedHook("procGetPrescriptionTTT", QString(), [this] { return hooks.procGetPrescriptionTTT(); });
 }
 
 bool OrbalinkSession::isContractedPatient()
 {
     if (!hooks.procIsContractedPatient)
         return false;
-    try {
-        return hooks.procIsContractedPatient();
-    } catch (const std::exception &e) {
-        log(QStringLiteral("ob.error.call_procIsContractedPatient > ") + QString::fromLocal8Bit(e.what()));
-        return false;
-    }
+    return guardedHook("procIsContractedPatient", false, [this] { return hooks.procIsContractedPatient(); });
 }
 
 bool OrbalinkSession::setPrescribedQuantity(const QString &code, double value)
 {
     if (!hooks.procSetPrescribedQuantity)
         return false;
-    try {
+    return guardedHook("procSetPrescribedQuantity", false, [&] {
         return hooks.procSetPrescribedQuantity(QStringLiteral("OEP_TTT"), code, value);
-    } catch (const std::exception &e) {
-        log(QStringLiteral("ob.error.call_procSetPrescribedQuantity > ") + QString::fromLocal8Bit(e.what()));
-        return false;
-    }
+    });
 }
 
 bool OrbalinkSession::replacePrescribedProduct(const QString &oldCode, const QString &newCode)
 {
     if (!hooks.procReplacePrescribedProduct)
         return true;
-    try {
+    return guardedHook("procReplacePrescribedProduct", true, [&] {
         return hooks.procReplacePrescribedProduct(QStringLiteral("OEP_TTT"), oldCode, newCode);
-    } catch (const std::exception &e) {
-        log(QStringLiteral("ob.error.call_procReplacePrescribedProduct > ") + QString::fromLocal8Bit(e.what()));
-        return true;
-    }
+    });
 }
 
 } // namespace tavrex

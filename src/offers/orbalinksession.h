@@ -203,6 +203,8 @@ private:
     OfferSettings effectiveSettings() const;
 
     // Host hooks, guarded: an error counts as the hook's absent value.
+    template <typename Result, typename Call>
+    Result guardedHook(const char *name, Result absent, Call &&call) const;
     QString getPrescriptionTtt();
     bool isContractedPatient();
     bool setPrescribedQuantity(const QString &code, double quantity);

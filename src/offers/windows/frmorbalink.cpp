@@ -315,6 +315,7 @@ void TfrmOrbalink::refreshWarning()
         return;
     }
     m_warningButton->setText(w.caption);
+    m_warningButton->setMinimumWidth(m_warningButton->fontMetrics().horizontalAdvance(w.caption) + 24);
     m_warningButton->setVisible(!w.caption.isEmpty());
     m_warningText->setText(w.text);
     m_warningText->setStyleSheet(QStringLiteral("color: black"));
