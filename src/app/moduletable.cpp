@@ -76,7 +76,7 @@ std::vector<ModuleConnection> makeTable()
             [&s] { return bool(s.createPatientLogWindow); }),
         row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Wired,
             [&s] { return bool(s.attachAlkelHandler); }),
-        row("start-up", "createOffersQuestion", "offers integration", Open, [&s] { return bool(s.createOffersQuestion); }),
+        row("start-up", "createOffersQuestion", "offers integration", Wired, [&s] { return bool(s.createOffersQuestion); }),
         row("start-up", "startButtonHint", "diagnosis window start-up hint", Open,
             [&s] { return bool(s.startButtonHint); }),
         // Shut-down (the main window sets its own steps while it lives).
@@ -85,7 +85,7 @@ std::vector<ModuleConnection> makeTable()
         row("shut-down", "stopMainAdvertTimer", "main window banner", Wired, [&d] { return bool(d.stopMainAdvertTimer); }),
         row("shut-down", "moveToTray", "main window tray", Wired, [&d] { return bool(d.moveToTray); }),
         row("shut-down", "hideTray", "main window tray", Wired, [&d] { return bool(d.hideTray); }),
-        row("shut-down", "offersWindowExists/closeOffersClient", "offers integration", Open,
+        row("shut-down", "offersWindowExists/closeOffersClient", "offers integration", Wired,
             [&d] { return bool(d.offersWindowExists) && bool(d.closeOffersClient); }),
         row("shut-down", "runUpdate", "program update", Wired, [&d] { return bool(d.runUpdate); }),
         // The main window's pages.

@@ -2,6 +2,7 @@
 
 #include "app/wiring/courses.h"
 #include "app/wiring/legislation.h"
+#include "app/wiring/offers.h"
 #include "app/wiring/printing.h"
 #include "app/wiring/settings.h"
 #include "app/wiring/update.h"
@@ -212,6 +213,7 @@ void registerModules(StartupHooks &hooks)
         if (auto *main = qobject_cast<TfrmMain *>(window))
             main->showTrayIcon();
     };
+    wireOffers();
     // Window banners report their clicks to the maker's advert service with
     // the current stamp number.
     setAdvertClickReporter([](const QString &link) {

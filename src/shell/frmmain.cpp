@@ -1,6 +1,7 @@
 #include "shell/frmmain.h"
 
 #include "core/appdirs.h"
+#include "core/copydata.h"
 #include "core/diary.h"
 #include "core/files.h"
 #include "core/lifecycle.h"
@@ -8,7 +9,6 @@
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/browserview.h"
-#include "shell/copydata.h"
 #include "shell/qmtbuttons.h"
 #include "shell/tabline.h"
 

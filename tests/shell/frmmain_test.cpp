@@ -6,7 +6,7 @@
 #include "core/loadprogress.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
-#include "shell/copydata.h"
+#include "core/copydata.h"
 #include "shell/frmmain.h"
 #include "shell/qmtbuttons.h"
 
