@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/wiring/detailpages.h"
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
@@ -195,6 +196,7 @@ void registerModules(StartupHooks &hooks)
     hooks.createDataModule = createDataModule;
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
+    wireDetailPages();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
