@@ -15,6 +15,7 @@
 #include "searchfixture.h"
 #include "shell/actionlist.h"
 #include "shell/browserview.h"
+#include "support/browserclick.h"
 #include "shell/frmbrowser.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtbuttons.h"
@@ -165,24 +166,9 @@ protected:
     Captured c;
 };
 
-// Clicks the first element that matches selector, once the page has it.
 bool click(BrowserView *view, const QString &selector)
 {
-    bool found = false;
-    return QTest::qWaitFor(
-        [&] {
-            bool done = false;
-            view->page()->runJavaScript(
-                QStringLiteral("(function(){var a = document.querySelector('%1'); if (a) a.click(); return !!a;})()")
-                    .arg(selector),
-                [&](const QVariant &v) {
-                    found = v.toBool();
-                    done = true;
-                });
-            (void)QTest::qWaitFor([&] { return done; }, kWait);
-            return found;
-        },
-        kWait);
+    return tavrex::testing::clickElement(view, selector, kWait);
 }
 
 } // namespace
