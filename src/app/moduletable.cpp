@@ -10,6 +10,8 @@
 #include "drugs/druggrid.h"
 #include "drugs/frmgy.h"
 #include "services/frmdorez.h"
+#include "drugs/handovers.h"
+#include "drugs/interactionpanel.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/featuredock.h"
@@ -48,6 +50,16 @@ std::function<bool()> tile(const char *action)
     return [action] {
         const TfrmGy *gy = dockedDrugWindow();
         return gy && gy->actions && gy->actions->hasHandler(QString::fromLatin1(action));
+    };
+}
+
+// A button of the docked drug window's interaction list panel.
+std::function<bool()> interactionButton(const char *action)
+{
+    return [action] {
+        const TfrmGy *gy = dockedDrugWindow();
+        return gy && gy->pnlInteraction && gy->pnlInteraction->actions
+               && gy->pnlInteraction->actions->hasHandler(QString::fromLatin1(action));
     };
 }
 
@@ -122,7 +134,7 @@ std::vector<ModuleConnection> makeTable()
         row("local links", "PRODUCTLISTBYING", "interaction pages", Wired, localLink("PRODUCTLISTBYING")),
         row("local links", "INTERACTIONLITERATURE", "interaction pages", Wired, localLink("INTERACTIONLITERATURE")),
         row("local links", "INTCOMPOUNDLITERATURE", "interaction pages", Wired, localLink("INTCOMPOUNDLITERATURE")),
-        row("local links", "SHOWSPC", "SPC viewer", Open, localLink("SHOWSPC")),
+        row("local links", "SHOWSPC", "drug window showSpcByAlkId", Wired, localLink("SHOWSPC")),
         row("local links", "LAW", "legislation window", Wired, localLink("LAW")),
         row("local links", "GPUPDATE", "diagnosis knowledge pages", Open, localLink("GPUPDATE")),
         row("local links", "FULLGPUPDATE", "diagnosis knowledge pages", Open, localLink("FULLGPUPDATE")),
@@ -136,13 +148,13 @@ std::vector<ModuleConnection> makeTable()
         row("drug grid", "showPage", "page viewer", Wired, gridHook(&DrugGridHooks::showPage)),
         row("drug grid", "showSingleDrugInteractions", "interaction pages", Wired,
             gridHook(&DrugGridHooks::showSingleDrugInteractions)),
-        row("drug grid", "showSpc", "SPC viewer", Open, gridHook(&DrugGridHooks::showSpc)),
+        row("drug grid", "showSpc", "drug window actShowSpc", Wired, gridHook(&DrugGridHooks::showSpc)),
         row("drug grid", "showSpcSection", "SPC viewer", Open, gridHook(&DrugGridHooks::showSpcSection)),
-        row("drug grid", "showLaws", "legislation window", Wired, gridHook(&DrugGridHooks::showLaws)),
-        row("drug grid", "showSubstitutes", "drug detail pages", Open, gridHook(&DrugGridHooks::showSubstitutes)),
-        row("drug grid", "showWadaPage", "drug detail pages", Open, gridHook(&DrugGridHooks::showWadaPage)),
-        row("drug grid", "showHerbPage", "drug detail pages", Open, gridHook(&DrugGridHooks::showHerbPage)),
-        row("drug grid", "addToInteractionList", "drug detail pages", Open,
+        row("drug grid", "showLaws", "drug window actLawGy", Wired, gridHook(&DrugGridHooks::showLaws)),
+        row("drug grid", "showSubstitutes", "drug detail pages", Wired, gridHook(&DrugGridHooks::showSubstitutes)),
+        row("drug grid", "showWadaPage", "drug detail pages", Wired, gridHook(&DrugGridHooks::showWadaPage)),
+        row("drug grid", "showHerbPage", "drug detail pages", Wired, gridHook(&DrugGridHooks::showHerbPage)),
+        row("drug grid", "addToInteractionList", "drug detail pages", Wired,
             gridHook(&DrugGridHooks::addToInteractionList)),
         // The drug window's search and tiles.
         row("drug window", "web-search link", "page viewer", Wired, [] {
@@ -154,11 +166,25 @@ std::vector<ModuleConnection> makeTable()
             return gy && bool(const_cast<TfrmGy *>(gy)->search().hooks().recordDrugSearch);
         }),
         row("drug window", "tile actAdvancedSearch", "advanced search", Open, tile("actAdvancedSearch")),
-        row("drug window", "tile actShowSpc", "SPC viewer", Open, tile("actShowSpc")),
-        row("drug window", "tile actHelyettes", "drug detail pages", Open, tile("actHelyettes")),
-        row("drug window", "tile actLawGy", "legislation window", Wired, tile("actLawGy")),
-        row("drug window", "tile actInteraction", "drug detail pages", Open, tile("actInteraction")),
-        row("drug window", "tile actBno", "diagnosis window", Open, tile("actBno")),
+        row("drug window", "tile actShowSpc", "drug detail pages", Wired, tile("actShowSpc")),
+        row("drug window", "tile actHelyettes", "drug detail pages", Wired, tile("actHelyettes")),
+        row("drug window", "tile actLawGy", "drug detail pages", Wired, tile("actLawGy")),
+        row("drug window", "tile actInteraction", "drug detail pages", Wired, tile("actInteraction")),
+        row("drug window", "tile actBno", "drug detail pages", Wired, tile("actBno")),
+        row("drug window", "interaction list actAddDrugs", "drug detail pages", Wired, interactionButton("actAddDrugs")),
+        row("drug window", "interaction list actDoInteraction", "interaction pages", Wired,
+            interactionButton("actDoInteraction")),
+        row("drug window", "interaction list actB300", "drug detail pages", Wired, interactionButton("actB300")),
+        // What the drug window hands over to other modules' windows.
+        row("drug hand-overs", "showSpc", "SPC viewer", Open, [] { return bool(drugHandOvers().showSpc); }),
+        row("drug hand-overs", "showLaws", "legislation window (Mutasd)", Wired,
+            [] { return bool(drugHandOvers().showLaws); }),
+        row("drug hand-overs", "showDiagnosesForDrug", "diagnosis window", Open,
+            [] { return bool(drugHandOvers().showDiagnosesForDrug); }),
+        row("drug hand-overs", "showDiagnosisPage", "main window tile bar", Wired,
+            [] { return bool(drugHandOvers().showDiagnosisPage); }),
+        row("drug hand-overs", "runPatientLog", "main window B300", Wired,
+            [] { return bool(drugHandOvers().runPatientLog); }),
     };
 }
 

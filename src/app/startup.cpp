@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/wiring/courses.h"
+#include "app/wiring/detailpages.h"
 #include "app/wiring/legislation.h"
 #include "app/wiring/offers.h"
 #include "app/wiring/printing.h"
@@ -207,6 +208,7 @@ void registerModules(StartupHooks &hooks)
     wireCourses();
     wireSettings();
     wireLegislation();
+    wireDetailPages();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {

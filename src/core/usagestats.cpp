@@ -1,5 +1,7 @@
 #include "core/usagestats.h"
 
+#include "core/usage.h"
+
 namespace tavrex {
 
 namespace {
@@ -125,11 +127,13 @@ UsageStatistics &usageStatistics()
 void countFeatureUse(const QString &name)
 {
     usageStatistics().countFeatureUse(name);
+    notifyFeatureUse(name);
 }
 
 void recordSpcView(const QString &productCode)
 {
     usageStatistics().recordSpcView(productCode);
+    notifySpcView(productCode);
 }
 
 void recordBnoSearch(const QString &filterText)

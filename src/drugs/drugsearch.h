@@ -142,6 +142,9 @@ public:
     bool openDrugList(const QString &statement);
     // The substitute listing saves the current statement the same way.
     void savePreviousStatement();
+    // Sets and opens a statement on qGy as it is: the tile bar and the grids
+    // stay as they are. On an error qGy keeps its rows, lastError() tells.
+    bool openOnGy(const QString &statement);
 
     // ---- state --------------------------------------------------------------------
     int itemType() const { return m_itemType; }
@@ -172,7 +175,6 @@ public:
 
 private:
     bool composeFilter(const QString &s, bool takeLaw, QString *statement);
-    bool openOnGy(const QString &statement);
     QString joinQuotedColumn(const QString &sql, bool *ok);
     // Whether the database holds the drug name search keys (GY_GYOGYSZER_KERESO)
     // for every pack; asked once per database.

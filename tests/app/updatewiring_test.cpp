@@ -12,9 +12,11 @@
 #include "shell/qmtgrid.h"
 #include "support/httptestserver.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,15 @@ TEST(UpdateWiring, ScriptedDrugWindowRunIsPostedAtExit)
     const Query &q = w.search().qGy();
     ASSERT_GT(q.recordCount(), 0);
     const QString ttt = q.value(0, q.fieldIndex(QStringLiteral("TTT_OEP"))).toString();
+    // The tiles may answer with a message box (a pack already listed, no
+    // substitutes): each is closed as soon as it shows.
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start();
     w.actions->action(QStringLiteral("actInteraction"))->trigger();
     w.actions->action(QStringLiteral("actInteraction"))->trigger();
     w.actions->action(QStringLiteral("actHelyettes"))->trigger();

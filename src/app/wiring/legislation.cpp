@@ -7,6 +7,7 @@
 #include "drugs/druggrid.h"
 #include "drugs/drugsearch.h"
 #include "drugs/frmgy.h"
+#include "drugs/handovers.h"
 #include "shell/actionlist.h"
 #include "shell/featuredock.h"
 #include "shell/frmmain.h"
@@ -27,33 +28,13 @@ PendingTttFilter &pendingLawFilter()
     return filter;
 }
 
-// GY_NEV and TTT_OEP of the current row of the list the drug window shows;
-// false while no list is open or the list has no rows.
-bool currentPack(TfrmGy &gy, QString *name, QString *ttt)
+// The drug window's laws (its law tile and subsidy cells): a new
+// legislation window with the caption and TTT code the drug window chose.
+void showDrugLaws(const QString &caption, const QString &ttt, int mode, QWidget *parent)
 {
-    const Query &q = gy.search().qGy();
-    if (!q.isOpen() || q.recordCount() == 0)
-        return false;
-    const TqmtGrid *grid = gy.search().aidGridVisible() ? gy.qmtGyseGrid : gy.qmtGrid1;
-    int row = grid ? grid->currentRow() : -1;
-    if (row < 0 || row >= q.recordCount())
-        row = 0;
-    *name = q.value(row, q.fieldIndex(QStringLiteral("GY_NEV"))).toString();
-    *ttt = q.value(row, q.fieldIndex(QStringLiteral("TTT_OEP"))).toString();
-    return true;
-}
-
-// actLawGy: a new legislation window on the laws of the current pack, or
-// on the first entries of all packs when no pack is listed.
-void showDrugLaws(TfrmGy &gy)
-{
-    auto *window = new TfrmJogszabalyok(sharedConnection(), gy.window());
+    auto *window = new TfrmJogszabalyok(sharedConnection(), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QString name, ttt;
-    if (currentPack(gy, &name, &ttt))
-        window->Mutasd(name + QCoreApplication::translate("TfrmGy", " jogszabályai"), ttt, true);
-    else
-        window->Mutasd(QStringLiteral("*"), QString(), true);
+    window->Mutasd(caption, ttt, mode == 1);
 }
 
 // A product of an entry page: the drug window lists that pack on its page.
@@ -82,6 +63,7 @@ void wireLegislation()
         return LawPages(sharedConnection()).composeLawPage(argument);
     });
     TfrmJogszabalyok::productHook() = listProduct;
+    drugHandOvers().showLaws = showDrugLaws;
 
     // The drug window, once made, opens the laws from its tile and its
     // subsidy cells and reads the pending TTT list in its search.
@@ -92,8 +74,6 @@ void wireLegislation()
         DockedFeature f = drugWindow(main);
         if (auto *gy = qobject_cast<TfrmGy *>(f.window.get())) {
             gy->search().setLawFilter(&pendingLawFilter());
-            gy->drugGrids->hooks().showLaws = [gy] { showDrugLaws(*gy); };
-            gy->actions->setHandler(QStringLiteral("actLawGy"), [gy] { showDrugLaws(*gy); });
         }
         return f;
     });

@@ -44,54 +44,12 @@ void clearUpdateHint()
         main->statusBar()->clearMessage();
 }
 
-// Tile actions of the drug window and the names their uses are counted under.
-struct CountedAction {
-    const char *action;
-    const char *usage;
-};
-constexpr CountedAction drugWindowActions[] = {
-    {"actHelyettes", "helyettes"},
-    {"actLawGy", "actLaw"},
-    {"actBno", "getBnoByDrug"},
-    {"actInteraction", "interaction"},
-};
-
-QString currentTtt(TfrmGy &window)
-{
-    const Query &q = window.search().qGy();
-    const int column = q.fieldIndex(QStringLiteral("TTT_OEP"));
-    int row = window.qmtGrid1 ? window.qmtGrid1->currentIndex().row() : -1;
-    if (row < 0 && q.recordCount() > 0)
-        row = 0;
-    if (!q.isOpen() || column < 0 || row < 0 || row >= q.recordCount())
-        return {};
-    return q.value(row, column).toString();
-}
-
 } // namespace
 
 void attachDrugWindowStatistics(TfrmGy &gy)
 {
+    // The typed texts; the window's tiles and grid actions count their own uses.
     gy.search().hooks().recordDrugSearch = [](const QString &text) { recordDrugSearch(text); };
-    if (!gy.actions)
-        return;
-    for (const CountedAction &counted : drugWindowActions) {
-        if (QAction *action = gy.actions->action(QLatin1String(counted.action))) {
-            const QString usage = QLatin1String(counted.usage);
-            QObject::connect(action, &QAction::triggered, &gy, [usage] { countFeatureUse(usage); });
-        }
-    }
-    QAction *spc = gy.actions->action(QStringLiteral("actShowSpc"));
-    if (spc) {
-        TfrmGy *window = &gy;
-        QObject::connect(spc, &QAction::triggered, &gy, [window] {
-            // Only the drug grid's SPC views are counted.
-            if (!window->qmtGrid1 || !window->qmtGrid1->isVisible())
-                return;
-            countFeatureUse(QStringLiteral("ShowSpc"));
-            recordSpcView(currentTtt(*window));
-        });
-    }
 }
 
 void wireUpdate()
