@@ -135,6 +135,44 @@ def drawings():
         f'<path d="M15.5 37 H32.5 M15.5 40.5 H28" stroke="{INK}" stroke-width="1.3" opacity="0.6" '
         f'stroke-linecap="round"/>',
     ])
+    out["pencil"] = ("a pencil writing on a sheet", [
+        f'<path d="M8 6 H30 L36 12 V42 H8 Z" fill="url(#paper)" stroke="{INK}" stroke-width="1.4" '
+        f'stroke-linejoin="round"/>',
+        f'<path d="M12 14 H28 M12 19 H30 M12 24 H24" stroke="{INK}" stroke-width="1.3" opacity="0.6" '
+        f'stroke-linecap="round"/>',
+        f'<path d="M19 37 L21 29 L38 12 L44 18 L27 35 Z" fill="url(#amber)" stroke="{INK}" stroke-width="1.4" '
+        f'stroke-linejoin="round"/>',
+        f'<path d="M38 12 L41 9 L47 15 L44 18 Z" fill="url(#red)" stroke="{INK}" stroke-width="1.4" '
+        f'stroke-linejoin="round"/>',
+        f'<path d="M19 37 L21 29 L27 35 Z" fill="#f3d9b1" stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>',
+        f'<path d="M19 37 L20 33 L23 36 Z" fill="{INK}"/>',
+    # interaction list: a capsule with a plus sign (add a pack)
+    out["addDrugs"] = ("a capsule with a green plus sign", [
+        f'<g transform="rotate(-35 20 26)"><rect x="4" y="19" width="30" height="14" rx="7" fill="url(#blue)" '
+        f'stroke="{INK}" stroke-width="1.6"/><path d="M19 19 V33" stroke="{INK}" stroke-width="1.2"/>'
+        f'<path d="M19 19 H11 A7 7 0 0 0 11 33 H19 Z" fill="url(#red)" stroke="{INK}" stroke-width="1.2"/></g>',
+        f'<circle cx="35" cy="35" r="10" fill="url(#green)" stroke="{INK}" stroke-width="1.6"/>',
+        f'<path d="M35 29.5 V40.5 M29.5 35 H40.5" stroke="{HILITE}" stroke-width="3.2" stroke-linecap="round"/>',
+    ])
+    # interaction check: a list of packs under a magnifier with a tick
+    out["process"] = ("a list of three lines under a magnifier with a tick", sheet(5, 4, 28, 38, 7) + [
+        f'<path d="M10 14 H27 M10 20 H27 M10 26 H22" stroke="{INK}" stroke-width="1.6" opacity="0.7" '
+        f'stroke-linecap="round"/>',
+        f'<circle cx="30" cy="30" r="9.5" fill="url(#glass)" stroke="url(#navy)" stroke-width="3"/>',
+        f'<circle cx="30" cy="30" r="11" fill="none" stroke="{INK}" stroke-width="0.9"/>',
+        f'<path d="M25.5 30 L29 33.5 L35 26.5" fill="none" stroke="#2f8a55" stroke-width="2.6" '
+        f'stroke-linecap="round" stroke-linejoin="round"/>',
+        f'<path d="M37.5 37.5 L45 45" stroke="{INK}" stroke-width="6.4" stroke-linecap="round"/>',
+        f'<path d="M37.5 37.5 L45 45" stroke="url(#navy)" stroke-width="4" stroke-linecap="round"/>',
+    ])
+    # patient-traffic log: a log book marked B300 with rows of patients
+    out["b300"] = ("a log sheet headed B300 with rows of patients", sheet(8, 4, 32, 40, 7) + [
+        f'<rect x="11.5" y="9" width="21" height="10" rx="2" fill="url(#purple)" stroke="{INK}" stroke-width="1.1"/>',
+        text(22, 17, "B300", 7.5, spacing=0.2),
+        f'<path d="M13 25 H35 M13 30 H35 M13 35 H35 M13 40 H30" stroke="{INK}" stroke-width="1.3" opacity="0.65" '
+        f'stroke-linecap="round"/>',
+        f'<path d="M19 23 V42" stroke="{INK}" stroke-width="1" opacity="0.5"/>',
+    ])
     return out
 
 

@@ -1,16 +1,23 @@
 #include "app/moduletable.h"
 
 #include "app/startup.h"
+#include "app/wiring/courses.h"
+#include "app/wiring/settings.h"
+#include "clinical/windows/frmjogszabalyok.h"
 #include "core/lifecycle.h"
 #include "core/locallink.h"
 #include "drugs/drugdock.h"
 #include "drugs/druggrid.h"
 #include "drugs/frmgy.h"
+#include "services/frmdorez.h"
+#include "drugs/handovers.h"
+#include "drugs/interactionpanel.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/featuredock.h"
 #include "shell/frmbrowser.h"
 #include "shell/frmmain.h"
+#include "shell/frmusers.h"
 
 #include <QStringList>
 
@@ -46,6 +53,16 @@ std::function<bool()> tile(const char *action)
     };
 }
 
+// A button of the docked drug window's interaction list panel.
+std::function<bool()> interactionButton(const char *action)
+{
+    return [action] {
+        const TfrmGy *gy = dockedDrugWindow();
+        return gy && gy->pnlInteraction && gy->pnlInteraction->actions
+               && gy->pnlInteraction->actions->hasHandler(QString::fromLatin1(action));
+    };
+}
+
 std::function<bool()> localLink(const char *command)
 {
     return [command] { return LocalLinkDispatcher::instance().hasHandler(QString::fromLatin1(command)); };
@@ -69,9 +86,9 @@ std::vector<ModuleConnection> makeTable()
             [&s] { return bool(s.loadDoctorSpecialties); }),
         row("start-up", "createPatientLogWindow", "patient-log analysis window", Open,
             [&s] { return bool(s.createPatientLogWindow); }),
-        row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Open,
+        row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Wired,
             [&s] { return bool(s.attachAlkelHandler); }),
-        row("start-up", "createOffersQuestion", "offers integration", Open, [&s] { return bool(s.createOffersQuestion); }),
+        row("start-up", "createOffersQuestion", "offers integration", Wired, [&s] { return bool(s.createOffersQuestion); }),
         row("start-up", "startButtonHint", "diagnosis window start-up hint", Open,
             [&s] { return bool(s.startButtonHint); }),
         // Shut-down (the main window sets its own steps while it lives).
@@ -80,33 +97,45 @@ std::vector<ModuleConnection> makeTable()
         row("shut-down", "stopMainAdvertTimer", "main window banner", Wired, [&d] { return bool(d.stopMainAdvertTimer); }),
         row("shut-down", "moveToTray", "main window tray", Wired, [&d] { return bool(d.moveToTray); }),
         row("shut-down", "hideTray", "main window tray", Wired, [&d] { return bool(d.hideTray); }),
-        row("shut-down", "offersWindowExists/closeOffersClient", "offers integration", Open,
+        row("shut-down", "offersWindowExists/closeOffersClient", "offers integration", Wired,
             [&d] { return bool(d.offersWindowExists) && bool(d.closeOffersClient); }),
-        row("shut-down", "runUpdate", "program update", Open, [&d] { return bool(d.runUpdate); }),
+        row("shut-down", "runUpdate", "program update", Wired, [&d] { return bool(d.runUpdate); }),
         // The main window's pages.
         row("main window", "page pnlGyogyszer", "drug window TfrmGy", Wired, page("pnlGyogyszer")),
         row("main window", "page pnlProducts", "product catalogue", Open, page("pnlProducts")),
         row("main window", "page pnlBno", "diagnosis window", Open, page("pnlBno")),
-        row("main window", "page pnlDorez", "courses list", Open, page("pnlDorez")),
-        row("main window", "page pnlOltas", "vaccination calendar", Open, page("pnlOltas")),
-        row("main window", "page pnlUsers", "settings page", Open, page("pnlUsers")),
+        row("main window", "page pnlDorez", "courses list", Wired, page("pnlDorez")),
+        row("main window", "page pnlOltas", "vaccination calendar", Wired, page("pnlOltas")),
+        row("main window", "page pnlUsers", "settings page", Wired, page("pnlUsers")),
+        // The settings page and the courses list.
+        row("settings page", "stamp change", "start-up loadDoctorSpecialties", Wired, [] {
+            const TfrmUsers *page = dockedSettingsPage();
+            return page && page->hasStampChangedHandler();
+        }),
+        row("courses list", "stamp number source", "settings page", Wired, [] {
+            const TfrmDorez *dorez = dockedCoursesWindow();
+            return dorez && dorez->hasStampNumberSource();
+        }),
         row("main window", "advert click reporter", "maker's advert service", Wired, [] { return hasAdvertClickReporter(); }),
         row("main window", "patient-log handler (B300)", "patient-log analysis", Open, [] {
             const TfrmMain *main = TfrmMain::instance();
             return main && main->hasPatientLogHandler();
         }),
         // The page viewer.
-        row("page viewer", "printHook", "printing", Open, [] { return bool(TfrmBrowser::printHook()); }),
+        row("page viewer", "printHook", "printing", Wired, [] { return bool(TfrmBrowser::printHook()); }),
         row("page viewer", "patientLogPanelFactory", "patient-log analysis panel", Open,
             [] { return bool(TfrmBrowser::patientLogPanelFactory()); }),
+        // The legislation window.
+        row("legislation window", "productHook", "drug window runSearch", Wired,
+            [] { return bool(TfrmJogszabalyok::productHook()); }),
         // Local-link commands.
         row("local links", "B300", "main window", Wired, localLink("B300")),
         row("local links", "QMTINGREDIENT", "interaction pages", Wired, localLink("QMTINGREDIENT")),
         row("local links", "PRODUCTLISTBYING", "interaction pages", Wired, localLink("PRODUCTLISTBYING")),
         row("local links", "INTERACTIONLITERATURE", "interaction pages", Wired, localLink("INTERACTIONLITERATURE")),
         row("local links", "INTCOMPOUNDLITERATURE", "interaction pages", Wired, localLink("INTCOMPOUNDLITERATURE")),
-        row("local links", "SHOWSPC", "SPC viewer", Wired, localLink("SHOWSPC")),
-        row("local links", "LAW", "legislation window", Open, localLink("LAW")),
+        row("local links", "SHOWSPC", "drug window showSpcByAlkId", Wired, localLink("SHOWSPC")),
+        row("local links", "LAW", "legislation window", Wired, localLink("LAW")),
         row("local links", "GPUPDATE", "diagnosis knowledge pages", Open, localLink("GPUPDATE")),
         row("local links", "FULLGPUPDATE", "diagnosis knowledge pages", Open, localLink("FULLGPUPDATE")),
         row("local links", "LABOR", "diagnosis knowledge pages", Open, localLink("LABOR")),
@@ -119,29 +148,43 @@ std::vector<ModuleConnection> makeTable()
         row("drug grid", "showPage", "page viewer", Wired, gridHook(&DrugGridHooks::showPage)),
         row("drug grid", "showSingleDrugInteractions", "interaction pages", Wired,
             gridHook(&DrugGridHooks::showSingleDrugInteractions)),
-        row("drug grid", "showSpc", "SPC viewer", Wired, gridHook(&DrugGridHooks::showSpc)),
+        row("drug grid", "showSpc", "drug window actShowSpc", Wired, gridHook(&DrugGridHooks::showSpc)),
         row("drug grid", "showSpcSection", "SPC viewer", Wired, gridHook(&DrugGridHooks::showSpcSection)),
-        row("drug grid", "showLaws", "legislation window", Open, gridHook(&DrugGridHooks::showLaws)),
-        row("drug grid", "showSubstitutes", "drug detail pages", Open, gridHook(&DrugGridHooks::showSubstitutes)),
-        row("drug grid", "showWadaPage", "drug detail pages", Open, gridHook(&DrugGridHooks::showWadaPage)),
-        row("drug grid", "showHerbPage", "drug detail pages", Open, gridHook(&DrugGridHooks::showHerbPage)),
-        row("drug grid", "addToInteractionList", "drug detail pages", Open,
+        row("drug grid", "showLaws", "drug window actLawGy", Wired, gridHook(&DrugGridHooks::showLaws)),
+        row("drug grid", "showSubstitutes", "drug detail pages", Wired, gridHook(&DrugGridHooks::showSubstitutes)),
+        row("drug grid", "showWadaPage", "drug detail pages", Wired, gridHook(&DrugGridHooks::showWadaPage)),
+        row("drug grid", "showHerbPage", "drug detail pages", Wired, gridHook(&DrugGridHooks::showHerbPage)),
+        row("drug grid", "addToInteractionList", "drug detail pages", Wired,
             gridHook(&DrugGridHooks::addToInteractionList)),
         // The drug window's search and tiles.
         row("drug window", "web-search link", "page viewer", Wired, [] {
             const TfrmGy *gy = dockedDrugWindow();
             return gy && gy->hasWebSearchHandler();
         }),
-        row("drug window", "recordDrugSearch", "usage statistics", Open, [] {
+        row("drug window", "recordDrugSearch", "usage statistics", Wired, [] {
             const TfrmGy *gy = dockedDrugWindow();
             return gy && bool(const_cast<TfrmGy *>(gy)->search().hooks().recordDrugSearch);
         }),
         row("drug window", "tile actAdvancedSearch", "advanced search", Open, tile("actAdvancedSearch")),
-        row("drug window", "tile actShowSpc", "SPC viewer", Wired, tile("actShowSpc")),
-        row("drug window", "tile actHelyettes", "drug detail pages", Open, tile("actHelyettes")),
-        row("drug window", "tile actLawGy", "legislation window", Open, tile("actLawGy")),
-        row("drug window", "tile actInteraction", "drug detail pages", Open, tile("actInteraction")),
-        row("drug window", "tile actBno", "diagnosis window", Open, tile("actBno")),
+        row("drug window", "tile actShowSpc", "drug detail pages", Wired, tile("actShowSpc")),
+        row("drug window", "tile actHelyettes", "drug detail pages", Wired, tile("actHelyettes")),
+        row("drug window", "tile actLawGy", "drug detail pages", Wired, tile("actLawGy")),
+        row("drug window", "tile actInteraction", "drug detail pages", Wired, tile("actInteraction")),
+        row("drug window", "tile actBno", "drug detail pages", Wired, tile("actBno")),
+        row("drug window", "interaction list actAddDrugs", "drug detail pages", Wired, interactionButton("actAddDrugs")),
+        row("drug window", "interaction list actDoInteraction", "interaction pages", Wired,
+            interactionButton("actDoInteraction")),
+        row("drug window", "interaction list actB300", "drug detail pages", Wired, interactionButton("actB300")),
+        // What the drug window hands over to other modules' windows.
+        row("drug hand-overs", "showSpc", "SPC viewer", Wired, [] { return bool(drugHandOvers().showSpc); }),
+        row("drug hand-overs", "showLaws", "legislation window (Mutasd)", Wired,
+            [] { return bool(drugHandOvers().showLaws); }),
+        row("drug hand-overs", "showDiagnosesForDrug", "diagnosis window", Open,
+            [] { return bool(drugHandOvers().showDiagnosesForDrug); }),
+        row("drug hand-overs", "showDiagnosisPage", "main window tile bar", Wired,
+            [] { return bool(drugHandOvers().showDiagnosisPage); }),
+        row("drug hand-overs", "runPatientLog", "main window B300", Wired,
+            [] { return bool(drugHandOvers().runPatientLog); }),
     };
 }
 

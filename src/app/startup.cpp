@@ -1,6 +1,13 @@
 #include "app/startup.h"
 
+#include "app/wiring/courses.h"
+#include "app/wiring/detailpages.h"
+#include "app/wiring/legislation.h"
+#include "app/wiring/offers.h"
+#include "app/wiring/printing.h"
+#include "app/wiring/settings.h"
 #include "app/wiring/spc.h"
+#include "app/wiring/update.h"
 
 #include "core/appdirs.h"
 #include "core/datamodule.h"
@@ -27,6 +34,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -195,20 +203,27 @@ void registerModules(StartupHooks &hooks)
     // The shut-down steps are registered in shutdownHooks() (core/lifecycle.h)
     // by the modules that own them (offers client, update).
     hooks.createDataModule = createDataModule;
+    wirePrinting();
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
     wireSpc(); // hooks into the drug window registered above
+    wireCourses();
+    wireSettings();
+    wireLegislation();
+    wireDetailPages();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
         if (auto *main = qobject_cast<TfrmMain *>(window))
             main->showTrayIcon();
     };
+    wireOffers();
     // Window banners report their clicks to the maker's advert service with
     // the current stamp number.
     setAdvertClickReporter([](const QString &link) {
         reportAdvertClick(link, storedStampNumber());
     });
+    wireUpdate();
 }
 
 void freeStartupModules()
@@ -317,12 +332,28 @@ int runStartup(QApplication &app, const QStringList &parameters)
         hooks.createOffersQuestion();
     loadStep();
 
-    loader.onStart = [&hooks, mainWindow] {
+    // The search box has the keyboard once the main window is the one in front.
+    const auto focusMain = [mainWindow] {
+        QTimer::singleShot(0, mainWindow, [mainWindow] {
+            if (!mainWindow->isVisible())
+                return;
+            if (auto *main = qobject_cast<TfrmMain *>(mainWindow))
+                main->focusActivePage();
+            else
+                mainWindow->activateWindow();
+        });
+    };
+    loader.onStart = [&hooks, mainWindow, focusMain] {
         if (hooks.startButtonHint)
             hooks.startButtonHint(mainWindow);
         if (hooks.loadDoctorSpecialties)
             hooks.loadDoctorSpecialties(storedStampNumber());
+        focusMain();
     };
+
+    // Without the loading window there is no start button: its doctor is set at once.
+    if (!state.options.splashScreen && hooks.loadDoctorSpecialties)
+        hooks.loadDoctorSpecialties(storedStampNumber());
 
     // 3. The main window is shown (and on the task bar) unless it starts in the tray.
     if (!inTray) {
@@ -330,6 +361,8 @@ int runStartup(QApplication &app, const QStringList &parameters)
         if (loader.isVisible()) {
             loader.raise();
             loader.activateWindow();
+        } else {
+            focusMain();
         }
     }
 

@@ -347,6 +347,23 @@ bool createShellLink(const QString &target, const QStringList &arguments, const 
     }
 }
 
+QString archiveEntryDestination(const QString &target, const QString &entryName, bool refuseDotDot)
+{
+    QString name = entryName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool driveLetter = name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || driveLetter)
+        return QString();
+    const QStringList segments = name.split(QLatin1Char('/'));
+    if (refuseDotDot && segments.contains(QStringLiteral("..")))
+        return QString();
+    const QString root = QDir::cleanPath(target);
+    const QString destination = QDir::cleanPath(root + QLatin1Char('/') + name);
+    if (!destination.startsWith(root + QLatin1Char('/')))
+        return QString();
+    return destination;
+}
+
 bool isAbsolutePath(const QString &path)
 {
     const QString p = path.trimmed();

@@ -71,6 +71,13 @@ bool createShellLink(const QString &target, const QStringList &arguments, const 
 // desktop-entry format wants).
 QString desktopExecLine(const QString &target, const QStringList &arguments);
 
+// Where an archive entry is written under `target`: the cleaned path, or
+// empty when the entry must not be written because its name is absolute
+// ("/x", "\\x"), starts with a drive letter ("C:x") or
+// would land outside `target`. With `refuseDotDot` any ".." segment is
+// refused too, even one that stays inside.
+QString archiveEntryDestination(const QString &target, const QString &entryName, bool refuseDotDot = false);
+
 // True for "C:\..." / "C:/...", "\\server\..." and, on Linux, "/...".
 bool isAbsolutePath(const QString &path);
 

@@ -113,19 +113,6 @@ bool copyFileInBlocks(const QString &from, const QString &to, const InstallProgr
 
 // The destination of an archive entry inside `target`, or empty when the
 // entry is absolute or would land outside the target.
-QString entryDestination(const QString &target, const QString &entryName)
-{
-    QString name = entryName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (name.startsWith(QLatin1Char('/')) || hasDriveLetter(name))
-        return QString();
-    const QString root = QDir::cleanPath(target);
-    const QString destination = QDir::cleanPath(root + QLatin1Char('/') + name);
-    if (!destination.startsWith(root + QLatin1Char('/')))
-        return QString();
-    return destination;
-}
-
 } // namespace
 
 QString packedProgramName()
@@ -289,7 +276,7 @@ InstallResult installFromZip(const QString &zipFile, const QString &target, bool
             continue;
         }
         const QString name = info.name;
-        const QString destination = entryDestination(result.target, name);
+        const QString destination = archiveEntryDestination(result.target, name);
         if (destination.isEmpty()) {
             result.refusedEntries.append(name);
             writeDiary(QStringLiteral("error.installFromZip (") + name

@@ -59,6 +59,14 @@ bool writeValue(RegistryRoot root, const QString &keyPath, const QString &name, 
     return key.status() == QSettings::NoError;
 }
 
+bool deleteValue(RegistryRoot root, const QString &keyPath, const QString &name)
+{
+    QSettings key(nativePath(root, keyPath), QSettings::NativeFormat);
+    key.remove(name);
+    key.sync();
+    return key.status() == QSettings::NoError;
+}
+
 std::optional<QList<std::pair<QString, QString>>> values(RegistryRoot root, const QString &keyPath)
 {
     if (!keyExists(root, keyPath))
@@ -108,6 +116,11 @@ std::optional<QString> readValue(RegistryRoot root, const QString &keyPath, cons
 bool writeValue(RegistryRoot root, const QString &keyPath, const QString &name, const QString &value)
 {
     return IniFile(storeFile()).setValue(sectionOf(root, keyPath), name, value);
+}
+
+bool deleteValue(RegistryRoot root, const QString &keyPath, const QString &name)
+{
+    return IniFile(storeFile()).removeValue(sectionOf(root, keyPath), name);
 }
 
 std::optional<QList<std::pair<QString, QString>>> values(RegistryRoot root, const QString &keyPath)

@@ -29,6 +29,8 @@ bool keyExists(RegistryRoot root, const QString &keyPath);
 std::optional<QString> readValue(RegistryRoot root, const QString &keyPath, const QString &name);
 // Creates the key when needed.
 bool writeValue(RegistryRoot root, const QString &keyPath, const QString &name, const QString &value);
+// Removes one value; true when it is gone afterwards.
+bool deleteValue(RegistryRoot root, const QString &keyPath, const QString &name);
 // Every value of the key as (name, text); nullopt when the key cannot be opened.
 std::optional<QList<std::pair<QString, QString>>> values(RegistryRoot root, const QString &keyPath);
 // Names of the direct subkeys; nullopt when the key cannot be opened.

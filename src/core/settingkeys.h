@@ -59,6 +59,9 @@ inline constexpr QLatin1StringView Zip{"Zip"}; // postal code of the practice
 
 // ---- [update] (UpdateKeyPath) ----------------------------------------------
 inline constexpr QLatin1StringView startOfLastUpdate{"startOfLastUpdate"};
+// Base64 public key that update packages must be signed for; empty: the
+// key shipped with the program.
+inline constexpr QLatin1StringView UpdatePublicKey{"UpdatePublicKey"};
 
 // ---- Registry section "bnoEditor" (readSection*/writeSection*) -------------
 inline constexpr QLatin1StringView BnoEditorSection{"bnoEditor"};

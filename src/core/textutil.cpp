@@ -41,6 +41,17 @@ QString upperText(const QString &s)
     return out;
 }
 
+QString plainFolded(const QString &s)
+{
+    const QString decomposed = s.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c.toCaseFolded());
+    return out;
+}
+
 QString trimUpper(const QString &s)
 {
     return upperText(trimBlanks(s));

@@ -22,6 +22,10 @@ QString trimBlanks(const QString &s);
 QChar upperChar(QChar c);
 QString upperText(const QString &s);
 
+// s case-folded with the accents taken off its letters ("Lozartán" and
+// "LOZARTAN" both give "lozartan"), for matching that forgives both.
+QString plainFolded(const QString &s);
+
 // trimBlanks(s), upper-cased.
 QString trimUpper(const QString &s);
 // Every occurrence of find replaced, letters compared without regard to case.

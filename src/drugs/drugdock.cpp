@@ -76,7 +76,7 @@ void registerDrugWindow()
         gy->drugGrids->hooks().selectAdverts = [](int kind, const QString &key) { return selectAdverts(kind, key); };
         // The web search of a name the database does not know, in the page viewer.
         QObject::connect(gy, &TfrmGy::webSearchRequested, gy, [gy](const QString &caption, const QString &) {
-            TfrmBrowser::showPage(webSearchAddress(gy->leGYNev->text()), caption, 0, 790, gy->window());
+            TfrmBrowser::showPage(webSearchAddress(gy->leGYNev->text()), caption, 0, 790, gy->dialogParent());
         });
         if (runState().options.prefetchTables)
             gy->search().prefetch();

@@ -9,6 +9,7 @@
 #include "shell/rowsource.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -214,8 +215,14 @@ QString DrugGrids::hintAt(TqmtGrid *grid, const QModelIndex &index)
         row.bind(model->source());
         row.setRow(index.row());
         const QString v = model->data(index, GridModel::RawValueRole).toString();
-        return drugCellHint(grid->gridColumns().at(index.column()).fieldName, v, row, m_dicts, m_right,
-                            m_conditionsText);
+        const QString hint = drugCellHint(grid->gridColumns().at(index.column()).fieldName, v, row, m_dicts,
+                                          m_right, m_conditionsText);
+        if (!hint.isEmpty())
+            return hint;
+        // A text cut short in its column shows whole as the hint.
+        const CellDrawing d = drawingAt(grid, index);
+        const QFontMetrics fm(d.bold ? m_bold : m_regular);
+        return fm.horizontalAdvance(d.text) > grid->columnWidth(index.column()) - 4 ? d.text : QString();
     } catch (...) {
         return {};
     }

@@ -3,6 +3,7 @@
 #include "core/appdirs.h"
 #include "shell/cellpainting.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace tavrex {
@@ -121,7 +122,16 @@ void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool 
             p.setFont(font);
         if (p.pen().color() != l.textColour || p.pen().style() != Qt::SolidLine)
             p.setPen(l.textColour);
-        p.drawStaticText(QPoint(l.textLeft, l.textTop), texts.text(d.text, d.bold));
+        const QStaticText &text = texts.text(d.text, d.bold);
+        const int room = rect.right() - l.textLeft;
+        if (text.size().width() <= room) {
+            p.drawStaticText(QPoint(l.textLeft, l.textTop), text);
+        } else {
+            // A text wider than its column ends in "…" (the hint shows all of it).
+            const QString shown = QFontMetrics(font).elidedText(d.text, Qt::ElideRight, qMax(0, room));
+            p.drawText(QRect(l.textLeft, l.textTop, qMax(0, room), qMax(0, rect.bottom() - l.textTop + 1)),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        }
     }
 }
 

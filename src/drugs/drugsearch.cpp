@@ -147,10 +147,13 @@ void DrugSearch::setSearchText(const QString &text)
             m_hooks.hideSlidePanels();
         m_entries = m_index.entries(trimUpper(text));
         m_selected = m_entries.isEmpty() ? -1 : 0;
+        m_suggestions = m_entries.isEmpty() ? m_index.accentFreeEntries(text, maxSuggestions)
+                                             : QVector<TypeAheadEntry>();
         if (m_hooks.typeAheadFilled)
             m_hooks.typeAheadFilled();
     } else if (sql.isEmpty()) {
         m_entries.clear();
+        m_suggestions.clear();
         m_selected = -1;
         if (m_hooks.typeAheadCleared)
             m_hooks.typeAheadCleared();
@@ -162,6 +165,7 @@ void DrugSearch::setSearchText(const QString &text)
         if (m_hooks.hideSlidePanels)
             m_hooks.hideSlidePanels();
         m_entries.clear();
+        m_suggestions.clear();
         m_entries.reserve(m_qGyNev.recordCount());
         for (int row = 0, n = m_qGyNev.recordCount(); row < n; ++row) {
             const QVariant type = m_qGyNev.value(row, 1);
@@ -217,8 +221,24 @@ bool DrugSearch::selectNext()
     return true;
 }
 
+void DrugSearch::acceptSuggestion(int index)
+{
+    if (index < 0 || index >= m_suggestions.size())
+        return;
+    const TypeAheadEntry entry = m_suggestions[index];
+    m_entries = {entry};
+    m_selected = 0;
+    acceptTypeAheadItem();
+}
+
 void DrugSearch::acceptTypeAheadItem()
 {
+    // No entry for the text as typed, but exactly one when accents and case
+    // are forgiven: that one is meant.
+    if (m_entries.isEmpty() && m_suggestions.size() == 1) {
+        acceptSuggestion(0);
+        return;
+    }
     if (m_selected >= 0 && m_selected < m_entries.size()) {
         const TypeAheadEntry entry = m_entries[m_selected];
         m_itemType = entry.itemType;

@@ -111,6 +111,12 @@ public:
     // A change of the box text: refills the type-ahead list.
     void setSearchText(const QString &text);
     const QVector<TypeAheadEntry> &typeAheadEntries() const { return m_entries; }
+    // When the typed text has no entry: the entries that match it with case
+    // and accents ignored ("Erre gondolt?"), at most maxSuggestions.
+    static constexpr int maxSuggestions = 8;
+    const QVector<TypeAheadEntry> &suggestions() const { return m_suggestions; }
+    // Takes a suggestion as if its entry had been chosen from the list.
+    void acceptSuggestion(int index);
     // Selected entry, -1 when the list is empty.
     int selectedEntry() const { return m_selected; }
     void selectEntry(int index);
@@ -136,6 +142,9 @@ public:
     bool openDrugList(const QString &statement);
     // The substitute listing saves the current statement the same way.
     void savePreviousStatement();
+    // Sets and opens a statement on qGy as it is: the tile bar and the grids
+    // stay as they are. On an error qGy keeps its rows, lastError() tells.
+    bool openOnGy(const QString &statement);
 
     // ---- state --------------------------------------------------------------------
     int itemType() const { return m_itemType; }
@@ -166,7 +175,6 @@ public:
 
 private:
     bool composeFilter(const QString &s, bool takeLaw, QString *statement);
-    bool openOnGy(const QString &statement);
     QString joinQuotedColumn(const QString &sql, bool *ok);
     // Whether the database holds the drug name search keys (GY_GYOGYSZER_KERESO)
     // for every pack; asked once per database.
@@ -178,6 +186,7 @@ private:
 
     QString m_text;
     QVector<TypeAheadEntry> m_entries;
+    QVector<TypeAheadEntry> m_suggestions;
     int m_selected = -1;
 
     int m_itemType = ItemNone;

@@ -5,13 +5,16 @@
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/textutil.h"
+#include "drugs/drugactions.h"
 #include "drugs/druggrid.h"
 #include "drugs/eligibility.h"
+#include "drugs/interactionpanel.h"
 #include "drugs/gystartpage.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/browserview.h"
 #include "shell/cellpainting.h"
+#include "shell/frmbrowser.h"
 #include "shell/movecontrol.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
@@ -26,6 +29,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -75,9 +79,65 @@ QSize TypeAheadDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
 
 // ---- window -------------------------------------------------------------------------------
 
+namespace {
+
+// The controls of a slide-in panel that replaces the list (diagnosis,
+// substitutes): a title, the sentence "start <name> end" with the end 8 pixels
+// right of the name, "Vissza " with its hint and "Bezár".
+struct BackPanel {
+    QLabel *title;
+    QLabel *name;
+    QLabel *end;
+    QLabel *hint;
+    QPushButton *back;
+    QPushButton *close;
+};
+
+BackPanel buildBackPanel(QFrame *panel, const QString &title, const QString &start, const QString &end)
+{
+    BackPanel p;
+    auto *v = new QVBoxLayout(panel);
+    p.title = new QLabel(title, panel);
+    QFont bold = p.title->font();
+    bold.setBold(true);
+    p.title->setFont(bold);
+    v->addWidget(p.title);
+    auto *sentence = new QHBoxLayout;
+    sentence->setSpacing(8);
+    sentence->addWidget(new QLabel(start, panel));
+    p.name = new QLabel(panel);
+    p.name->setFont(bold);
+    sentence->addWidget(p.name);
+    p.end = new QLabel(end, panel);
+    sentence->addWidget(p.end, 1);
+    v->addLayout(sentence);
+    auto *buttons = new QHBoxLayout;
+    p.back = new QPushButton(QCoreApplication::translate("TfrmGy", "Vissza "), panel);
+    p.close = new QPushButton(QCoreApplication::translate("TfrmGy", "Bezár"), panel);
+    p.hint = new QLabel(
+        QCoreApplication::translate("TfrmGy",
+                                    "<-- A vissza gombra kattintva, visszatérhet az előző gyógyszerkeresés adataihoz "),
+        panel);
+    // The hint beside "Vissza " is placed by its slide, not by the layout.
+    p.hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    p.hint->hide();
+    buttons->addWidget(p.back);
+    buttons->addStretch(1);
+    buttons->addWidget(p.close);
+    v->addLayout(buttons);
+    return p;
+}
+
+} // namespace
+
+
 TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
 {
     setWindowTitle(tr("Gyógyszerkereső"));
+    m_engine = std::make_unique<InteractionEngine>(db);
+    m_interactionPages = std::make_unique<InteractionPages>(db);
+    m_details = std::make_unique<DrugActions>(m_search, *m_engine, *m_interactionPages, db);
+    m_details->loadHerbs();
     buildControls();
     wireSearch();
     drugGrids = new DrugGrids(qmtGrid1, qmtGyseGrid, this);
@@ -88,13 +148,12 @@ TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
     drugGrids->setEligibility([](const QString &c) { return eligibility().prescribingRight(c); },
                               [](const QString &c) { return eligibility().conditionsText(c); },
                               [] { return eligibility().version(); });
-    m_engine = std::make_unique<InteractionEngine>(db);
-    m_interactionPages = std::make_unique<InteractionPages>(db);
     banner->setDatabase(db);
     showStartPage();
     drugGrids->hooks().showSingleDrugInteractions = [this](const QString &id, const QString &name) {
-        m_interactionPages->showDrugInteractions(*m_engine, id, name, this);
+        m_interactionPages->showDrugInteractions(*m_engine, id, name, dialogParent());
     };
+    wireDetails();
 }
 
 TfrmGy::~TfrmGy() = default;
@@ -177,36 +236,26 @@ void TfrmGy::buildControls()
     pnlBNO = slidePanel("pnlBNO", 100);
     pnlHelyettes = slidePanel("pnlHelyettes", 100);
     pnlAdvSearch = slidePanel("pnlAdvSearch", 80);
-    {
-        auto *v = new QVBoxLayout(pnlBNO);
-        lBnoTitle = new QLabel(tr("Diagnózis gyógyszeres kezelése"), pnlBNO);
-        QFont bold = lBnoTitle->font();
-        bold.setBold(true);
-        lBnoTitle->setFont(bold);
-        v->addWidget(lBnoTitle);
-        auto *sentence = new QHBoxLayout;
-        sentence->setSpacing(8);
-        sentence->addWidget(new QLabel(tr("Az alábbi táblázat a(z)"), pnlBNO));
-        lBnoName = new QLabel(pnlBNO);
-        lBnoName->setFont(bold);
-        sentence->addWidget(lBnoName);
-        lBnoEnd = new QLabel(
-            tr("diagnózis kezelésére alkalmazási előírati indikációval rendelkező készítményeket tartalmazza"), pnlBNO);
-        sentence->addWidget(lBnoEnd, 1);
-        v->addLayout(sentence);
-        auto *buttons = new QHBoxLayout;
-        btnBnoBack = new QPushButton(tr("Vissza "), pnlBNO);
-        btnBnoClose = new QPushButton(tr("Bezár"), pnlBNO);
-        lBnoTxt = new QLabel(
-            tr("<-- A vissza gombra kattintva, visszatérhet az előző gyógyszerkeresés adataihoz "), pnlBNO);
-        // The hint beside "Vissza " is placed by its slide, not by the layout.
-        lBnoTxt->setAttribute(Qt::WA_TransparentForMouseEvents);
-        lBnoTxt->hide();
-        buttons->addWidget(btnBnoBack);
-        buttons->addStretch(1);
-        buttons->addWidget(btnBnoClose);
-        v->addLayout(buttons);
-    }
+    const BackPanel bno = buildBackPanel(
+        pnlBNO, tr("Diagnózis gyógyszeres kezelése"), tr("Az alábbi táblázat a(z)"),
+        tr("diagnózis kezelésére alkalmazási előírati indikációval rendelkező készítményeket tartalmazza"));
+    lBnoTitle = bno.title;
+    lBnoName = bno.name;
+    lBnoEnd = bno.end;
+    lBnoTxt = bno.hint;
+    btnBnoBack = bno.back;
+    btnBnoClose = bno.close;
+    const BackPanel substitutes = buildBackPanel(pnlHelyettes, tr("Helyettesíthető készítmények listája"),
+                                                 tr("Az alábbi táblázat a(z)"),
+                                                 tr("termék helyettesítő készítményeit tartalmazza."));
+    lHelyettesTitle = substitutes.title;
+    lHelyettesName = substitutes.name;
+    lHelyettesEnd = substitutes.end;
+    lHelyettesTxt = substitutes.hint;
+    btnHelyettesBack = substitutes.back;
+    btnHelyettesClose = substitutes.close;
+    pnlInteraction = new InteractionPanel(*m_details, pnlGy);
+    layout->addWidget(pnlInteraction);
 
     pnlBrowser = new QWidget(pnlGy);
     pnlBrowser->setObjectName(QStringLiteral("pnlBrowser"));
@@ -264,12 +313,13 @@ void TfrmGy::buildControls()
     m_delegate->setIcon(DrugSearch::ItemIngredient, QImage(res + QStringLiteral("imgMolecule.png")));
     m_delegate->setIcon(DrugSearch::ItemAid, QImage(res + QStringLiteral("imgGyse.png")));
     m_delegate->setIcon(DrugSearch::ItemAidGroup, QImage(res + QStringLiteral("imgGyseGroup.png")));
+    leGynev2->setFrameShape(QFrame::NoFrame);
     leGynev2->setModel(m_model);
     leGynev2->setItemDelegate(m_delegate);
     leGynev2->setUniformItemSizes(true);
     leGynev2->setMouseTracking(true);
     leGynev2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    panelLayout->addWidget(leGynev2);
+    panelLayout->addWidget(leGynev2, 1);
     lNoMatch = new QLabel(pnlDrugFilterResults);
     lNoMatch->setWordWrap(true);
     lWebSearch = new QLabel(tr("Kattintson ") + QStringLiteral("<a href=\"web\">") + tr("ide")
@@ -285,6 +335,21 @@ void TfrmGy::buildControls()
         l->setTextFormat(Qt::RichText);
     }
     panelLayout->addWidget(lNoMatch);
+    // Names that match when accents and case are forgiven, one click away.
+    lSuggest = new QLabel(pnlDrugFilterResults);
+    lSuggest->setObjectName(QStringLiteral("lSuggest"));
+    lSuggest->setTextFormat(Qt::RichText);
+    lSuggest->setWordWrap(true);
+    lSuggest->hide();
+    panelLayout->addWidget(lSuggest);
+    connect(lSuggest, &QLabel::linkActivated, this, [this](const QString &link) {
+        bool ok = false;
+        const int index = link.toInt(&ok);
+        if (!ok)
+            return;
+        hideTypeAheadPanel();
+        m_search.acceptSuggestion(index);
+    });
     panelLayout->addWidget(lWebSearch);
     panelLayout->addWidget(lTypeAgain);
     panelLayout->addStretch();
@@ -317,6 +382,7 @@ void TfrmGy::buildControls()
     // Controls.
     leGYNev->installEventFilter(this);
     leGynev2->installEventFilter(this);
+    pnlGy->installEventFilter(this);
     connect(leGYNev, &QLineEdit::textChanged, this, [this](const QString &text) {
         pnlDrugFilterResults->setFixedHeight(ItemHeight * MaxVisibleItems);
         m_search.setSearchText(text);
@@ -349,16 +415,106 @@ void TfrmGy::buildControls()
         leGYNev->setFocus();
     });
     connect(btnBnoBack, &QPushButton::clicked, this, [this] { m_search.back(); });
-    connect(btnBnoClose, &QPushButton::clicked, this, [this] {
-        auto *slide = new QVariantAnimation(this);
-        slide->setStartValue(pnlBNO->height());
-        slide->setEndValue(0);
-        slide->setDuration(1000);
-        connect(slide, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &v) { pnlBNO->setFixedHeight(v.toInt()); });
-        connect(slide, &QVariantAnimation::finished, pnlBNO, &QWidget::hide);
-        slide->start(QAbstractAnimation::DeleteWhenStopped);
-    });
+    connect(btnBnoClose, &QPushButton::clicked, this, [this] { slidePanelShut(pnlBNO); });
+    connect(btnHelyettesBack, &QPushButton::clicked, this, [this] { m_search.back(); });
+    connect(btnHelyettesClose, &QPushButton::clicked, this, [this] { slidePanelShut(pnlHelyettes); });
+
+    // Waiting panel, floating over the grid.
+    pnlWait = new QFrame(pnlGy);
+    pnlWait->setObjectName(QStringLiteral("pnlWait"));
+    pnlWait->setFrameShape(QFrame::Box);
+    pnlWait->setAutoFillBackground(true);
+    auto *waitLayout = new QVBoxLayout(pnlWait);
+    auto *waitText = new QLabel(tr("Kérem várjon..."), pnlWait);
+    waitText->setAlignment(Qt::AlignCenter);
+    pbWait = new QProgressBar(pnlWait);
+    pbWait->setTextVisible(false);
+    waitLayout->addWidget(waitText);
+    waitLayout->addWidget(pbWait);
+    pnlWait->setFixedSize(260, 64);
+    pnlWait->hide();
+}
+
+void TfrmGy::slidePanelShut(QFrame *panel)
+{
+    auto *slide = new QVariantAnimation(this);
+    slide->setStartValue(panel->height());
+    slide->setEndValue(0);
+    slide->setDuration(1000);
+    connect(slide, &QVariantAnimation::valueChanged, panel, [panel](const QVariant &v) { panel->setFixedHeight(v.toInt()); });
+    connect(slide, &QVariantAnimation::finished, panel, &QWidget::hide);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TfrmGy::showWaitPanel(bool shown)
+{
+    if (!shown) {
+        pnlWait->hide();
+        return;
+    }
+    pbWait->setRange(0, 1);
+    pbWait->setValue(0);
+    QWidget *grid = qmtGyseGrid->isVisible() ? qmtGyseGrid : qmtGrid1;
+    const QPoint top = grid->mapTo(pnlGy, QPoint(0, 0));
+    pnlWait->move(top.x() + (grid->width() - pnlWait->width()) / 2, top.y() + 50);
+    pnlWait->raise();
+    pnlWait->show();
+    pnlWait->repaint();
+}
+
+void TfrmGy::wireDetails()
+{
+    DrugActions::Ui ui;
+    ui.information = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    ui.error = [this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); };
+    ui.warning = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
+    ui.showSubstitutePanel = [this](const QString &name) {
+        lHelyettesName->setText(name);
+        hideSlidePanels(pnlHelyettes);
+        QTimer::singleShot(0, this, [this] { slideBackHint(pnlHelyettes, btnHelyettesBack, lHelyettesTxt); });
+    };
+    ui.openInteractionPanel = [this] { pnlInteraction->open(); };
+    ui.interactionListChanged = [this] { pnlInteraction->refresh(); };
+    ui.flashInteractionList = [this] { pnlInteraction->flash(); };
+    ui.waitPanel = [this](bool shown) { showWaitPanel(shown); };
+    ui.waitProgress = [this](int done, int count) {
+        pbWait->setRange(0, std::max(1, count));
+        pbWait->setValue(done);
+        QCoreApplication::processEvents();
+    };
+    ui.showPage = [this](const QString &url, const QString &caption, int width, const QString &fallback) {
+        if (fallback.isEmpty()) {
+            TfrmBrowser::showPage(url, caption, 0, width, window());
+            return;
+        }
+        auto *viewer = new TfrmBrowser(window());
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->openPage(url, caption, 0, width, {}, fallback);
+        viewer->exec();
+    };
+    ui.busy = m_search.hooks().busy;
+    ui.parent = [this] { return window(); };
+    m_details->setUi(ui);
+
+    actions->setHandler(QStringLiteral("actShowSpc"), [this] { m_details->actShowSpc(); });
+    actions->setHandler(QStringLiteral("actHelyettes"), [this] { m_details->actHelyettes(); });
+    actions->setHandler(QStringLiteral("actLawGy"), [this] { m_details->actLawGy(); });
+    actions->setHandler(QStringLiteral("actInteraction"), [this] { m_details->actInteraction(); });
+    actions->setHandler(QStringLiteral("actBno"), [this] { m_details->actBno(); });
+
+    DrugGridHooks &grid = drugGrids->hooks();
+    grid.showSpc = [this] { m_details->actShowSpc(); };
+    grid.showLaws = [this] { m_details->actLawGy(); };
+    grid.showSubstitutes = [this] { m_details->actHelyettes(); };
+    grid.showWadaPage = [this](const QString &text) { m_details->showWadaPage(text); };
+    grid.showHerbPage = [this](const QString &ids, const QString &ingredient, const QString &name) {
+        m_details->showHerbPage(ids, ingredient, name);
+    };
+    grid.addToInteractionList = [this](const QString &id, const QString &name) {
+        m_details->addToInteractionList(id, name);
+    };
+    m_showSpcLink = ScopedLocalLinkHandler(QStringLiteral("SHOWSPC"),
+                                           [this](const QString &argument) { return m_details->showSpcByAlkId(argument); });
 }
 
 void TfrmGy::wireSearch()
@@ -404,7 +560,9 @@ void TfrmGy::wireSearch()
         if (rows > 0 && qmtGrid1->isVisible())
             qmtGrid1->setFocus();
     };
-    hooks.typeAheadError = [this](const QString &message) { QMessageBox::warning(this, windowTitle(), message); };
+    hooks.typeAheadError = [this](const QString &message) {
+        QMessageBox::warning(dialogParent(), windowTitle(), message);
+    };
     hooks.showBnoPanel = [this](const QString &, const QString &name) {
         lBnoName->setText(name);
         hideSlidePanels(pnlBNO);
@@ -443,7 +601,7 @@ void TfrmGy::rebuildTiles()
 
 void TfrmGy::hideSlidePanels(QWidget *panel)
 {
-    for (QFrame *p : {pnlBNO, pnlHelyettes, pnlAdvSearch})
+    for (QFrame *p : {pnlBNO, pnlHelyettes, pnlAdvSearch, static_cast<QFrame *>(pnlInteraction)})
         p->hide();
     if (panel) {
         panel->setFixedHeight(panel->property("Tag").toInt());
@@ -473,12 +631,15 @@ void TfrmGy::placeTypeAheadPanel()
 void TfrmGy::showTypeAheadPanel()
 {
     const int count = int(m_search.typeAheadEntries().size());
+    const int suggestions = count > 0 ? 0 : int(m_search.suggestions().size());
     placeTypeAheadPanel();
-    pnlDrugFilterResults->setFixedHeight(typeAheadPanelHeight(count));
+    pnlDrugFilterResults->setFixedHeight(typeAheadPanelHeight(count)
+                                         + (suggestions > 0 ? ItemHeight * (suggestions + 1) + 8 : 0));
     pnlDrugFilterResults->setFixedWidth(std::max(m_panelWidth, leGYNev->width()));
     if (count > 0) {
         leGynev2->show();
         lNoMatch->hide();
+        lSuggest->hide();
         lWebSearch->hide();
         lTypeAgain->hide();
         const int selected = std::max(0, m_search.selectedEntry());
@@ -491,6 +652,13 @@ void TfrmGy::showTypeAheadPanel()
                                 : tr("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program "
                                      "adatbázisában."));
         lNoMatch->show();
+        QString links;
+        const auto &found = m_search.suggestions();
+        for (int i = 0; i < found.size(); ++i)
+            links += QStringLiteral("<br>&nbsp;&nbsp;<a href=\"") + QString::number(i) + QStringLiteral("\">")
+                     + found[i].name.toHtmlEscaped() + QStringLiteral("</a>");
+        lSuggest->setText(QStringLiteral("<b>") + tr("Erre gondolt?") + QStringLiteral("</b>") + links);
+        lSuggest->setVisible(!found.isEmpty());
         lWebSearch->setVisible(!empty);
         lTypeAgain->show();
     }
@@ -520,6 +688,11 @@ void TfrmGy::showStartPage()
 
 bool TfrmGy::eventFilter(QObject *watched, QEvent *event)
 {
+    // Another page of the main window: the list does not stay open behind it.
+    if (watched == pnlGy && event->type() == QEvent::Hide) {
+        hideTypeAheadPanel();
+        return false;
+    }
     if (watched == wbGy && event->type() == QEvent::Resize) {
         tmrStartPage->start();
         return false;
@@ -540,6 +713,15 @@ bool TfrmGy::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Enter:
             m_search.acceptTypeAheadItem();
             return true;
+        case Qt::Key_Escape:
+            // The first Escape closes the list, the next one clears the box.
+            if (pnlDrugFilterResults->isVisible()) {
+                hideTypeAheadPanel();
+            } else {
+                leGYNev->clear();
+            }
+            leGYNev->setFocus();
+            return true;
         default:
             break;
         }
@@ -557,7 +739,7 @@ void TfrmGy::resizeEvent(QResizeEvent *event)
 void TfrmGy::hintTick()
 {
     const bool gridShown = qmtGrid1->isVisible() || qmtGyseGrid->isVisible();
-    if (m_hintClosed || QApplication::activeWindow() != window() || gridShown
+    if (m_hintClosed || QApplication::activeWindow() != dialogParent() || gridShown
         || !trimBlanks(leGYNev->text()).isEmpty()) {
         pnlInfo->hide();
         return;

@@ -4,6 +4,7 @@
 // panel, the tile bar, the slide-in panels, the start page area and the two
 // grids over the list query. The search itself is DrugSearch; this class
 // wires controls to it.
+#include "core/locallink.h"
 #include "drugs/drugsearch.h"
 
 #include <QAbstractListModel>
@@ -20,6 +21,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -29,9 +31,11 @@ namespace tavrex {
 class ActionList;
 class AdvertBanner;
 class BrowserView;
+class DrugActions;
 class DrugGrids;
 class InteractionEngine;
 class InteractionPages;
+class InteractionPanel;
 class TqmtButtons;
 class TqmtGrid;
 
@@ -84,6 +88,8 @@ public:
     // the window lives.
     InteractionEngine &interactionEngine() { return *m_engine; }
     InteractionPages &interactionPages() { return *m_interactionPages; }
+    // The actions on the current pack: tiles, detail pages, the interaction list.
+    DrugActions &detailActions() { return *m_details; }
 
     // The six tile descriptors, in order.
     static QStringList tileDescriptors();
@@ -113,6 +119,7 @@ public:
     QFrame *pnlDrugFilterResults = nullptr;
     QListView *leGynev2 = nullptr;
     QLabel *lNoMatch = nullptr;
+    QLabel *lSuggest = nullptr;
     QLabel *lWebSearch = nullptr;
     QLabel *lTypeAgain = nullptr;
     TqmtButtons *tiles = nullptr;
@@ -125,6 +132,17 @@ public:
     QPushButton *btnBnoBack = nullptr;
     QPushButton *btnBnoClose = nullptr;
     QFrame *pnlHelyettes = nullptr;
+    QLabel *lHelyettesTitle = nullptr;
+    QLabel *lHelyettesName = nullptr;
+    QLabel *lHelyettesEnd = nullptr;
+    QLabel *lHelyettesTxt = nullptr;
+    QPushButton *btnHelyettesBack = nullptr;
+    QPushButton *btnHelyettesClose = nullptr;
+    // The interaction list (the slide-in panel above the grids).
+    InteractionPanel *pnlInteraction = nullptr;
+    // "Kérem várjon..." with its progress, over the grid while a page is composed.
+    QFrame *pnlWait = nullptr;
+    QProgressBar *pbWait = nullptr;
     QFrame *pnlAdvSearch = nullptr;
     QWidget *pnlBrowser = nullptr;
     // The start page (under the banner strip wbGyBanner of the banner).
@@ -139,6 +157,9 @@ public:
     QFrame *pnlInfo = nullptr;
     QTimer *tmrHint = nullptr;
 
+    // The window dialogs of this window belong to: the main window its panel
+    // is docked into (the frame itself is never shown).
+    QWidget *dialogParent() const { return pnlGy ? pnlGy->window() : const_cast<TfrmGy *>(this); }
     // True when something answers the web-search link.
     bool hasWebSearchHandler() const { return isSignalConnected(QMetaMethod::fromSignal(&TfrmGy::webSearchRequested)); }
 
@@ -153,6 +174,12 @@ protected:
 private:
     void buildControls();
     void wireSearch();
+    // The tiles, the grids' detail hooks, the SHOWSPC link and the panels of
+    // the actions on the current pack.
+    void wireDetails();
+    void showWaitPanel(bool shown);
+    // "Bezár" of a slide-in panel: its height slides to 0 in 1000 ms, then it hides.
+    void slidePanelShut(QFrame *panel);
     void placeTypeAheadPanel();
     // Slides hint in from the panel's right edge to 16 pixels right of backButton.
     static void slideBackHint(QWidget *panel, QWidget *backButton, QLabel *hint);
@@ -167,6 +194,8 @@ private:
     DrugSearch m_search;
     std::unique_ptr<InteractionEngine> m_engine;
     std::unique_ptr<InteractionPages> m_interactionPages;
+    std::unique_ptr<DrugActions> m_details;
+    ScopedLocalLinkHandler m_showSpcLink;
     TypeAheadModel *m_model = nullptr;
     TypeAheadDelegate *m_delegate = nullptr;
     int m_panelWidth = MinPanelWidth;

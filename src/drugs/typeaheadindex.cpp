@@ -1,6 +1,7 @@
 #include "drugs/typeaheadindex.h"
 
 #include "core/jetsql.h"
+#include "core/textutil.h"
 
 #include <algorithm>
 
@@ -156,6 +157,31 @@ bool TypeAheadIndex::load(Database *db, QString *error)
     m_generation = 0;
     m_loaded = true;
     return true;
+}
+
+QVector<TypeAheadEntry> TypeAheadIndex::accentFreeEntries(const QString &text, int max) const
+{
+    QVector<TypeAheadEntry> out;
+    const QString wanted = plainFolded(text.trimmed());
+    if (!m_loaded || wanted.isEmpty() || max <= 0)
+        return out;
+    if (m_plainNames.size() != m_rows.size()) {
+        m_plainNames.clear();
+        m_plainNames.reserve(m_rows.size());
+        for (const Row &row : m_rows)
+            m_plainNames.push_back(row.nagynevNull ? QString() : plainFolded(row.nagynev));
+    }
+    QStringList names;
+    for (size_t r = 0; r < m_rows.size() && out.size() < max; ++r) {
+        const Row &row = m_rows[r];
+        if (row.nagynevNull || !m_plainNames[r].startsWith(wanted))
+            continue;
+        if (names.contains(row.nev, Qt::CaseInsensitive))
+            continue;
+        names << row.nev;
+        out.push_back({row.nev, row.itemType, row.kereso});
+    }
+    return out;
 }
 
 QVector<TypeAheadEntry> TypeAheadIndex::entries(const QString &upperText) const

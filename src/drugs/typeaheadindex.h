@@ -39,6 +39,10 @@ public:
     // The entries for an upper-cased, trimmed search text (the pattern is
     // text + '%'; '%' and '_' inside text are wildcards).
     QVector<TypeAheadEntry> entries(const QString &upperText) const;
+    // The entries whose names begin with text when case and accents are
+    // ignored on both sides (at most max, one per name, in name order), for
+    // the suggestions offered when entries() finds nothing.
+    QVector<TypeAheadEntry> accentFreeEntries(const QString &text, int max) const;
 
 private:
     struct Row {
@@ -57,6 +61,7 @@ private:
     };
     std::vector<Row> m_rows;        // in name order
     std::vector<int> m_byUpperName; // row numbers in NAGYNEV index order
+    mutable std::vector<QString> m_plainNames; // plainFolded(NAGYNEV) by row, made on first use
     bool m_loaded = false;
     int m_groups = 0;
     mutable std::vector<int> m_seen; // group -> generation

@@ -9,12 +9,15 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 
 #include <atomic>
 
@@ -110,6 +113,11 @@ bool BrowserPage::intercept(const QUrl &url)
             return true;
         }
     }
+    if (m_filter && m_filter(target)) {
+        m_lastCancelled = url;
+        QTimer::singleShot(0, this, [this, target] { Q_EMIT navigationTaken(target); });
+        return true;
+    }
     return false;
 }
 
@@ -135,10 +143,23 @@ void BrowserPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
     Q_EMIT navigationFailed(info.url(), info.errorString());
 }
 
+void usePageFonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QWebEngineSettings *settings = QWebEngineProfile::defaultProfile()->settings();
+    settings->setFontFamily(QWebEngineSettings::StandardFont, sans);
+    settings->setFontFamily(QWebEngineSettings::SansSerifFont, sans);
+}
+
 BrowserView::BrowserView(QWidget *parent)
     : QWebEngineView(parent)
     , m_page(new BrowserPage(this))
 {
+    usePageFonts();
     static std::atomic<int> serial{0};
     m_textFile = QStringLiteral("htmlText%1.htm").arg(++serial);
     setPage(m_page);

@@ -31,6 +31,10 @@ public:
 
     // Where the proxy values come from (the user settings unless replaced).
     void setProxySource(std::function<ProxySettings()> source) { m_proxySource = std::move(source); }
+    // Links a window answers itself: a target (as navigationTargetText()
+    // gives it) for which filter returns true is not followed; the
+    // navigation is cancelled and navigationTaken() follows.
+    void setNavigationFilter(std::function<bool(const QString &target)> filter) { m_filter = std::move(filter); }
 
 Q_SIGNALS:
     // Text after the local-link marker, as it stood in the target.
@@ -39,6 +43,8 @@ Q_SIGNALS:
     void localFormSubmitted(int formIndex);
     // A navigation that really failed (not one this page cancelled).
     void navigationFailed(const QUrl &url, const QString &error);
+    // A target the navigation filter took.
+    void navigationTaken(const QString &target);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -52,7 +58,13 @@ private:
     bool m_handlesForms = false;
     bool m_appliesProxy = false;
     std::function<ProxySettings()> m_proxySource;
+    std::function<bool(const QString &)> m_filter;
 };
+
+// The page views' default fonts: the pages name Windows fonts (Tahoma,
+// Verdana, Arial) that Linux lacks; what falls back takes the installed
+// sans-serif family instead of a serif one. Runs once; needs the application.
+void usePageFonts();
 
 class BrowserView : public QWebEngineView
 {

@@ -12,6 +12,17 @@ QHash<QString, FeatureFactory> &registry()
 }
 } // namespace
 
+QWidget *createWhitePanel(QWidget *parent, const QString &objectName)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(objectName);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(pal);
+    return panel;
+}
+
 int featureWindowSteps(const QString &page)
 {
     if (page == QLatin1String("pnlGyogyszer") || page == QLatin1String("pnlProducts"))

@@ -44,6 +44,9 @@ inline const QStringList &featurePageNames()
     return names;
 }
 
+// A panel on white, as the main window's client and the docked panels are.
+QWidget *createWhitePanel(QWidget *parent, const QString &objectName);
+
 // Registers (or with an empty factory removes) the window of a page.
 void registerFeatureWindow(const QString &page, FeatureFactory factory);
 FeatureFactory featureFactory(const QString &page);

@@ -5,6 +5,7 @@
 #include "core/pagetemplate.h"
 #include "shell/actionlist.h"
 #include "shell/browserview.h"
+#include "shell/frmmain.h"
 #include "shell/qmtbuttons.h"
 #include "shell/tabline.h"
 
@@ -24,35 +25,16 @@ namespace tavrex {
 
 namespace {
 
-// Placement of the viewer's button bars (tile-bar metrics).
-TabBarMetrics viewerBarMetrics()
-{
-    TabBarMetrics m;
-    m.stripTop = 0;
-    m.textMargin = 8;
-    m.captionTop = 60;
-    m.extraWidth = 0;
-    m.overhang = 0;
-    m.pictureTop = 8;
-    m.separatorX = 4;
-    m.separatorY = 4;
-    return m;
-}
-
-TqmtButtons *viewerBar(ActionList *actions, QWidget *parent)
-{
-    auto *bar = new TqmtButtons(parent);
-    bar->setPictureFolder(programDir() + QStringLiteral("res/"));
-    bar->setTransparentColour(Qt::white);
-    bar->setActionList(actions);
-    bar->setHoverMode(true);
-    bar->setMetrics(viewerBarMetrics());
-    return bar;
-}
-
+// The window the viewer belongs to and is centred on: the opener's window
+// when it is on screen, else the active window, else the main window.
 QWidget *defaultParent(QWidget *parent)
 {
-    return parent ? parent : QApplication::activeWindow();
+    QWidget *owner = parent ? parent->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        owner = QApplication::activeWindow();
+    if ((!owner || !owner->isVisible()) && TfrmMain::instance())
+        owner = TfrmMain::instance();
+    return owner;
 }
 
 void runModal(TfrmBrowser *viewer)
@@ -89,7 +71,7 @@ TfrmBrowser::TfrmBrowser(QWidget *parent)
     pnlMenu->setObjectName(QStringLiteral("pnlMenu"));
     auto *menu = new QHBoxLayout(pnlMenu);
     menu->setContentsMargins(4, 0, 4, 0);
-    btnsMenu = viewerBar(m_actions, pnlMenu);
+    btnsMenu = TqmtButtons::createHoverBar(m_actions, pnlMenu);
     btnsMenu->setObjectName(QStringLiteral("btnsMenu"));
     btnsMenu->setLines({tr("Vissza") + QStringLiteral("|back.bmp|actBack"),
                         tr("Tovább") + QStringLiteral("|next.bmp|actNext"),
@@ -111,7 +93,7 @@ TfrmBrowser::TfrmBrowser(QWidget *parent)
 
     // The extra buttons stand at the right of the top row and are shown from
     // the first page on; the menu bar at its left appears with the second.
-    btnsExtra = viewerBar(m_actions, this);
+    btnsExtra = TqmtButtons::createHoverBar(m_actions, this);
     btnsExtra->setObjectName(QStringLiteral("btnsExtra"));
     btnsExtra->setVisible(false);
 
@@ -249,7 +231,10 @@ void TfrmBrowser::updateMenuBar()
 {
     const bool patientLogShown = m_patientLog && !m_patientLog->isHidden();
     pnlMenu->setVisible(m_pagesReached >= 2 && !patientLogShown);
-    btnsMenu->setTabEnabled(2, bool(printHook()));
+    // Printing reads the page's file: pages of the web cannot be printed.
+    const QString page = currentPage();
+    btnsMenu->setTabEnabled(2, bool(printHook()) && !page.contains(QLatin1String("://"))
+                                   && QFileInfo(page).isFile());
 }
 
 void TfrmBrowser::onLoadFinished(bool ok)

@@ -1,13 +1,14 @@
 #include "shell/frmmain.h"
 
 #include "core/appdirs.h"
+#include "core/copydata.h"
 #include "core/diary.h"
 #include "core/files.h"
 #include "core/lifecycle.h"
 #include "core/loadprogress.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
-#include "shell/copydata.h"
+#include "shell/browserview.h"
 #include "shell/qmtbuttons.h"
 #include "shell/tabline.h"
 
@@ -91,12 +92,7 @@ TfrmMain::TfrmMain(const RunOptions &options, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("QMT gyógyszerinformációk"));
     setWindowIcon(QIcon(programDir() + QStringLiteral("res/tavrex.png")));
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
-    m_client->setAutoFillBackground(true);
-    QPalette pal = m_client->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    m_client->setPalette(pal);
+    m_client = createWhitePanel(this, QStringLiteral("client"));
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
     // Maximised; where no window manager maximises (a bare X server) the
@@ -305,6 +301,7 @@ void TfrmMain::createBanner()
     m_pnlup = new QWidget(m_client);
     m_pnlup->setObjectName(QStringLiteral("pnlup"));
     m_pnlup->resize(bannerWidth, bannerHeight);
+    usePageFonts();
     m_wbreklam = new QWebEngineView(m_pnlup);
     m_wbreklam->setObjectName(QStringLiteral("wbreklam"));
     m_wbreklam->setGeometry(0, 0, bannerWidth, bannerHeight);
@@ -347,6 +344,14 @@ void TfrmMain::registerShutdownSteps()
     hooks.hideTray = [this] { hideTray(); };
 }
 
+QRect TfrmMain::bannerGeometry(int clientWidth, int tabStripHeight, int tabsRight)
+{
+    const int left = qMax(clientWidth - bannerWidth + 10, tabsRight + 8);
+    const int top = -2;
+    const int height = qMax(0, qMin(bannerHeight, tabStripHeight - top));
+    return {left, top, qMax(0, clientWidth + 10 - left), height};
+}
+
 void TfrmMain::layoutClient()
 {
     if (!m_buttons)
@@ -357,7 +362,12 @@ void TfrmMain::layoutClient()
     for (QWidget *page : std::as_const(m_pages))
         page->setGeometry(0, barHeight, w, qMax(0, m_client->height() - barHeight));
     if (m_pnlup) {
-        m_pnlup->move(w - bannerWidth + 10, -2);
+        // The banner sits right of the tabs within the tab strip's height: where
+        // its nominal place would cover a tab or the page's search row it moves
+        // right and shrinks.
+        const QRect banner = bannerGeometry(w, barHeight, m_buttons->tabs().isEmpty() ? 0 : m_buttons->tabs().last().right);
+        m_pnlup->setGeometry(banner);
+        m_wbreklam->setGeometry(0, 0, banner.width(), banner.height());
         m_pnlup->raise();
     }
 }
@@ -394,6 +404,13 @@ const DockedFeature *TfrmMain::feature(const QString &page) const
 {
     auto it = m_features.constFind(page);
     return it == m_features.cend() ? nullptr : &*it;
+}
+
+void TfrmMain::focusActivePage()
+{
+    raise();
+    activateWindow();
+    onPageActivated(activePage());
 }
 
 void TfrmMain::onPageActivated(QWidget *page)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <optional>
@@ -43,6 +44,10 @@ class TfrmMain : public QMainWindow {
 public:
     static constexpr int bannerWidth = 660;
     static constexpr int bannerHeight = 110;
+    // Where the shared banner goes for a client width: its nominal place
+    // (right edge, 10 pixels beyond it), moved right of the tabs and cut to
+    // the tab strip's height so that it never covers a control.
+    static QRect bannerGeometry(int clientWidth, int tabStripHeight, int tabsRight);
 
     // Runs the creation sequence (feature windows, file copies, tab bar,
     // banner, TTT switch) with its start-up progress steps.
@@ -51,6 +56,9 @@ public:
 
     // The main window of the run (nullptr before and after).
     static TfrmMain *instance();
+    // Activates the window and focuses the current page's field (after the
+    // loading window closes; also without a window manager).
+    void focusActivePage();
 
     // Shared banner (called by the feature windows' record changes).
     bool selectAdverts(int kind, const QString &key);

@@ -1,5 +1,6 @@
 #include "shell/qmtbuttons.h"
 
+#include "core/appdirs.h"
 #include "shell/actionlist.h"
 #include "shell/cellpainting.h"
 
@@ -298,6 +299,26 @@ void TqmtButtons::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!m_tabs.isEmpty() || !m_image.isNull())
         redraw();
+}
+
+TqmtButtons *TqmtButtons::createHoverBar(ActionList *actions, QWidget *parent)
+{
+    TabBarMetrics m;
+    m.stripTop = 0;
+    m.textMargin = 8;
+    m.captionTop = 60;
+    m.extraWidth = 0;
+    m.overhang = 0;
+    m.pictureTop = 8;
+    m.separatorX = 4;
+    m.separatorY = 4;
+    auto *bar = new TqmtButtons(parent);
+    bar->setPictureFolder(programDir() + QStringLiteral("res/"));
+    bar->setTransparentColour(Qt::white);
+    bar->setActionList(actions);
+    bar->setHoverMode(true);
+    bar->setMetrics(m);
+    return bar;
 }
 
 } // namespace tavrex

@@ -71,6 +71,9 @@ public:
     // File of a picture in a folder; a ".bmp" name that is missing is looked
     // for as ".png". Empty when neither exists.
     static QString picturePath(const QString &folder, const QString &name);
+    // A button bar in hover mode as the page viewer and the print window show
+    // it: pictures from programDir() + "res/" on white, tight placement.
+    static TqmtButtons *createHoverBar(ActionList *actions, QWidget *parent);
 
     QSize sizeHint() const override;
 

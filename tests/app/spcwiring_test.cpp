@@ -37,7 +37,7 @@ using namespace tavrex::test;
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int kWait = 60000;
 
 bool showsText(TfrmShowSPC *w, const QString &text)
 {

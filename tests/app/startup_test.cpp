@@ -6,6 +6,7 @@
 #include "core/appdirs.h"
 #include "core/lifecycle.h"
 #include "core/loadprogress.h"
+#include "core/secretstore.h"
 #include "drugs/drugdock.h"
 #include "drugs/druggrid.h"
 #include "drugs/eligibility.h"
@@ -39,6 +40,8 @@ struct StartupFixture : ::testing::Test {
         startupUi().errorBox = [this](const QString &text) { errors << text; };
         startupUi().information = [this](const QString &text) { messages << text; };
         startupHooks() = StartupHooks();
+        // The settings page reads the proxy password: no real keychain here.
+        useSessionOnlySecrets();
     }
     void TearDown() override
     {

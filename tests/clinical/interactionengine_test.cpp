@@ -4,6 +4,7 @@
 #include "clinical/interactionengine.h"
 #include "core/datamodule.h"
 #include "support/interactionfixture.h"
+#include "support/qtprinters.h"
 
 #include <QFile>
 #include <QDir>
@@ -16,12 +17,6 @@
 #include <tuple>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace tavrex;
 using namespace tavrex::testfixture;

@@ -4,6 +4,7 @@
 #include "core/appdirs.h"
 #include "core/database.h"
 #include "shell/browserview.h"
+#include "support/browserclick.h"
 #include "shell/frmbrowser.h"
 #include "support/fixturedb.h"
 
@@ -18,24 +19,9 @@ namespace {
 
 constexpr int kWait = 20000;
 
-// Clicks the first element that matches selector, once the page has it.
 bool click(BrowserView *view, const QString &selector)
 {
-    bool found = false;
-    return QTest::qWaitFor(
-        [&] {
-            bool done = false;
-            view->page()->runJavaScript(
-                QStringLiteral("(function(){var a = document.querySelector('%1'); if (a) a.click(); return !!a;})()")
-                    .arg(selector),
-                [&](const QVariant &v) {
-                    found = v.toBool();
-                    done = true;
-                });
-            QTest::qWaitFor([&] { return done; }, kWait);
-            return found;
-        },
-        kWait);
+    return tavrex::testing::clickElement(view, selector, kWait);
 }
 
 } // namespace

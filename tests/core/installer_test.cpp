@@ -10,42 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 using namespace tavrex;
 using namespace tavrex::test;
 
 namespace {
-
-struct ZipEntry {
-    QString name;
-    QByteArray content;
-    QFileDevice::Permissions permissions = {};
-};
-
-// A real archive written with QuaZip.
-bool makeZip(const QString &path, const QList<ZipEntry> &entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const ZipEntry &e : entries) {
-        QuaZipNewInfo info(e.name);
-        if (e.permissions)
-            info.setPermissions(e.permissions);
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, info))
-            return false;
-        file.write(e.content);
-        file.close();
-        if (file.getZipError() != 0)
-            return false;
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
 
 // Progress callbacks that record what they are told.
 struct ProgressLog {

@@ -224,8 +224,13 @@ TEST_F(SampleDb, PacksCarryEveryFlagOfTheDrugGrid)
     EXPECT_EQ(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE TERH_MAX NOT IN (SELECT TERH_FIGY_KOD FROM DICT_TERH_FIGY)"), 0);
     EXPECT_EQ(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE SZOPT_MAX NOT IN (SELECT SZOPT_FIGY_KOD FROM DICT_SZOPT_FIGY)"), 0);
     EXPECT_EQ(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE GEPEK_FIGY NOT IN (SELECT GEPEK_FIGY_KOD FROM DICT_GEPEK_FIGY)"), 0);
-    EXPECT_EQ(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE WADA <> '' AND substr(WADA, 1, instr(WADA, '|') - 1) "
-                       "NOT IN (SELECT TIP FROM DICT_WADA WHERE ID = 0)"), 0);
+    // Every doping category is explained except S7, kept without a row (the doping
+    // page then shows only the link); P1 and S7 packs carry a text without "|".
+    const QString category = "CASE WHEN instr(WADA, '|') > 0 THEN substr(WADA, 1, instr(WADA, '|') - 1) ELSE WADA END";
+    EXPECT_EQ(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE WADA <> '' AND WADA <> 'S7' AND " + category
+                       + " NOT IN (SELECT TIP FROM DICT_WADA WHERE ID = 0)"), 0);
+    EXPECT_GT(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE WADA = 'S7'"), 0);
+    EXPECT_GT(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE WADA = 'P1'"), 0);
     EXPECT_EQ(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE INTERAKCIO_MAX <> '' AND "
                        "CAST(INTERAKCIO_MAX AS INTEGER) NOT IN (SELECT LEVEL_ID FROM INT_LEVEL)"), 0);
 }

@@ -497,3 +497,38 @@ TEST_F(DrugSearchTest, WithoutItsDictionaryTheIndexFallsBackToTheStatement)
 }
 
 } // namespace
+
+TEST_F(DrugSearchTest, NamesWithoutTheirAccentsAreSuggestedAndOneIsTaken)
+{
+    search.useTypeAheadIndex(true);
+    struct Case {
+        const char *typed;
+        QStringList entries, suggestions;
+    } cases[] = {
+        // What already matched stays as it was, without suggestions.
+        {"arn", {"ARNIKOL"}, {}},
+        {"árn", {"árnika"}, {}},
+        // Nothing as typed: the names that match with accents forgiven.
+        {"ALAPKRE", {}, {"ALAPKRÉM"}},
+        {"jar", {}, {"Járássegítők", "Járókeret"}},
+        {"JAROK", {}, {"Járókeret"}},
+        {"xyz", {}, {}},
+    };
+    for (const auto &c : cases) {
+        search.setSearchText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(names(search.typeAheadEntries()), c.entries) << c.typed;
+        EXPECT_EQ(names(search.suggestions()), c.suggestions) << c.typed;
+    }
+
+    // Enter with exactly one suggestion lists what that entry lists.
+    search.setSearchText(QStringLiteral("ALAPKRE"));
+    search.acceptTypeAheadItem();
+    EXPECT_EQ(search.searchText(), QStringLiteral("ALAPKRÉM"));
+    // Two suggestions: Enter takes none of them.
+    search.setSearchText(QStringLiteral("jar"));
+    search.acceptTypeAheadItem();
+    EXPECT_EQ(search.searchText(), QStringLiteral("jar"));
+    // A click on a suggestion takes it.
+    search.acceptSuggestion(1);
+    EXPECT_EQ(search.searchText(), QStringLiteral("Járókeret"));
+}

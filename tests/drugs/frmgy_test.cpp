@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -117,3 +118,38 @@ TEST_F(FrmGyTest, AidEntrySwitchesGridsAndTiles)
 }
 
 } // namespace
+
+TEST_F(FrmGyTest, TheListIsAsTallAsItsRowsAndEscapeClosesItThenClearsTheBox)
+{
+    QTest::keyClicks(w->leGYNev, QStringLiteral("al"));
+    ASSERT_TRUE(w->pnlDrugFilterResults->isVisible());
+    ASSERT_EQ(w->leGynev2->model()->rowCount(), 3);
+    EXPECT_GE(w->leGynev2->viewport()->height(), 3 * TfrmGy::ItemHeight);
+    EXPECT_FALSE(w->leGynev2->verticalScrollBar()->isVisible());
+
+    QTest::keyClick(w->leGYNev, Qt::Key_Escape);
+    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("al"));
+    QTest::keyClick(w->leGYNev, Qt::Key_Escape);
+    EXPECT_TRUE(w->leGYNev->text().isEmpty());
+
+    // Another page of the main window closes the list.
+    QTest::keyClicks(w->leGYNev, QStringLiteral("al"));
+    ASSERT_TRUE(w->pnlDrugFilterResults->isVisible());
+    w->pnlGy->hide();
+    w->pnlGy->show();
+    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+}
+
+TEST_F(FrmGyTest, ANameTypedWithoutAccentsIsOfferedOneClickAway)
+{
+    QTest::keyClicks(w->leGYNev, QStringLiteral("ALAPKRE"));
+    ASSERT_TRUE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_FALSE(w->leGynev2->isVisible());
+    ASSERT_TRUE(w->lSuggest->isVisible());
+    EXPECT_TRUE(w->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
+    EXPECT_TRUE(w->lSuggest->text().contains(QStringLiteral("ALAPKRÉM")));
+    emit w->lSuggest->linkActivated(QStringLiteral("0"));
+    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ALAPKRÉM"));
+}

@@ -3,6 +3,7 @@
 // the fixture database (full schema, empty) with the rows the cases need.
 #include "core/database.h"
 #include "support/fixturedb.h"
+#include "support/qtprinters.h"
 
 #include <QString>
 
@@ -10,11 +11,6 @@
 
 #include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace tavrex::testing {
 

@@ -6,7 +6,7 @@
 #include "core/loadprogress.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
-#include "shell/copydata.h"
+#include "core/copydata.h"
 #include "shell/frmmain.h"
 #include "shell/qmtbuttons.h"
 
@@ -174,10 +174,34 @@ TEST_F(MainTest, CreationWithoutFeatureWindows)
         EXPECT_EQ(main.activePage(), main.page(featurePageNames()[i]));
         EXPECT_FALSE(main.bannerPanel()->isVisible());
     }
-    // The banner sits in the top right corner, above the tab bar.
-    EXPECT_EQ(main.bannerPanel()->x(), main.centralWidget()->width() - 660 + 10);
-    EXPECT_EQ(main.bannerPanel()->y(), -2);
-    EXPECT_EQ(main.bannerPanel()->size(), QSize(660, 110));
+    // The banner sits in the top right corner, within the tab strip.
+    const QRect expected = TfrmMain::bannerGeometry(main.centralWidget()->width(), main.tabBar()->height(),
+                                                    main.tabBar()->tabs().last().right);
+    EXPECT_EQ(main.bannerPanel()->geometry(), expected);
+    EXPECT_LE(main.bannerPanel()->geometry().bottom(), main.page(featurePageNames()[0])->y() - 1);
+}
+
+TEST(MainBanner, NeverCoversATabOrThePageBelowTheStrip)
+{
+    struct Case {
+        int width, strip, tabsRight;
+        QRect banner;
+    } cases[] = {
+        // Wide windows: the nominal place, cut to the strip's height.
+        {1920, 95, 590, QRect(1270, -2, 660, 97)},
+        {1600, 95, 590, QRect(950, -2, 660, 97)},
+        // Narrower: it moves right of the tabs and shrinks.
+        {1280, 95, 650, QRect(658, -2, 632, 97)},
+        {1000, 95, 590, QRect(598, -2, 412, 97)},
+        // A strip taller than the banner keeps its nominal height.
+        {1600, 140, 590, QRect(950, -2, 660, 110)},
+    };
+    for (const Case &c : cases) {
+        const QRect r = TfrmMain::bannerGeometry(c.width, c.strip, c.tabsRight);
+        EXPECT_EQ(r, c.banner) << c.width;
+        EXPECT_GT(r.left(), c.tabsRight);
+        EXPECT_LE(r.bottom(), c.strip - 1);
+    }
 }
 
 TEST_F(MainTest, FiveTilesWithEgeszsegnaplo0)

@@ -7,8 +7,32 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 namespace tavrex::test {
+
+bool makeZip(const QString &path, const QList<ZipEntry> &entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const ZipEntry &e : entries) {
+        QuaZipNewInfo info(e.name);
+        if (e.permissions)
+            info.setPermissions(e.permissions);
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, info))
+            return false;
+        file.write(e.content);
+        file.close();
+        if (file.getZipError() != 0)
+            return false;
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
 
 void writeFile(const QString &path, const QByteArray &content)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Small file helpers the tests share.
 #include <QByteArray>
+#include <QFileDevice>
+#include <QList>
 #include <QString>
 
 namespace tavrex::test {
@@ -9,6 +11,14 @@ namespace tavrex::test {
 void writeFile(const QString &path, const QByteArray &content);
 // The file's bytes, or empty when it cannot be read.
 QByteArray readFile(const QString &path);
+struct ZipEntry {
+    QString name;
+    QByteArray content;
+    QFileDevice::Permissions permissions = {};
+};
+// A real archive written with QuaZip; false when it could not be written.
+bool makeZip(const QString &path, const QList<ZipEntry> &entries);
+
 // Text of this month's diary file.
 QString todaysDiary();
 

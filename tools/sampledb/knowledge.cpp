@@ -109,16 +109,9 @@ void Generator::writeLegislation()
             jog.row({p.id, m_specialtyIdByCode.value(e.specialtyCode), entitlementText(e.entitlement),
                      e.entitlement, e.place, placeText(e.place), e.months});
     }
-    // Law entries without packs, so that the full list and the text search
-    // have more to show.
-    const QList<std::tuple<QString, QString, QString>> extra = {
-        {QStringLiteral("EU100"), QStringLiteral("2"), QStringLiteral("Inzulinkezelés: az inzulinok és az inzulinanalógok rendelése diabetes mellitusban.")},
-        {QStringLiteral("EU90"), QStringLiteral("10"), QStringLiteral("Osteoporosis: csontritkulás kezelése igazolt csonttörés után.")},
-        {QStringLiteral("EU90"), QStringLiteral("12/a"), QStringLiteral("Primer prevenció: magas kardiovaszkuláris kockázatú betegek koleszterinszint-csökkentése.")},
-        {QStringLiteral("EU100"), QStringLiteral("20"), QStringLiteral("Glaukóma kezelése szemészeti szakorvos javaslatára.")},
-    };
-    for (const auto &[rend, kod, body] : extra)
-        text.row({rend, kod, body + QStringLiteral(" <i>(Mintaadat, klinikai célra nem használható.)</i>")});
+    // Law entries without packs (data/decrees.tsv).
+    for (const QStringList &f : readTsv(dataFile(QStringLiteral("decrees.tsv")), 3))
+        text.row({f.at(0), f.at(1), f.at(2) + QStringLiteral(" <i>(Mintaadat, klinikai célra nem használható.)</i>")});
     count(QStringLiteral("DICT_KOZLONYTEXT"), text.count());
     count(QStringLiteral("PUPHA_EUPONTOK"), eupont.count());
     count(QStringLiteral("PUPHA_EUJOGHOZZAR"), jog.count());

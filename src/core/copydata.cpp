@@ -1,11 +1,13 @@
-#include "shell/copydata.h"
+#include "core/copydata.h"
 
 #include "core/cp1250.h"
+#include "core/diary.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtEndian>
 
 namespace tavrex {
@@ -39,24 +41,47 @@ QString arrivedMessage(const QString &text)
     return QStringLiteral("arrived = ") + text + QLatin1Char('\n') + name + QLatin1Char('\n') + value;
 }
 
-QByteArray copyDataFrame(const QString &text)
+QString copyDataReplyTo(const QByteArray &payload)
 {
-    const QByteArray bytes = encodeCp1250(text) + '\0';
+    const int zero = payload.indexOf('\0');
+    if (zero < 0)
+        return QString();
+    QByteArray rest = payload.mid(zero + 1);
+    const int end = rest.indexOf('\0');
+    if (end >= 0)
+        rest.truncate(end);
+    return QString::fromUtf8(rest);
+}
+
+QByteArray copyDataFrame(const QString &text, const QString &replyTo)
+{
+    QByteArray bytes = encodeCp1250(text) + '\0';
+    if (!replyTo.isEmpty())
+        bytes += replyTo.toUtf8();
     QByteArray frame(4, '\0');
     qToBigEndian<quint32>(quint32(bytes.size()), frame.data());
     return frame + bytes;
 }
 
-bool sendCopyData(const QString &serverName, const QString &text, int timeoutMs)
+bool sendCopyData(const QString &serverName, const QString &text, int timeoutMs, const QString &replyTo)
 {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(copyDataFrame(text));
+    socket.write(copyDataFrame(text, replyTo));
     const bool ok = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     return ok;
+}
+
+bool copyDataServerExists(const QString &serverName, int timeoutMs)
+{
+    QLocalSocket probe;
+    probe.connectToServer(serverName);
+    const bool live = probe.waitForConnected(timeoutMs);
+    probe.abort();
+    return live;
 }
 
 CopyDataServer::CopyDataServer(QObject *parent)
@@ -91,28 +116,60 @@ QString CopyDataServer::serverName() const
 void CopyDataServer::onConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A frame that stops arriving half-way is given up after the time-out.
+        auto *stall = new QTimer(socket);
+        stall->setSingleShot(true);
+        stall->setInterval(m_frameTimeoutMs);
+        connect(stall, &QTimer::timeout, this, [this, socket] {
+            if (socket->bytesAvailable() > 0)
+                refuse(socket, QStringLiteral("message not completed within %1 ms").arg(m_frameTimeoutMs));
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            readFrames(socket);
+            if (socket->bytesAvailable() > 0)
+                refuse(socket, QStringLiteral("connection closed inside a message"));
+            socket->deleteLater();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrames(socket); });
         readFrames(socket);
     }
 }
 
+void CopyDataServer::refuse(QLocalSocket *socket, const QString &reason)
+{
+    socket->readAll();
+    socket->abort();
+    writeDiaryError(m_diaryPlace, QStringLiteral("message refused: ") + reason);
+    emit frameRefused(reason);
+}
+
 void CopyDataServer::readFrames(QLocalSocket *socket)
 {
+    auto *stall = socket->findChild<QTimer *>();
     while (socket->bytesAvailable() >= 4) {
         char head[4];
         socket->peek(head, 4);
         const quint32 length = qFromBigEndian<quint32>(head);
         if (length > quint32(copyDataMaxFrame)) {
-            socket->readAll();
-            socket->abort();
+            if (stall)
+                stall->stop();
+            refuse(socket, QStringLiteral("frame of %1 bytes exceeds %2").arg(length).arg(copyDataMaxFrame));
             emit textArrived(QStringLiteral("semmi"));
             return;
         }
         if (socket->bytesAvailable() < qint64(4 + length))
-            return;
+            break;
         socket->read(4);
-        emit textArrived(copyDataText(socket->read(length)));
+        const QByteArray payload = socket->read(length);
+        const QString text = copyDataText(payload);
+        emit textArrived(text);
+        emit messageArrived(text, copyDataReplyTo(payload));
+    }
+    if (stall) {
+        if (socket->bytesAvailable() > 0)
+            stall->start();
+        else
+            stall->stop();
     }
 }
 

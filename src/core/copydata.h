@@ -1,0 +1,75 @@
+#pragma once
+// Text sent to a window by another program: one frame per message on a local
+// socket named after the window's class, a 4-byte big-endian length followed
+// by the text in Windows-1250 (zero-terminated or not). A sender that wants
+// an answer puts the name of its own receiving socket after the zero byte
+// (the text itself ends at the zero). Only processes of the same user can
+// connect. A frame longer than copyDataMaxFrame, one cut short by the sender
+// and one that stalls for copyDataFrameTimeoutMs are refused with a diary line.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace tavrex {
+
+inline constexpr int copyDataMaxFrame = 1 << 20;
+inline constexpr int copyDataFrameTimeoutMs = 5000;
+
+// The socket name: "TfrmMain" inside the user's runtime folder (Unix) or as
+// it stands (Windows).
+QString copyDataServerName(const QString &windowClass = QStringLiteral("TfrmMain"));
+
+// The text of a message: the bytes up to the first zero, Windows-1250;
+// "semmi" when there is nothing to read.
+QString copyDataText(const QByteArray &payload);
+// What the main window shows: "arrived = " + text, then the name (before the
+// first "=", trimmed, upper-cased) and the value on their own lines.
+QString arrivedMessage(const QString &text);
+
+// What follows the text's zero byte: the sender's receiving socket (empty
+// when none was given).
+QString copyDataReplyTo(const QByteArray &payload);
+
+// One frame for a text, with the sender's receiving socket when it wants answers.
+QByteArray copyDataFrame(const QString &text, const QString &replyTo = QString());
+// Sends one text to a running window; false when none answers.
+bool sendCopyData(const QString &serverName, const QString &text, int timeoutMs = 3000,
+                  const QString &replyTo = QString());
+// True when a window listens on the name.
+bool copyDataServerExists(const QString &serverName, int timeoutMs = 200);
+
+class CopyDataServer : public QObject {
+    Q_OBJECT
+public:
+    explicit CopyDataServer(QObject *parent = nullptr);
+    ~CopyDataServer() override;
+    // Listens on the name; a stale socket left by a crashed run is replaced,
+    // a live one is left to its owner (false).
+    bool listen(const QString &serverName);
+    QString serverName() const;
+
+    // Place named in the diary lines of refused frames.
+    void setDiaryPlace(const QString &place) { m_diaryPlace = place; }
+    void setFrameTimeout(int ms) { m_frameTimeoutMs = ms; }
+
+signals:
+    // The text of one frame ("semmi" for a frame that cannot be read).
+    void textArrived(const QString &text);
+    // The same frame with the sender's receiving socket (empty when not given).
+    void messageArrived(const QString &text, const QString &replyTo);
+    // A frame that was not delivered: too long, cut short or stalled.
+    void frameRefused(const QString &reason);
+
+private:
+    void onConnection();
+    void readFrames(QLocalSocket *socket);
+    void refuse(QLocalSocket *socket, const QString &reason);
+    QLocalServer *m_server;
+    QString m_diaryPlace = QStringLiteral("copyData");
+    int m_frameTimeoutMs = copyDataFrameTimeoutMs;
+};
+
+} // namespace tavrex

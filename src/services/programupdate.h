@@ -1,0 +1,79 @@
+#pragma once
+// The program update run at exit: version check with the maker's update
+// service, download of the signed package, unpacking into the program folder,
+// removal of outdated data files, the update-information post and the swap of
+// the program file. Runs synchronously; every failure goes to the diary and
+// the run carries on or ends, never holding the exit longer than its limits.
+#include "services/updatehttp.h"
+#include "services/webservices.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tavrex {
+
+class UsageStatistics;
+struct SystemData;
+
+// Names of the program file beside the running one: the new copy a package
+// brings and the previous copy kept after a swap.
+QString newProgramFileName(); // "TavrexNEW" ("TavrexNEW.exe" on Windows)
+QString oldProgramFileName(); // "TavrexOLD" ("TavrexOLD.exe" on Windows)
+
+// The plain file name of a package URL (the text after its last "/"); empty
+// when that is not a name the program folder may hold: empty, "." or "..",
+// with a path, drive or query character, or the name of the program file or
+// of the settings file.
+QString packageFileName(const QString &url);
+
+struct UpdateEnvironment {
+    QString programDir;  // with a trailing '/'
+    QString programFile; // the running program's file name in programDir
+    std::function<QDateTime()> now;
+    WebServiceSettings services;
+    UpdateLimits limits;
+    QByteArray publicKey; // Base64 Ed25519 key packages must be signed with
+    std::function<SystemData()> system;
+    UsageStatistics *statistics = nullptr;
+    // Download progress: the tray hint text, and its end.
+    std::function<void(const QString &hint)> showProgress;
+    std::function<void()> clearProgress;
+
+    // The running program with the user's settings.
+    static UpdateEnvironment current();
+};
+
+// What a run did, for its callers and tests.
+struct UpdateOutcome {
+    enum End { WriteTestFailed, InProgress, Finished, Failed };
+    End end = Failed;
+    QString currentVersion;
+    QString newVersion;
+    bool updateDue = false;
+    QString packagePath;  // empty when nothing was downloaded and kept
+    bool signatureValid = false;
+    bool installed = false;
+    QStringList erasedDataFiles;
+    bool infoPosted = false;
+    bool programSwapped = false;
+    QString error;        // the error that ended steps 1-12
+};
+
+// The tray hint during the download.
+QString downloadProgressHint(int percent);
+
+// The whole run, in its order.
+UpdateOutcome runProgramUpdate(const UpdateEnvironment &env);
+// The run of the program at exit with the current environment.
+void startDownloadAndInstallUpdate(const std::function<void(const QString &)> &showProgress = {},
+                                   const std::function<void()> &clearProgress = {});
+
+// Swaps in programDir + newProgramFileName() when it exists: the running
+// program is kept as oldProgramFileName() and the new file takes its name
+// (on Linux by one atomic rename over the running file). True when swapped.
+bool swapProgramFile(const QString &programDir, const QString &programFile);
+
+} // namespace tavrex

@@ -1,0 +1,99 @@
+// A scripted use of the drug window feeds the usage statistics through the
+// update wiring, and the update run at exit posts them.
+#include "app/wiring/update.h"
+#include "core/appdirs.h"
+#include "core/lifecycle.h"
+#include "core/usagestats.h"
+#include "drugs/frmgy.h"
+#include "drugs/searchfixture.h"
+#include "services/programupdate.h"
+#include "services/updateinfo.h"
+#include "shell/actionlist.h"
+#include "shell/qmtgrid.h"
+#include "support/httptestserver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using namespace tavrex;
+using namespace tavrex::test;
+
+TEST(UpdateWiring, ScriptedDrugWindowRunIsPostedAtExit)
+{
+    QTemporaryDir programFolder;
+    setProgramDir(programFolder.path());
+    usageStatistics().reset();
+
+    tavrex::testing::SchemaDb fx;
+    tavrex::testing::fillSearchRows(fx);
+    TfrmGy w(&fx.db);
+    attachDrugWindowStatistics(w);
+    w.resize(900, 600);
+    w.show();
+
+    // The doctor types, lists the packs and uses the tiles and the grid.
+    QTest::keyClicks(w.leGYNev, QStringLiteral("algo"));
+    QTest::keyClick(w.leGYNev, Qt::Key_Return);
+    ASSERT_TRUE(w.qmtGrid1->isVisible());
+    const Query &q = w.search().qGy();
+    ASSERT_GT(q.recordCount(), 0);
+    const QString ttt = q.value(0, q.fieldIndex(QStringLiteral("TTT_OEP"))).toString();
+    // The tiles may answer with a message box (a pack already listed, no
+    // substitutes): each is closed as soon as it shows.
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start();
+    w.actions->action(QStringLiteral("actInteraction"))->trigger();
+    w.actions->action(QStringLiteral("actInteraction"))->trigger();
+    w.actions->action(QStringLiteral("actHelyettes"))->trigger();
+    w.actions->action(QStringLiteral("actShowSpc"))->trigger();
+    w.actions->action(QStringLiteral("actShowSpc"))->trigger();
+
+    TestServer server;
+    server.handler = [](const HttpRequest &r) -> HttpResponse {
+        if (r.target.endsWith(QByteArray(UpdateEndpointPath.data(), UpdateEndpointPath.size())))
+            return {200, envelope("<ns:getOrbalinkClientSoftwareUpdateResponse xmlns:ns=\"http://ob\"><ns:return>"
+                                  "<availableVersion></availableVersion><url></url></ns:return>"
+                                  "</ns:getOrbalinkClientSoftwareUpdateResponse>"),
+                    {}};
+        return {200, "OK", {{"Content-Type", "text/plain"}}};
+    };
+    UpdateEnvironment env = UpdateEnvironment::current();
+    env.services.host = server.base();
+    env.services.timeoutMs = 5000;
+    const UpdateOutcome out = runProgramUpdate(env);
+    ASSERT_TRUE(out.infoPosted) << out.error.toStdString();
+
+    QUrlQuery posted;
+    for (const HttpRequest &r : server.requests)
+        if (r.target == QByteArray(UpdateInfoPath.data(), UpdateInfoPath.size()))
+            posted = QUrlQuery(QString::fromUtf8(r.body));
+    auto value = [&posted](const char *name) { return posted.queryItemValue(QLatin1String(name), QUrl::FullyDecoded); };
+    // Every text the search was given: the typed ones and the accepted entry.
+    EXPECT_EQ(value("statDrug"), QStringLiteral(";a;al;alg;algo;ALGOFLEX 400 mg tabletta;"));
+    EXPECT_EQ(value("statButtons"), QStringLiteral("interaction=2;helyettes=1;ShowSpc=2;"));
+    EXPECT_EQ(value("statSPC"), QStringLiteral(";") + ttt + QStringLiteral(";") + ttt + QStringLiteral(";"));
+    EXPECT_EQ(value("statBNO"), QStringLiteral("_"));
+    bool number = false;
+    EXPECT_GE(value("runTimeSec").toLongLong(&number), 0);
+    EXPECT_TRUE(number);
+    setProgramDir(QString());
+}
+
+TEST(UpdateWiring, WireUpdateSetsTheShutdownStep)
+{
+    const ShutdownHooks saved = shutdownHooks();
+    shutdownHooks().runUpdate = nullptr;
+    wireUpdate();
+    EXPECT_TRUE(bool(shutdownHooks().runUpdate));
+    shutdownHooks() = saved;
+}
