@@ -20,6 +20,7 @@
 #include "shell/frmmain.h"
 #include "shell/frmusers.h"
 #include "shell/qmtgrid.h"
+#include "support/programfolder.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -43,15 +44,12 @@ const QString programKey = QStringLiteral("SOFTWARE\\QMT\\Tavrex\\");
 // A program folder of its own (its settings file is the test's) with the
 // built program's data, pictures and pages.
 struct RunningProgram : ::testing::Test {
-    QTemporaryDir folder;
-    QString previous = programDir();
+    tavrex::test::ProgramFolder folder;
     std::unique_ptr<QMainWindow> main;
 
     void SetUp() override
     {
-        for (const char *sub : {"data", "res", "html", "reports"})
-            ASSERT_TRUE(QFile::link(QStringLiteral(TAVREX_BIN_DIR "/") + sub, folder.filePath(sub)));
-        setProgramDir(folder.path());
+        ASSERT_TRUE(folder.isValid());
         QFile::remove(registry::storeFile());
         useSessionOnlySecrets();
         startupHooks() = StartupHooks();
@@ -70,7 +68,6 @@ struct RunningProgram : ::testing::Test {
         startupHooks() = StartupHooks();
         freeStartupModules();
         clearFeatureWindows();
-        setProgramDir(previous);
         forgetSessionSecrets();
     }
 };

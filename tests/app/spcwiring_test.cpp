@@ -21,6 +21,7 @@
 #include "shell/featuredock.h"
 #include "shell/qmtgrid.h"
 #include "support/pagetext.h"
+#include "support/programfolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +73,8 @@ TfrmShowSPC *newViewer(const QList<TfrmShowSPC *> &before)
 }
 
 struct SpcWiring : ::testing::Test {
-    QString previousDir = programDir();
+    // The service host and LocalAlkel are written to this folder's settings.
+    ProgramFolder folder;
     QTemporaryDir runtime;
     std::unique_ptr<QMainWindow> main;
     TfrmGy *gy = nullptr;
@@ -80,8 +82,8 @@ struct SpcWiring : ::testing::Test {
 
     void SetUp() override
     {
+        ASSERT_TRUE(folder.isValid());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
         startupHooks() = StartupHooks();
         registerModules(startupHooks());
         startupHooks().createDataModule();
@@ -103,13 +105,10 @@ struct SpcWiring : ::testing::Test {
     {
         for (TfrmShowSPC *v : viewers())
             delete v;
-        writeUserBool(settingkeys::LocalAlkel, false);
-        writeUserString(WebServiceHostSetting, QString());
         main.reset();
         startupHooks() = StartupHooks();
         freeStartupModules();
         clearFeatureWindows();
-        setProgramDir(previousDir);
     }
 
     // Each chapter button of the viewer shows its chapter.
