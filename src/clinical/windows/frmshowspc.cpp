@@ -77,8 +77,16 @@ TfrmShowSPC *TfrmShowSPC::open(QWidget *parent)
 {
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
     auto *window = new TfrmShowSPC(owner);
-    if (owner)
-        window->move(owner->frameGeometry().center() - window->rect().center());
+    if (owner) {
+        // Centred on the owner, but whole on the owner's screen.
+        QPoint at = owner->frameGeometry().center() - window->rect().center();
+        if (const QScreen *screen = owner->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() + 1 - window->width())));
+            at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() + 1 - window->height())));
+        }
+        window->move(at);
+    }
     window->show();
     return window;
 }
