@@ -5,7 +5,7 @@
 // styles ready).
 #include "core/appdirs.h"
 #include "core/database.h"
-#include "drugs/druggrid.h"
+#include "drugs/windows/druggrid.h"
 #include "drugs/druggridcolumns.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"

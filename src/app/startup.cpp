@@ -18,7 +18,7 @@
 #include "core/loadprogress.h"
 #include "core/runoptions.h"
 #include "core/settings.h"
-#include "drugs/drugdock.h"
+#include "drugs/windows/drugdock.h"
 #include "drugs/eligibility.h"
 #include "services/webservices.h"
 #include "shell/advertbanner.h"

@@ -7,10 +7,10 @@
 #include "core/lifecycle.h"
 #include "core/loadprogress.h"
 #include "core/secretstore.h"
-#include "drugs/drugdock.h"
-#include "drugs/druggrid.h"
+#include "drugs/windows/drugdock.h"
+#include "drugs/windows/druggrid.h"
 #include "drugs/eligibility.h"
-#include "drugs/frmgy.h"
+#include "drugs/windows/frmgy.h"
 #include "shell/featuredock.h"
 #include "shell/qmtgrid.h"
 

@@ -2,16 +2,16 @@
 // the substitutes panel with Back, the interaction list panel and its check
 // with the result page whose links are followed in the real page viewer, the
 // hand-overs to other modules and the usage names counted.
-#include "clinical/interactionpages.h"
+#include "clinical/windows/interactionpages.h"
 #include "core/appdirs.h"
 #include "core/pagetemplate.h"
 #include "core/settings.h"
 #include "core/usage.h"
-#include "drugs/drugactions.h"
-#include "drugs/druggrid.h"
-#include "drugs/frmgy.h"
+#include "drugs/windows/drugactions.h"
+#include "drugs/windows/druggrid.h"
+#include "drugs/windows/frmgy.h"
 #include "drugs/handovers.h"
-#include "drugs/interactionpanel.h"
+#include "drugs/windows/interactionpanel.h"
 #include "searchfixture.h"
 #include "shell/actionlist.h"
 #include "shell/browserview.h"

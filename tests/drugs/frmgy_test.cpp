@@ -1,4 +1,4 @@
-#include "drugs/frmgy.h"
+#include "drugs/windows/frmgy.h"
 
 #include "searchfixture.h"
 #include "shell/qmtbuttons.h"

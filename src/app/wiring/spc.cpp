@@ -1,10 +1,10 @@
 #include "app/wiring/spc.h"
 
 #include "clinical/windows/frmshowspc.h"
-#include "drugs/drugdock.h"
-#include "drugs/druggrid.h"
-#include "drugs/frmgy.h"
 #include "drugs/handovers.h"
+#include "drugs/windows/drugdock.h"
+#include "drugs/windows/druggrid.h"
+#include "drugs/windows/frmgy.h"
 #include "shell/featuredock.h"
 
 namespace tavrex {

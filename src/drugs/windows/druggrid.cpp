@@ -1,4 +1,4 @@
-#include "drugs/druggrid.h"
+#include "drugs/windows/druggrid.h"
 
 #include "core/database.h"
 #include "drugs/druggridcolumns.h"

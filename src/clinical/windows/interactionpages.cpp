@@ -1,4 +1,4 @@
-#include "clinical/interactionpages.h"
+#include "clinical/windows/interactionpages.h"
 
 #include "clinical/interactionengine.h"
 #include "core/diary.h"

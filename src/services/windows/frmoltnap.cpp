@@ -1,4 +1,4 @@
-#include "services/frmoltnap.h"
+#include "services/windows/frmoltnap.h"
 
 #include "core/appdirs.h"
 #include "core/diary.h"

@@ -1,9 +1,9 @@
-#include "drugs/interactionpanel.h"
+#include "drugs/windows/interactionpanel.h"
 
 #include "core/appdirs.h"
 #include "core/settingkeys.h"
 #include "core/settings.h"
-#include "drugs/drugactions.h"
+#include "drugs/windows/drugactions.h"
 #include "shell/actionlist.h"
 #include "shell/qmtbuttons.h"
 

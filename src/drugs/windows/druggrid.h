@@ -4,7 +4,7 @@
 // paints their cells, shows the cell hints and turns clicks into the
 // window's actions. The actions that other windows own are hooks: each does
 // nothing until its window sets it.
-#include "drugs/druggridpainter.h"
+#include "drugs/windows/druggridpainter.h"
 #include "drugs/druggridrules.h"
 #include "shell/qmtgrid.h"
 

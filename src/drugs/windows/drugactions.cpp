@@ -1,7 +1,7 @@
-#include "drugs/drugactions.h"
+#include "drugs/windows/drugactions.h"
 
 #include "clinical/interactionengine.h"
-#include "clinical/interactionpages.h"
+#include "clinical/windows/interactionpages.h"
 #include "core/appdirs.h"
 #include "core/database.h"
 #include "core/datamodule.h"

@@ -1,4 +1,4 @@
-#include "services/frmdorez.h"
+#include "services/windows/frmdorez.h"
 
 #include "core/appdirs.h"
 #include "core/datamodule.h"

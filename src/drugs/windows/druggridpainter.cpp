@@ -1,4 +1,4 @@
-#include "drugs/druggridpainter.h"
+#include "drugs/windows/druggridpainter.h"
 
 #include "core/appdirs.h"
 #include "shell/cellpainting.h"
