@@ -165,7 +165,7 @@ std::vector<ModuleConnection> makeTable()
             const TfrmGy *gy = dockedDrugWindow();
             return gy && bool(const_cast<TfrmGy *>(gy)->search().hooks().recordDrugSearch);
         }),
-        row("drug window", "tile actAdvancedSearch", "advanced search", Open, tile("actAdvancedSearch")),
+        row("drug window", "tile actAdvancedSearch", "advanced search", Wired, tile("actAdvancedSearch")),
         row("drug window", "tile actShowSpc", "drug detail pages", Wired, tile("actShowSpc")),
         row("drug window", "tile actHelyettes", "drug detail pages", Wired, tile("actHelyettes")),
         row("drug window", "tile actLawGy", "drug detail pages", Wired, tile("actLawGy")),
