@@ -13,6 +13,7 @@
 #include "shell/morphpictures.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -42,7 +43,7 @@ QComboBox *codeCombo(QWidget *parent, const KeyValueList &codes)
     c->addItems(codes.items);
     c->setCurrentIndex(-1);
     c->setMinimumContentsLength(30);
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLength);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;
 }
 
@@ -205,24 +206,24 @@ MorphReviewPanel::MorphReviewPanel(TfrmShowSPC *window, Database *db, const QStr
     addReviewPanel(window, this);
 
     confirmEmpty = [this] {
-        return QMessageBox::question(window(), window()->windowTitle(),
+        return QMessageBox::question(this->window(), this->window()->windowTitle(),
                                      tr("Ennél a készítménynél nem töltötted ki sem a formáját sem a színét.") + QLatin1Char('\n')
                                          + tr("Biztosan továbblépsz a következő készítményre?"),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     };
-    message = [this](const QString &text) { QMessageBox::information(window(), window()->windowTitle(), text); };
+    message = [this](const QString &text) { QMessageBox::information(this->window(), this->window()->windowTitle(), text); };
     connect(imgNext, &QToolButton::clicked, this, &MorphReviewPanel::next);
     connect(imgPrev, &QToolButton::clicked, this, &MorphReviewPanel::previous);
     connect(btnPackSave, &QToolButton::clicked, this, &MorphReviewPanel::savePack);
     const QString filter = tr("Text fájl|*.txt").replace(QLatin1Char('|'), QStringLiteral(" ("));
     connect(btnSaveState, &QPushButton::clicked, this, [this, filter] {
-        const QString f = QFileDialog::getSaveFileName(window(), QString(), QStringLiteral("LastAlkel.txt"), filter + u')');
+        const QString f = QFileDialog::getSaveFileName(this->window(), QString(), QStringLiteral("LastAlkel.txt"), filter + u')');
         if (!f.isEmpty())
             saveState(f);
     });
     connect(btnLoadState, &QPushButton::clicked, this, [this, filter] {
-        const QString f = QFileDialog::getOpenFileName(window(), QString(), QStringLiteral("LastAlkel.txt"), filter + u')');
+        const QString f = QFileDialog::getOpenFileName(this->window(), QString(), QStringLiteral("LastAlkel.txt"), filter + u')');
         if (!f.isEmpty())
             loadState(f);
     });
