@@ -47,14 +47,11 @@ QComboBox *codeCombo(QWidget *parent, const KeyValueList &codes)
     return c;
 }
 
-QToolButton *pictureButton(QWidget *parent, const QString &picture, const QString &fallback)
+QToolButton *arrowButton(QWidget *parent, Qt::ArrowType arrow)
 {
     auto *b = new QToolButton(parent);
-    const QString path = programDir() + QStringLiteral("res/") + picture;
-    if (QFile::exists(path))
-        b->setIcon(QIcon(path));
-    else
-        b->setText(fallback);
+    b->setArrowType(arrow);
+    b->setAutoRaise(false);
     return b;
 }
 
@@ -169,7 +166,7 @@ MorphReviewPanel::MorphReviewPanel(TfrmShowSPC *window, Database *db, const QStr
     lCaption->setText(tr("Morfológiai jellemzők feldolgozása: "));
     v->addWidget(lCaption);
     auto *row = new QHBoxLayout;
-    imgPrev = pictureButton(this, QStringLiteral("left.png"), QStringLiteral("<"));
+    imgPrev = arrowButton(this, Qt::LeftArrow);
     cbIds = new QComboBox(this);
     cbIds->addItems(ids);
     cbIds->setEnabled(false);
@@ -177,7 +174,7 @@ MorphReviewPanel::MorphReviewPanel(TfrmShowSPC *window, Database *db, const QStr
     setUpMorphCombo(cbShape, withUnknown(shapeItems()), shapePicture);
     cbColour = new QComboBox(this);
     setUpMorphCombo(cbColour, withUnknown(colourItems()), colourPicture, 33);
-    imgNext = pictureButton(this, QStringLiteral("right.png"), QStringLiteral(">"));
+    imgNext = arrowButton(this, Qt::RightArrow);
     row->addWidget(imgPrev);
     row->addWidget(cbIds);
     row->addWidget(cbShape, 1);
@@ -189,7 +186,8 @@ MorphReviewPanel::MorphReviewPanel(TfrmShowSPC *window, Database *db, const QStr
     auto *packs = new QHBoxLayout(pnlPacks);
     packs->setContentsMargins(0, 0, 0, 0);
     cbPacks = new QComboBox(pnlPacks);
-    btnPackSave = pictureButton(pnlPacks, QStringLiteral("imgOk.png"), tr("Ment"));
+    btnPackSave = new QToolButton(pnlPacks);
+    btnPackSave->setIcon(QIcon(programDir() + QStringLiteral("res/imgOk.png")));
     btnPackSave->setToolTip(tr("Ment"));
     packs->addWidget(cbPacks, 1);
     packs->addWidget(btnPackSave);
@@ -240,9 +238,14 @@ void MorphReviewPanel::start(const QString &lastId, const QString &fallbackTtt)
         return;
     }
     cbIds->setCurrentIndex(cbIds->count() > 0 ? 0 : -1);
+    if (cbIds->currentIndex() == 0)
+        lCaption->setText(morphReviewCaption(0, cbIds->count(), cbIds->currentText(), m_names.value(0)));
     rebuildPackList();
     if (!fallbackTtt.isEmpty())
         m_window->showSPC(fallbackTtt);
+    else if (cbIds->currentIndex() == 0)
+        // No pack of the drug list to start from: the first id's chapter.
+        showFormChapter(cbIds->currentText());
 }
 
 void MorphReviewPanel::showFormChapter(const QString &id)

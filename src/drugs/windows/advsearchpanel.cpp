@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -30,6 +31,19 @@ QVariantAnimation *slideHeight(QWidget *panel, int from, int to, int ms)
                      [panel](const QVariant &v) { panel->setFixedHeight(v.toInt()); });
     slide->start(QAbstractAnimation::DeleteWhenStopped);
     return slide;
+}
+
+// The panel's search image: a magnifying glass.
+QImage magnifierPicture()
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x50), 2));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    p.drawLine(QPointF(9, 9), QPointF(14, 14));
+    return image;
 }
 
 } // namespace
@@ -73,7 +87,7 @@ AdvancedSearchPanel::AdvancedSearchPanel(TfrmGy *gy, const EditorModes &modes)
     cbMorphoAtc->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     imgSearch = new QToolButton(this);
     imgSearch->setObjectName(QStringLiteral("imgSearch"));
-    imgSearch->setText(QStringLiteral("🔍"));
+    imgSearch->setIcon(QIcon(QPixmap::fromImage(magnifierPicture())));
     imgSearch->setToolTip(tr("Keresés név szerint"));
     lists->addWidget(imgSearch);
     v->addLayout(lists);
