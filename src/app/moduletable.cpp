@@ -12,6 +12,7 @@
 #include "services/frmdorez.h"
 #include "drugs/handovers.h"
 #include "drugs/interactionpanel.h"
+#include "drugs/windows/editormodes.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/featuredock.h"
@@ -185,6 +186,13 @@ std::vector<ModuleConnection> makeTable()
             [] { return bool(drugHandOvers().showDiagnosisPage); }),
         row("drug hand-overs", "runPatientLog", "main window B300", Wired,
             [] { return bool(drugHandOvers().runPatientLog); }),
+        // The data editor modes' reviews (the forms' handlers exist only in an editor mode).
+        row("editor reviews", "startLevelReview", "SPC viewer level panel", Wired,
+            [] { return bool(editorReviewHandOvers().startLevelReview); }),
+        row("editor reviews", "startMorphReview", "SPC viewer shape and colour panel", Wired,
+            [] { return bool(editorReviewHandOvers().startMorphReview); }),
+        row("editor reviews", "startMiscarriageReview", "SPC viewer miscarriage panel", Wired,
+            [] { return bool(editorReviewHandOvers().startMiscarriageReview); }),
     };
 }
 

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -29,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,14 +37,6 @@
 using namespace tavrex;
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // A program folder of its own: the sample database copied, the other
 // folders of the build linked.
@@ -110,7 +103,7 @@ struct EditorModesFixture : ::testing::Test {
 
 TEST_F(EditorModesFixture, OutsideTheEditorModesTheReferenceFileIsNeverWritten)
 {
-    const QByteArray before = fileHash(dbPath);
+    const QByteArray before = test::readFile(dbPath);
     ASSERT_FALSE(before.isEmpty());
     {
         std::unique_ptr<QMainWindow> main = start();
@@ -156,7 +149,7 @@ TEST_F(EditorModesFixture, OutsideTheEditorModesTheReferenceFileIsNeverWritten)
     }
     freeStartupModules();
     clearFeatureWindows();
-    EXPECT_EQ(fileHash(dbPath), before);
+    EXPECT_EQ(test::readFile(dbPath), before);
 }
 
 TEST_F(EditorModesFixture, AColourChangedThroughItsFormShowsInTheGridAndIsKeptAfterARestart)
@@ -179,7 +172,7 @@ TEST_F(EditorModesFixture, AColourChangedThroughItsFormShowsInTheGridAndIsKeptAf
     ASSERT_EQ(gy->qmtGrid1->fieldValue(QStringLiteral("QMT_ID")).toString(), pack);
 
     // A forged form naming another column: refused, the file unchanged.
-    const QByteArray before = fileHash(dbPath);
+    const QByteArray before = test::readFile(dbPath);
     LocalFormValues forged;
     forged.insert(QStringLiteral("formKind"), QStringLiteral("erasePic"));
     forged.insert(QStringLiteral("qmtid"), pack);
@@ -189,7 +182,7 @@ TEST_F(EditorModesFixture, AColourChangedThroughItsFormShowsInTheGridAndIsKeptAf
     forged.insert(QStringLiteral("forma"), QStringLiteral("kerek"));
     forged.insert(QStringLiteral("szin"), QStringLiteral("lila', GY_NEV = 'x"));
     LocalLinkDispatcher::instance().runForm(forged);
-    EXPECT_EQ(fileHash(dbPath), before);
+    EXPECT_EQ(test::readFile(dbPath), before);
 
     LocalFormValues form;
     form.insert(QStringLiteral("formKind"), QStringLiteral("setDrugForm"));
@@ -201,7 +194,7 @@ TEST_F(EditorModesFixture, AColourChangedThroughItsFormShowsInTheGridAndIsKeptAf
     EXPECT_EQ(gy->qmtGrid1->fieldValue(QStringLiteral("SZIN")).toString(), QStringLiteral("lila"));
     EXPECT_EQ(gy->qmtGrid1->fieldValue(QStringLiteral("QMT_ID")).toString(), pack);
     EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("[OK] "))) << main->windowTitle().toStdString();
-    EXPECT_NE(fileHash(dbPath), before);
+    EXPECT_NE(test::readFile(dbPath), before);
 
     // The morphology search finds it by its new colour.
     panel->cbMorphColor->setCurrentIndex(13);

@@ -7,9 +7,10 @@
 #include "drugs/picturecheck.h"
 #include "searchfixture.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
+
+#include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,6 @@ using namespace tavrex;
 using tavrex::testing::SchemaDb;
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-QString diaryText()
-{
-    QFile f(diaryFileFor(QDateTime::currentDateTime()));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 // Packs with shapes, colours and pictures.
 void fillPacks(SchemaDb &f)
@@ -181,7 +168,7 @@ TEST(DrugEditor, UpdatesRunInATransactionAndFailuresLeaveTheFileAsItWas)
     // A pack that does not exist, a forged column, a quoted value: refused
     // with a diary line, the file unchanged.
     f.db.close();
-    const QByteArray before = fileHash(f.path);
+    const QByteArray before = test::readFile(f.path);
     ASSERT_TRUE(f.db.open(f.path, Database::ReadWrite));
     captions.clear();
     DrugUpdate missing;
@@ -197,9 +184,9 @@ TEST(DrugEditor, UpdatesRunInATransactionAndFailuresLeaveTheFileAsItWas)
     v.insert(QStringLiteral("qmtid"), QStringLiteral("Q000000000001"));
     v.insert(QStringLiteral("picType"), QStringLiteral("GY_NEV"));
     editor.submitForm(v);
-    EXPECT_TRUE(diaryText().contains(QStringLiteral("refused: not a picture column: GY_NEV")));
+    EXPECT_TRUE(test::todaysDiary().contains(QStringLiteral("refused: not a picture column: GY_NEV")));
     f.db.close();
-    EXPECT_EQ(fileHash(f.path), before);
+    EXPECT_EQ(test::readFile(f.path), before);
     EXPECT_EQ(changed, 2);
 
     // A read-only connection (outside the editor modes) cannot write.
@@ -209,7 +196,7 @@ TEST(DrugEditor, UpdatesRunInATransactionAndFailuresLeaveTheFileAsItWas)
     erase.assignments = {{EditableColumn::PicDoboz, QString()}};
     EXPECT_FALSE(editor.apply(erase));
     f.db.close();
-    EXPECT_EQ(fileHash(f.path), before);
+    EXPECT_EQ(test::readFile(f.path), before);
 }
 
 TEST(PictureCheck, PageFormsAreNumberedInPageOrderAndNamePacks)

@@ -1,14 +1,13 @@
 #include "app/wiring/advancedsearch.h"
 
+#include "app/wiring/drugwindowextension.h"
 #include "clinical/windows/frmshowspc.h"
 #include "clinical/windows/spcreviewpanels.h"
 #include "core/datamodule.h"
-#include "drugs/drugdock.h"
 #include "drugs/frmgy.h"
 #include "drugs/windows/advsearchpanel.h"
 #include "drugs/windows/editormodes.h"
 #include "shell/actionlist.h"
-#include "shell/featuredock.h"
 
 namespace tavrex {
 
@@ -30,19 +29,12 @@ void wireAdvancedSearch()
         (new MiscarriageReviewPanel(window))->startMiscarriageReview(codes);
     };
 
-    const FeatureFactory drugWindow = featureFactory(QStringLiteral("pnlGyogyszer"));
-    if (!drugWindow)
-        return;
-    registerFeatureWindow(QStringLiteral("pnlGyogyszer"), [drugWindow](TfrmMain &main) {
-        DockedFeature feature = drugWindow(main);
-        if (TfrmGy *gy = dockedDrugWindow()) {
-            const EditorModes modes = EditorModes::fromUserSettings();
-            auto *panel = new AdvancedSearchPanel(gy, modes);
-            gy->actions->setHandler(QStringLiteral("actAdvancedSearch"), [panel] { panel->open(); });
-            if (modes.any())
-                new DrugEditorModes(gy, panel);
-        }
-        return feature;
+    extendDrugWindow([](TfrmGy *gy) {
+        const EditorModes modes = EditorModes::fromUserSettings();
+        auto *panel = new AdvancedSearchPanel(gy, modes);
+        gy->actions->setHandler(QStringLiteral("actAdvancedSearch"), [panel] { panel->open(); });
+        if (modes.any())
+            new DrugEditorModes(gy, panel);
     });
 }
 
