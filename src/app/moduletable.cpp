@@ -11,6 +11,7 @@
 #include "drugs/windows/frmgy.h"
 #include "services/windows/frmdorez.h"
 #include "drugs/handovers.h"
+#include "drugs/windows/editormodes.h"
 #include "drugs/windows/interactionpanel.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
@@ -165,7 +166,7 @@ std::vector<ModuleConnection> makeTable()
             const TfrmGy *gy = dockedDrugWindow();
             return gy && bool(const_cast<TfrmGy *>(gy)->search().hooks().recordDrugSearch);
         }),
-        row("drug window", "tile actAdvancedSearch", "advanced search", Open, tile("actAdvancedSearch")),
+        row("drug window", "tile actAdvancedSearch", "advanced search", Wired, tile("actAdvancedSearch")),
         row("drug window", "tile actShowSpc", "drug detail pages", Wired, tile("actShowSpc")),
         row("drug window", "tile actHelyettes", "drug detail pages", Wired, tile("actHelyettes")),
         row("drug window", "tile actLawGy", "drug detail pages", Wired, tile("actLawGy")),
@@ -185,6 +186,13 @@ std::vector<ModuleConnection> makeTable()
             [] { return bool(drugHandOvers().showDiagnosisPage); }),
         row("drug hand-overs", "runPatientLog", "main window B300", Wired,
             [] { return bool(drugHandOvers().runPatientLog); }),
+        // The data editor modes' reviews (the forms' handlers exist only in an editor mode).
+        row("editor reviews", "startLevelReview", "SPC viewer level panel", Wired,
+            [] { return bool(editorReviewHandOvers().startLevelReview); }),
+        row("editor reviews", "startMorphReview", "SPC viewer shape and colour panel", Wired,
+            [] { return bool(editorReviewHandOvers().startMorphReview); }),
+        row("editor reviews", "startMiscarriageReview", "SPC viewer miscarriage panel", Wired,
+            [] { return bool(editorReviewHandOvers().startMiscarriageReview); }),
     };
 }
 

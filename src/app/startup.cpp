@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/wiring/advancedsearch.h"
 #include "app/wiring/courses.h"
 #include "app/wiring/detailpages.h"
 #include "app/wiring/legislation.h"
@@ -211,6 +212,7 @@ void registerModules(StartupHooks &hooks)
     wireSettings();
     wireLegislation();
     wireDetailPages();
+    wireAdvancedSearch(); // hooks into the drug window registered above
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {

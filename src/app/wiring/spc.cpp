@@ -1,11 +1,10 @@
 #include "app/wiring/spc.h"
 
+#include "app/wiring/drugwindowextension.h"
 #include "clinical/windows/frmshowspc.h"
 #include "drugs/handovers.h"
-#include "drugs/windows/drugdock.h"
 #include "drugs/windows/druggrid.h"
 #include "drugs/windows/frmgy.h"
-#include "shell/featuredock.h"
 
 namespace tavrex {
 
@@ -22,18 +21,11 @@ void wireSpc()
     };
 
     // The pregnancy, breast-feeding and driving cells: a viewer on that chapter.
-    const FeatureFactory drugWindow = featureFactory(QStringLiteral("pnlGyogyszer"));
-    if (!drugWindow)
-        return;
-    registerFeatureWindow(QStringLiteral("pnlGyogyszer"), [drugWindow](TfrmMain &main) {
-        DockedFeature feature = drugWindow(main);
-        if (TfrmGy *gy = dockedDrugWindow()) {
-            gy->drugGrids->hooks().showSpcSection = [gy](const QString &ttt, const QString &section) {
-                if (!ttt.trimmed().isEmpty())
-                    TfrmShowSPC::open(gy->dialogParent())->showSPC(ttt.trimmed() + QLatin1Char('=') + section);
-            };
-        }
-        return feature;
+    extendDrugWindow([](TfrmGy *gy) {
+        gy->drugGrids->hooks().showSpcSection = [gy](const QString &ttt, const QString &section) {
+            if (!ttt.trimmed().isEmpty())
+                TfrmShowSPC::open(gy->dialogParent())->showSPC(ttt.trimmed() + QLatin1Char('=') + section);
+        };
     });
 }
 
