@@ -2,6 +2,7 @@
 
 #include "app/wiring/courses.h"
 #include "app/wiring/detailpages.h"
+#include "app/wiring/diagnoses.h"
 #include "app/wiring/legislation.h"
 #include "app/wiring/offers.h"
 #include "app/wiring/printing.h"
@@ -209,6 +210,7 @@ void registerModules(StartupHooks &hooks)
     wireSettings();
     wireLegislation();
     wireDetailPages();
+    wireDiagnoses();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
