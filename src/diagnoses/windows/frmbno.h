@@ -21,6 +21,9 @@
 
 class QLabel;
 class QLineEdit;
+class QModelIndex;
+class QPainter;
+class QStyleOptionViewItem;
 class QTimer;
 class QToolButton;
 
