@@ -20,19 +20,8 @@ using namespace tavrex;
 
 namespace {
 
-QString readText(const QString &path)
-{
-    return QString::fromUtf8(test::readFile(path));
-}
-
-QStringList hrefs(const QString &html)
-{
-    QStringList out;
-    static const QRegularExpression re(QStringLiteral("href=\"([^\"]*)\""));
-    for (auto it = re.globalMatch(html); it.hasNext();)
-        out << it.next().captured(1);
-    return out;
-}
+using test::hrefs;
+using test::readText;
 
 // The command and argument a link of a page in tempDir() reaches the dispatcher with.
 LocalLink linkOf(const QString &href)

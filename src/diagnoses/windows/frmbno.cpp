@@ -9,6 +9,7 @@
 #include "shell/advertbanner.h"
 #include "shell/advertrules.h"
 #include "shell/browserview.h"
+#include "shell/busycursor.h"
 #include "shell/cellpainting.h"
 #include "shell/gridmodel.h"
 #include "shell/movecontrol.h"
@@ -44,12 +45,6 @@ constexpr int noteDelayMs = 2000;
 constexpr int noteStepMs = 50;
 constexpr int noteStep = 5;
 constexpr int hintDisplayMs = 60000;
-
-// The wait cursor while a page is composed.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QImage loadIcon(const QString &name)
 {
