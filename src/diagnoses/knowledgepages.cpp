@@ -97,10 +97,9 @@ QString KnowledgePages::protocolItems(Query &query)
 {
     QString html;
     QString previousType;
-    bool first = true;
     for (; !query.eof(); query.next()) {
         const QString type = query.asString(QStringLiteral("MML_TIPUS"));
-        if (first || type != previousType) {
+        if (type != previousType) {
             if (!type.isEmpty())
                 html += QStringLiteral("<br>");
             if (type == QLatin1String("ML"))
@@ -110,7 +109,6 @@ QString KnowledgePages::protocolItems(Query &query)
             else
                 html += kt::headerHtml({}, {});
         }
-        first = false;
         previousType = type;
         html += kt::linkItemHtml(type, protocolDocumentLink(m_folders.protocolBase,
                                                             QStringLiteral("SzakmaiProt/")

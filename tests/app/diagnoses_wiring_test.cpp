@@ -10,6 +10,11 @@
 #include "core/locallink.h"
 #include "diagnoses/documentfolders.h"
 #include "diagnoses/windows/frmbno.h"
+#include "diagnoses/windows/frmpdf.h"
+#include "diagnoses/windows/knowledgeviewer.h"
+#include "shell/browserview.h"
+#include "shell/frmbrowser.h"
+#include "support/browserclick.h"
 #include "drugs/drugdock.h"
 #include "drugs/frmgy.h"
 #include "shell/actionlist.h"
@@ -25,6 +30,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPdfDocument>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +145,49 @@ TEST_F(DiagnosesWiringFixture, EveryKindOfPageOpensOnTheSampleDatabase)
     EXPECT_TRUE(chapter.contains("inhalációs")) << chapter.left(400).toStdString();
     EXPECT_TRUE(chapter.contains("COLOR=\"RED\""));
     EXPECT_TRUE(QString::fromUtf8(test::readFile(d.run("fullMSD/"))).contains("book16.png"));
+}
+
+// What the user sees: the page after a search, a protocol list in the page
+// viewer and its PDF in the PDF view. With TAVREX_SCREENSHOT_DIR set the
+// screens are saved there as PNG files.
+TEST_F(DiagnosesWiringFixture, FromTheGridToAProtocolDocument)
+{
+    const QString shots = qEnvironmentVariable("TAVREX_SCREENSHOT_DIR");
+    const auto save = [&shots](QWidget *w, const char *name) {
+        if (!shots.isEmpty())
+            w->grab().save(shots + "/" + name + ".png");
+    };
+    main->resize(1280, 800);
+    frmMain()->activateTab(2);
+    bno->edSearch->setText("J45");
+    QTRY_VERIFY_WITH_TIMEOUT(bno->qBno.isOpen(), 5000); // the quiet period ran the search
+    ASSERT_TRUE(codes().contains("J45.9"));
+    QTest::qWait(300);
+    save(main.get(), "bno-search-J45");
+
+    QPointer<TfrmBrowser> viewer;
+    QPointer<TfrmPdf> pdf;
+    knowledgeViewerShown() = [&](TfrmBrowser *v) {
+        viewer = v;
+        v->show();
+    };
+    pdfWindowShown() = [&](TfrmPdf *w) {
+        pdf = w;
+        w->show();
+    };
+    bno->qmtBno->selectRow(codes().indexOf("J45.9"));
+    bno->runAction(bno::Action::Protocols);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(testing::clickElement(viewer->view(), "a.nav", 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(pdf, 60000);
+    EXPECT_GE(pdf->document()->pageCount(), 1);
+    QTest::qWait(500);
+    save(viewer, "bno-protocols-viewer");
+    save(pdf, "bno-protocol-pdf");
+    delete pdf;
+    delete viewer;
+    knowledgeViewerShown() = nullptr;
+    pdfWindowShown() = nullptr;
 }
 
 } // namespace
