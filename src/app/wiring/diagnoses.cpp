@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "clinical/windows/frmjogszabalyok.h"
 #include "core/datamodule.h"
+#include "core/loadprogress.h"
 #include "core/runoptions.h"
 #include "diagnoses/documentfolders.h"
 #include "diagnoses/knowledgepages.h"
@@ -68,6 +69,9 @@ DockedFeature makeDiagnosisWindow(TfrmMain &)
     if (runOptions().prefetchTables)
         bno->prefetch();
     bno->showStartPage();
+    // The window's own stages of start-up progress.
+    for (int i = 0; i < featureWindowSteps(QStringLiteral("pnlBno")); ++i)
+        loadStep();
 
     DockedFeature f;
     f.window = window;
