@@ -178,7 +178,7 @@ TEST_F(DiagnosesWiringFixture, FromTheGridToAProtocolDocument)
     bno->qmtBno->selectRow(codes().indexOf("J45.9"));
     bno->runAction(bno::Action::Protocols);
     ASSERT_TRUE(viewer);
-    ASSERT_TRUE(testing::clickElement(viewer->view(), "a.nav", 60000));
+    ASSERT_TRUE(tavrex::testing::clickElement(viewer->view(), "a.nav", 60000));
     QTRY_VERIFY_WITH_TIMEOUT(pdf, 60000);
     EXPECT_GE(pdf->document()->pageCount(), 1);
     QTest::qWait(500);

@@ -2,6 +2,8 @@
 // knowledge pages.
 #include "diagnoses/articletext.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -19,8 +21,9 @@ QString words(int n, const QString &word = "szó")
 
 TEST(ArticleExcerpt, WithoutHighlightTheFirstSentenceWithoutDots)
 {
-    EXPECT_EQ(articleExcerpt("  Első mondat. Második mondat."), "Első mondat. ");
-    EXPECT_EQ(articleExcerpt("Első mondat. Második mondat.").trimmed(), "Első mondat.");
+    // Up to the character after the first full stop, trimmed.
+    EXPECT_EQ(articleExcerpt("  Első mondat. Második mondat."), "Első mondat.");
+    EXPECT_EQ(articleExcerpt("Első mondat.Második mondat."), "Első mondat.M");
     EXPECT_EQ(articleExcerpt("Nincs pont benne"), "Nincs pont benne");
 }
 

@@ -231,7 +231,7 @@ TEST_F(FrmBnoFixture, AProtocolLinkOpensItsPdfInThePdfView)
     };
     showKnowledgePage(o.page, "Szakmai protokollok", 740, QString());
     ASSERT_TRUE(viewer);
-    ASSERT_TRUE(testing::clickElement(viewer->view(), "a.nav", 60000));
+    ASSERT_TRUE(tavrex::testing::clickElement(viewer->view(), "a.nav", 60000));
     QTRY_VERIFY_WITH_TIMEOUT(shown, 60000);
     EXPECT_EQ(shown->document()->pageCount(), 1);
     EXPECT_EQ(shown->windowTitle(), "mml_0003.pdf");

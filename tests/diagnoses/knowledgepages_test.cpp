@@ -116,7 +116,9 @@ TEST_F(KnowledgeFixture, OneArticleWithItsBookAndHighlightedWords)
     const QString page = pages().article("1+bno=J45.9");
     ASSERT_EQ(page, tempDir() + "gpUpdateArticle.htm");
     const QString html = readText(page);
-    EXPECT_TRUE(html.contains(QString::fromUtf8("Szakcikk - Az asztma kezelése")));
+    // The whole page is marked, its title too.
+    EXPECT_TRUE(html.contains(QString::fromUtf8("Szakcikk - Az <b><FONT COLOR=\"RED\">asztma</FONT></b> kezelése")))
+        << html.toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8("Családorvosi update 2011")));
     EXPECT_TRUE(html.contains(QString::fromUtf8("<b>Szerzők:</b> Dr. Próba Csilla")));
     EXPECT_TRUE(html.contains("<FONT COLOR=\"RED\">asztma</FONT>"));

@@ -15,6 +15,7 @@
 #include "services/webservices.h"
 #include "shell/featuredock.h"
 #include "shell/frmmain.h"
+#include "shell/qmtbuttons.h"
 
 #include <QLineEdit>
 #include <QPointer>
