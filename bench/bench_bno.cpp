@@ -63,7 +63,7 @@ struct Screen {
     int diagnoses()
     {
         Query q(&db);
-        return q.open(QStringLiteral("select count(*) from DICT_BNO")) ? int(q.asInteger(0)) : 0;
+        return q.open(QStringLiteral("select count(*) from DICT_BNO")) ? q.value(0).toInt() : 0;
     }
 };
 
@@ -110,20 +110,39 @@ void BM_BnoKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_BnoKeystroke)->Unit(benchmark::kMillisecond)->Iterations(500);
 
-// The search statement alone (open and read every row).
+// The search statement alone (open and read every row): narrowed by the
+// search keys as the window runs it (1), and the clause over every row (0).
 void BM_BnoSearchStatement(benchmark::State &state)
 {
     Screen &s = screen();
     const QStringList texts = keystrokes();
+    const bool narrowed = state.range(0) != 0;
     int i = 0;
     for (auto _ : state) {
         Query q(&s.db);
-        q.open(bno::searchStatement(texts.at(i++ % texts.size())));
+        q.open(bno::searchStatement(texts.at(i++ % texts.size()), narrowed));
         benchmark::DoNotOptimize(q.recordCount());
     }
     state.SetLabel(s.origin.toStdString());
 }
-BENCHMARK(BM_BnoSearchStatement)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BnoSearchStatement)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Grid fill and paint alone, for the rows of one search.
+void BM_BnoGridFillAndPaint(benchmark::State &state)
+{
+    Screen &s = screen();
+    s.bno->edSearch->blockSignals(true);
+    s.bno->edSearch->setText(QStringLiteral("gyulladás"));
+    s.bno->edSearch->blockSignals(false);
+    s.bno->AktualisKereses();
+    QImage image(s.bno->qmtBno->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        s.bno->qmtBno->setQuery(&s.bno->qBno);
+        s.bno->qmtBno->render(&image);
+    }
+    state.counters["rows"] = s.bno->qmtBno->gridModel()->rowCount();
+}
+BENCHMARK(BM_BnoGridFillAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,22 +5,41 @@
 
 namespace tavrex::bno {
 
-QString searchStatement(const QString &typedText)
+QString searchStatement(const QString &typedText, bool narrowed)
 {
     const QString text = typedText.trimmed();
     if (text.size() < minSearchLength)
         return {};
     const QString upper = upperText(text);
-    const QString p = quotedStr(QLatin1Char('%') + upper + QLatin1Char('%'));
-    const QString c = quotedStr(upper.left(4) + QLatin1Char('%'));
+    const QString pattern = QLatin1Char('%') + upper + QLatin1Char('%');
+    const QString code = upper.left(4) + QLatin1Char('%');
+    const QString p = quotedStr(pattern);
+    const QString c = quotedStr(code);
     QStringList lines;
     lines << QStringLiteral("Select BNO_KOD, BNO_NEV, hasSzakmaiProt, hasFinProt, hasJogSzabaly, hasTherapy, "
-                            "hasGpUpdate, hasLaborDiag, hasMsdArticle, GYAKORI from DICT_BNO b")
-          << QStringLiteral(" WHERE UPPER_BNO_NEV like ") + p;
+                            "hasGpUpdate, hasLaborDiag, hasMsdArticle, GYAKORI from DICT_BNO b");
+    if (narrowed)
+        lines << QStringLiteral(" WHERE b.BNO_KOD in (select BNO_KOD from BNO_KERESO where KERESO glob ")
+                     + quotedStr(jetLikeAsGlob(pattern)) + QStringLiteral(" or KOD glob ")
+                     + quotedStr(jetLikeAsGlob(code)) + QStringLiteral(")")
+              << QStringLiteral(" AND (UPPER_BNO_NEV like ") + p;
+    else
+        lines << QStringLiteral(" WHERE UPPER_BNO_NEV like ") + p;
     for (int i = 1; i <= 10; ++i)
         lines << QStringLiteral(" OR SZIN%1 like ").arg(i) + p;
-    lines << QStringLiteral(" OR BNO_KOD like ") + c << QStringLiteral(" ORDER BY GYAKORI desc, BNO_KOD");
+    lines << QStringLiteral(" OR BNO_KOD like ") + c + (narrowed ? QStringLiteral(")") : QString())
+          << QStringLiteral(" ORDER BY GYAKORI desc, BNO_KOD");
     return lines.join(QLatin1Char('\n'));
+}
+
+QString searchKeysScript()
+{
+    QStringList fields{QStringLiteral("coalesce(UPPER_BNO_NEV, '')")};
+    for (int i = 1; i <= 10; ++i)
+        fields << QStringLiteral("coalesce(SZIN%1, '')").arg(i);
+    return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS BNO_KERESO AS SELECT BNO_KOD, jet_fold(BNO_KOD) AS KOD, "
+                          "jet_fold(")
+           + fields.join(QStringLiteral(" || char(10) || ")) + QStringLiteral(") AS KERESO FROM DICT_BNO");
 }
 
 QString drugStatement(const QString &atc, const QString &ttt)

@@ -21,7 +21,17 @@ inline constexpr int quietMs = 300;
 // "%" + text + "%", or the code like its first four characters + "%";
 // frequent diagnoses first, then by code. "" when the trimmed text is shorter
 // than minSearchLength. The text enters only through quotedStr().
-QString searchStatement(const QString &typedText);
+// With narrowed the statement first picks the rows whose search keys (see
+// searchKeysScript()) match the same patterns as GLOBs, which SQLite runs
+// without calling into the layer, and applies the clause to those alone: the
+// rows found are the same.
+QString searchStatement(const QString &typedText, bool narrowed = false);
+
+// SQLite text that makes the connection's search keys of the dictionary: the
+// temporary table BNO_KERESO with, per diagnosis, BNO_KOD, the code folded
+// (KOD) and the name and synonyms folded, one per line (KERESO), each as
+// like() compares it. Run once per connection (executeNative).
+QString searchKeysScript();
 
 // The diagnoses of a drug: those linked to its ATC code (codes of at most five
 // characters) and those of its TTT code.

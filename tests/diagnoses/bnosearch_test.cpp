@@ -51,8 +51,25 @@ TEST_F(BnoSearchFixture, FindsByCodeNameSynonymAndFragmentFrequentFirst)
         {"x' OR '1'='1", {}},                    // stays a text to look for
         {"nincs ilyen", {}},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(codes(bno::searchStatement(QString::fromUtf8(c.typed))), c.expected) << c.typed;
+    // The same rows with the search keys narrowing the statement.
+    ASSERT_TRUE(db.executeNative(bno::searchKeysScript())) << db.lastError().toStdString();
+    for (bool narrowed : {false, true})
+        for (const auto &c : cases)
+            EXPECT_EQ(codes(bno::searchStatement(QString::fromUtf8(c.typed), narrowed)), c.expected)
+                << c.typed << (narrowed ? " (narrowed)" : "");
+}
+
+TEST_F(BnoSearchFixture, NarrowingFindsTheSameRowsForWildcardsAcrossFields)
+{
+    // '%' and '_' typed stay wildcards; the keys hold every field on its own
+    // line, and the clause itself still decides, so a pattern that would
+    // match across two fields of the keys finds nothing more.
+    ASSERT_TRUE(db.executeNative(bno::searchKeysScript()));
+    for (const char *typed : {"ASZTMA%BRONCH", "K.M_N", "50%_OS", "J4_", "%%%", "___"})
+        EXPECT_EQ(codes(bno::searchStatement(QString::fromUtf8(typed), true)),
+                  codes(bno::searchStatement(QString::fromUtf8(typed), false)))
+            << typed;
+    EXPECT_TRUE(codes(bno::searchStatement("ASZTMA%BRONCH", true)).isEmpty()); // two synonyms of one row
 }
 
 TEST(BnoSearch, FewerThanThreeCharactersMakeNoStatement)

@@ -75,6 +75,9 @@ TfrmBno::TfrmBno(Database *db, bool msdMode, const DocumentFolders &folders, QWi
 {
     setObjectName(QStringLiteral("frmBno"));
     m_clock.start();
+    m_narrowed = m_db && m_db->executeNative(bno::searchKeysScript());
+    if (m_db && !m_narrowed)
+        writeDiary(QStringLiteral("error.frmBno.searchKeys > ") + m_db->lastError());
     buildControls();
     buildGrid();
 }
@@ -263,7 +266,7 @@ void TfrmBno::showResults()
 bool TfrmBno::AktualisKereses()
 {
     const QString text = edSearch->text().trimmed();
-    const QString sql = bno::searchStatement(text);
+    const QString sql = bno::searchStatement(text, m_narrowed);
     if (sql.isEmpty())
         return false;
     Query next(m_db);

@@ -122,6 +122,8 @@ private:
 
     Database *m_db;
     bool m_msd;
+    // The connection has the dictionary's search keys (narrowed searches).
+    bool m_narrowed = false;
     DocumentFolders m_folders;
     BnoHooks m_hooks;
     bno::QuietPeriod m_quiet;
