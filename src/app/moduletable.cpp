@@ -2,8 +2,10 @@
 
 #include "app/startup.h"
 #include "app/wiring/courses.h"
+#include "app/wiring/diagnoses.h"
 #include "app/wiring/settings.h"
 #include "clinical/windows/frmjogszabalyok.h"
+#include "diagnoses/windows/frmbno.h"
 #include "core/lifecycle.h"
 #include "core/locallink.h"
 #include "drugs/windows/drugdock.h"
@@ -64,6 +66,16 @@ std::function<bool()> interactionButton(const char *action)
     };
 }
 
+// A hand-over of the docked diagnosis window (none while no window is docked).
+template <typename F>
+std::function<bool()> bnoHook(F member)
+{
+    return [member] {
+        TfrmBno *bno = dockedDiagnosisWindow();
+        return bno && bool(bno->hooks().*member);
+    };
+}
+
 std::function<bool()> localLink(const char *command)
 {
     return [command] { return LocalLinkDispatcher::instance().hasHandler(QString::fromLatin1(command)); };
@@ -90,7 +102,7 @@ std::vector<ModuleConnection> makeTable()
         row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Wired,
             [&s] { return bool(s.attachAlkelHandler); }),
         row("start-up", "createOffersQuestion", "offers integration", Wired, [&s] { return bool(s.createOffersQuestion); }),
-        row("start-up", "startButtonHint", "diagnosis window start-up hint", Open,
+        row("start-up", "startButtonHint", "diagnosis window start-up hint", Wired,
             [&s] { return bool(s.startButtonHint); }),
         // Shut-down (the main window sets its own steps while it lives).
         row("shut-down", "stopWindowTimers", "main window and feature windows", Wired,
@@ -104,7 +116,7 @@ std::vector<ModuleConnection> makeTable()
         // The main window's pages.
         row("main window", "page pnlGyogyszer", "drug window TfrmGy", Wired, page("pnlGyogyszer")),
         row("main window", "page pnlProducts", "product catalogue", Open, page("pnlProducts")),
-        row("main window", "page pnlBno", "diagnosis window", Open, page("pnlBno")),
+        row("main window", "page pnlBno", "diagnosis window", Wired, page("pnlBno")),
         row("main window", "page pnlDorez", "courses list", Wired, page("pnlDorez")),
         row("main window", "page pnlOltas", "vaccination calendar", Wired, page("pnlOltas")),
         row("main window", "page pnlUsers", "settings page", Wired, page("pnlUsers")),
@@ -129,6 +141,11 @@ std::vector<ModuleConnection> makeTable()
         // The legislation window.
         row("legislation window", "productHook", "drug window runSearch", Wired,
             [] { return bool(TfrmJogszabalyok::productHook()); }),
+        // The diagnosis window's hand-overs.
+        row("diagnosis window", "selectAdverts", "main window banner", Wired, bnoHook(&BnoHooks::selectAdverts)),
+        row("diagnosis window", "showDrugs", "drug window showDrugsForBno", Wired, bnoHook(&BnoHooks::showDrugs)),
+        row("diagnosis window", "showLaws", "legislation window (Mutasd)", Wired, bnoHook(&BnoHooks::showLaws)),
+        row("diagnosis window", "showPage", "page viewer, PDF window", Wired, bnoHook(&BnoHooks::showPage)),
         // Local-link commands.
         row("local links", "B300", "main window", Wired, localLink("B300")),
         row("local links", "QMTINGREDIENT", "interaction pages", Wired, localLink("QMTINGREDIENT")),
@@ -137,13 +154,13 @@ std::vector<ModuleConnection> makeTable()
         row("local links", "INTCOMPOUNDLITERATURE", "interaction pages", Wired, localLink("INTCOMPOUNDLITERATURE")),
         row("local links", "SHOWSPC", "drug window showSpcByAlkId", Wired, localLink("SHOWSPC")),
         row("local links", "LAW", "legislation window", Wired, localLink("LAW")),
-        row("local links", "GPUPDATE", "diagnosis knowledge pages", Open, localLink("GPUPDATE")),
-        row("local links", "FULLGPUPDATE", "diagnosis knowledge pages", Open, localLink("FULLGPUPDATE")),
-        row("local links", "LABOR", "diagnosis knowledge pages", Open, localLink("LABOR")),
-        row("local links", "FULLLABOR", "diagnosis knowledge pages", Open, localLink("FULLLABOR")),
-        row("local links", "FULLMML", "diagnosis knowledge pages", Open, localLink("FULLMML")),
-        row("local links", "MSDARTICLE", "diagnosis knowledge pages", Open, localLink("MSDARTICLE")),
-        row("local links", "FULLMSD", "diagnosis knowledge pages", Open, localLink("FULLMSD")),
+        row("local links", "GPUPDATE", "diagnosis knowledge pages", Wired, localLink("GPUPDATE")),
+        row("local links", "FULLGPUPDATE", "diagnosis knowledge pages", Wired, localLink("FULLGPUPDATE")),
+        row("local links", "LABOR", "diagnosis knowledge pages", Wired, localLink("LABOR")),
+        row("local links", "FULLLABOR", "diagnosis knowledge pages", Wired, localLink("FULLLABOR")),
+        row("local links", "FULLMML", "diagnosis knowledge pages", Wired, localLink("FULLMML")),
+        row("local links", "MSDARTICLE", "diagnosis knowledge pages", Wired, localLink("MSDARTICLE")),
+        row("local links", "FULLMSD", "diagnosis knowledge pages", Wired, localLink("FULLMSD")),
         // The drug window's grids.
         row("drug grid", "selectAdverts", "main window banner", Wired, gridHook(&DrugGridHooks::selectAdverts)),
         row("drug grid", "showPage", "page viewer", Wired, gridHook(&DrugGridHooks::showPage)),
@@ -180,7 +197,7 @@ std::vector<ModuleConnection> makeTable()
         row("drug hand-overs", "showSpc", "SPC viewer", Wired, [] { return bool(drugHandOvers().showSpc); }),
         row("drug hand-overs", "showLaws", "legislation window (Mutasd)", Wired,
             [] { return bool(drugHandOvers().showLaws); }),
-        row("drug hand-overs", "showDiagnosesForDrug", "diagnosis window", Open,
+        row("drug hand-overs", "showDiagnosesForDrug", "diagnosis window", Wired,
             [] { return bool(drugHandOvers().showDiagnosesForDrug); }),
         row("drug hand-overs", "showDiagnosisPage", "main window tile bar", Wired,
             [] { return bool(drugHandOvers().showDiagnosisPage); }),

@@ -3,6 +3,7 @@
 #include "app/wiring/advancedsearch.h"
 #include "app/wiring/courses.h"
 #include "app/wiring/detailpages.h"
+#include "app/wiring/diagnoses.h"
 #include "app/wiring/legislation.h"
 #include "app/wiring/offers.h"
 #include "app/wiring/printing.h"
@@ -213,6 +214,7 @@ void registerModules(StartupHooks &hooks)
     wireLegislation();
     wireDetailPages();
     wireAdvancedSearch(); // hooks into the drug window registered above
+    wireDiagnoses();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {

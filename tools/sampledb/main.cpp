@@ -117,7 +117,8 @@ int main(int argc, char **argv)
             if (options.large
                 && (counts.value(QStringLiteral("GY_GYOGYSZER")) < 30000
                     || counts.value(QStringLiteral("DICT_GYOGYSZERKERESO")) < 200000
-                    || counts.value(QStringLiteral("INTERAKCIO")) < 70000))
+                    || counts.value(QStringLiteral("INTERAKCIO")) < 70000
+                    || counts.value(QStringLiteral("DICT_BNO")) < 9000))
                 throw GeneratorError{QStringLiteral("the large database came out too small")};
         }
         finish(db, schema);
