@@ -6,6 +6,7 @@
 #include "app/wiring/offers.h"
 #include "app/wiring/printing.h"
 #include "app/wiring/settings.h"
+#include "app/wiring/startuptrace.h"
 #include "app/wiring/update.h"
 
 #include "core/appdirs.h"
@@ -210,6 +211,7 @@ void registerModules(StartupHooks &hooks)
     wireLegislation();
     wireDetailPages();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
+    wireStartupTrace();
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
         if (auto *main = qobject_cast<TfrmMain *>(window))
