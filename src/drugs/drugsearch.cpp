@@ -6,6 +6,10 @@
 #include "core/rowreader.h"
 #include "core/textutil.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavrex {
 
 namespace {
@@ -217,6 +221,11 @@ void DrugSearch::useTypeAheadIndexWhenLoaded()
         if (db.open(path, Database::ReadOnly))
             index->load(&db, nullptr, cancel.get());
         db.close();
+#ifdef __GLIBC__
+        // The load's scratch memory goes back to the system, not only to
+        // the allocator's free lists.
+        malloc_trim(0);
+#endif
         return index;
     });
 }
