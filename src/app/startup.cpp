@@ -9,6 +9,7 @@
 #include "app/wiring/printing.h"
 #include "app/wiring/settings.h"
 #include "app/wiring/spc.h"
+#include "app/wiring/startuptrace.h"
 #include "app/wiring/update.h"
 
 #include "core/appdirs.h"
@@ -216,6 +217,7 @@ void registerModules(StartupHooks &hooks)
     wireAdvancedSearch(); // hooks into the drug window registered above
     wireDiagnoses();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
+    wireStartupTrace();
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
         if (auto *main = qobject_cast<TfrmMain *>(window))

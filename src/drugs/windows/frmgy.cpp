@@ -177,6 +177,21 @@ int TfrmGy::typeAheadPanelHeight(int count)
     return ItemHeight * std::clamp(count, 1, MaxVisibleItems) + 8;
 }
 
+int TfrmGy::typeAheadPanelWidth(const QVector<TypeAheadEntry> &entries,
+                                const std::function<int(const QString &)> &textWidth)
+{
+    const qsizetype count = entries.size();
+    const qsizetype shown = std::min<qsizetype>(count, MaxVisibleItems);
+    int widest = 0;
+    for (qsizetype i = 0; i < shown; ++i)
+        widest = std::max(widest, textWidth(entries[i].name));
+    const qsizetype step = std::max<qsizetype>(1, (count - shown + WidthSample - 1) / WidthSample);
+    for (qsizetype i = shown; i < count; i += step)
+        widest = std::max(widest, textWidth(entries[i].name));
+    // Icon, gaps and the scroll bar beside the name.
+    return std::max(MinPanelWidth, widest + ItemHeight + 32);
+}
+
 QString TfrmGy::webSearchPathAndQuery(const QString &boxText)
 {
     // The typed text is one query value: encoded, so '&', '#' or '+' in it
@@ -527,11 +542,8 @@ void TfrmGy::wireSearch()
     hooks.typeAheadFilled = [this] {
         m_model->refresh();
         const QFontMetrics fm(leGynev2->font());
-        int widest = 0;
-        for (const TypeAheadEntry &e : m_search.typeAheadEntries())
-            widest = std::max(widest, fm.horizontalAdvance(e.name));
-        // Icon, gaps and the scroll bar beside the name.
-        m_panelWidth = std::max(MinPanelWidth, widest + ItemHeight + 32);
+        m_panelWidth = typeAheadPanelWidth(m_search.typeAheadEntries(),
+                                           [&fm](const QString &name) { return fm.horizontalAdvance(name); });
         showTypeAheadPanel();
     };
     hooks.typeAheadCleared = [this] {
@@ -577,8 +589,9 @@ void TfrmGy::wireSearch()
             QApplication::restoreOverrideCursor();
     };
     m_search.setHooks(hooks);
-    // Keystrokes look the dictionary up in memory.
-    m_search.useTypeAheadIndex(true);
+    // Keystrokes look the dictionary up in memory once a worker thread has
+    // read it; until then the statement answers them.
+    m_search.useTypeAheadIndexWhenLoaded();
 }
 
 void TfrmGy::setTilesForGrid(bool aids)

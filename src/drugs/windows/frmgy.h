@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -95,6 +96,13 @@ public:
     static QStringList tileDescriptors();
     // Panel height for n entries (n = 0: the no-match panel).
     static int typeAheadPanelHeight(int count);
+    // The panel's width for a list: the widest name of the first screen of
+    // entries and of at most WidthSample more spread over the rest, never of
+    // every entry (one letter lists tens of thousands), with the icon, gaps
+    // and scroll bar beside it; at least MinPanelWidth.
+    static constexpr int WidthSample = 64;
+    static int typeAheadPanelWidth(const QVector<TypeAheadEntry> &entries,
+                                   const std::function<int(const QString &)> &textWidth);
     // "/search?q=..." for the web search of a box text.
     static QString webSearchPathAndQuery(const QString &boxText);
 

@@ -1,0 +1,128 @@
+#pragma once
+// What the benchmarks share: the large generated database, per-call timers
+// with percentiles, and the keystroke corpus of the drug search.
+//
+// The database is TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in
+// the build's bench-data folder (target sampledb_large).
+#include "core/database.h"
+#include "core/datamodule.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+namespace tavrex::bench {
+
+inline QString largeDatabasePath()
+{
+    const QString fromEnv = qEnvironmentVariable("TAVREX_BENCH_DB");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    QDir dir(QStringLiteral(TAVREX_BIN_DIR "/../bench-data"));
+    const QStringList files = dir.entryList({QStringLiteral("qmt*.mdb")}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : dir.filePath(files.last());
+}
+
+// Opened once and left open until the process ends (closing it among the
+// exit-time destructors would race Qt's own); nullptr without the file.
+inline Database *largeDatabase()
+{
+    static Database *db = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const QString path = largeDatabasePath();
+        auto *d = new Database;
+        QString error;
+        if (!path.isEmpty() && openDatabaseFile(*d, path, Database::ReadOnly, &error)) {
+            const QString pragma = qEnvironmentVariable("TAVREX_BENCH_PRAGMA");
+            if (!pragma.isEmpty())
+                d->executeNative(pragma);
+            db = d;
+        }
+    }
+    return db;
+}
+
+inline const char *noLargeDatabase()
+{
+    return "no large database: build the target sampledb_large or set TAVREX_BENCH_DB";
+}
+
+inline QStringList column(Database *db, const QString &sql)
+{
+    QStringList out;
+    Query q(db);
+    if (q.open(sql))
+        for (; !q.eof(); q.next())
+            out << q.asString(0);
+    return out;
+}
+
+// The calling thread's processor time: on a shared machine the wall clock
+// also counts the time other processes held the processor.
+inline double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Timer {
+    std::vector<double> wall, cpu;
+    std::chrono::steady_clock::time_point w0;
+    double c0 = 0;
+    void start()
+    {
+        c0 = cpuMs();
+        w0 = std::chrono::steady_clock::now();
+    }
+    void stop()
+    {
+        const auto w1 = std::chrono::steady_clock::now();
+        cpu.push_back(cpuMs() - c0);
+        wall.push_back(std::chrono::duration<double, std::milli>(w1 - w0).count());
+    }
+};
+
+inline double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// p50_ms, p95_ms, max_ms (wall) and p50/p95 of the processor time.
+inline void reportPercentiles(benchmark::State &state, const Timer &t)
+{
+    if (t.wall.empty())
+        return;
+    state.counters["p50_ms"] = percentile(t.wall, 0.50);
+    state.counters["p95_ms"] = percentile(t.wall, 0.95);
+    state.counters["max_ms"] = percentile(t.wall, 1.0);
+    state.counters["p50_cpu_ms"] = percentile(t.cpu, 0.50);
+    state.counters["p95_cpu_ms"] = percentile(t.cpu, 0.95);
+    state.counters["calls"] = double(t.wall.size());
+}
+
+// What a doctor types: every prefix (1 to 12 characters, lower case) of
+// names spread over the dictionary, in typing order.
+inline QStringList keystrokes(Database *db)
+{
+    QStringList out;
+    const QStringList names =
+        column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where rowid % 3001 = 7 order by rowid"));
+    for (const QString &name : names)
+        for (int n = 1; n <= std::min<int>(12, name.size()); ++n)
+            out << name.left(n).toLower();
+    return out;
+}
+
+} // namespace tavrex::bench
