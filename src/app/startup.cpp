@@ -4,6 +4,7 @@
 #include "app/wiring/detailpages.h"
 #include "app/wiring/legislation.h"
 #include "app/wiring/offers.h"
+#include "app/wiring/patientlog.h"
 #include "app/wiring/printing.h"
 #include "app/wiring/settings.h"
 #include "app/wiring/update.h"
@@ -210,6 +211,7 @@ void registerModules(StartupHooks &hooks)
     wireLegislation();
     wireDetailPages();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
+    wirePatientLog();
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
         if (auto *main = qobject_cast<TfrmMain *>(window))
