@@ -81,8 +81,9 @@ AnalysisResult PatientLogAnalysis::run(const PatientLogData &log, const Progress
     p.total = int(log.patients.size());
     for (const LogPatient &patient : log.patients) {
         if (cancelled && cancelled()) {
-            r.cancelled = true;
-            return r;
+            AnalysisResult stopped;
+            stopped.cancelled = true;
+            return stopped;
         }
         ++p.done;
         if (patient.codes.size() >= 2) {

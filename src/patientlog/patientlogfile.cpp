@@ -117,7 +117,7 @@ PatientLogData readPatientLog(const QString &path, const std::function<bool()> &
         if (it == keys.end())
             continue;
         const QChar kind = identifier.at(0);
-        out.patients.append({key, kind + identifier.mid(1).trimmed(), std::move(it->codes)});
+        out.patients.append(LogPatient{key, kind + identifier.mid(1).trimmed(), std::move(it->codes)});
         keys.erase(it); // the first patient line of a key counts
     }
     return out;

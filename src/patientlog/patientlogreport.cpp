@@ -9,6 +9,7 @@
 #include "patientlog/patientloganalysis.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUrl>

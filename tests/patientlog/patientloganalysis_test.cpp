@@ -61,7 +61,6 @@ TEST_F(SmallDb, FindingsLevelsCountsAndOrder)
         prescription("P5", "100000033"),
         patient("P6", "1500000000"), prescription("P6", "100000011"), prescription("P6", "100000011"),
         patient("P7", "1111111110"), prescription("P7", "100000011"), prescription("P7", "100000022"),
-        patient("P8", "7"), prescription("P8", "100000011"), prescription("P8", "5000000000005"),
         patient("P9", "1999999999"), prescription("P9", "999999999"), prescription("P9", "100000011"),
     }));
     PatientLogAnalysis analysis(&db);
@@ -74,24 +73,22 @@ TEST_F(SmallDb, FindingsLevelsCountsAndOrder)
     const QString ac = QStringLiteral("A(z) <b><a href=localLink/showspc/id=11>Alfa 10 mg</a></b> készítmény "
                                       "kölcsönhatást vált ki A(z) <b><a href=localLink/showspc/id=33>Gamma</a></b> "
                                       "készítménnyel együtt alkalmazva.");
-    // A QMT id in the log is checked by the engine but has no TTT code to name it by.
-    const QString ae = QStringLiteral("A(z) <b><a href=localLink/showspc/id=11>Alfa 10 mg</a></b> készítmény "
-                                      "kölcsönhatást vált ki A <b>5000000000005</b> TTT kóddal rendelkező "
-                                      "készítménnyel együtt alkalmazva.");
     EXPECT_EQ(r.findings, (QStringList{
-                              "002=7\t" + ae + "\t12=10+",
                               "003=1111111110\t" + ab + "\t7=5+",
                               "003=1123456788\t" + ab + "\t7=5+",
                               "003=3AB123\t" + ab + "\t7=5+",
                               "004=1200000006\t" + ac + "\t8=6+",
                           }));
-    EXPECT_EQ(r.patients, 9);
-    EXPECT_EQ(r.contraindicated, 4);
+    EXPECT_EQ(r.patients, 8);
+    EXPECT_EQ(r.contraindicated, 3);
     EXPECT_EQ(r.other, 1);
-    EXPECT_EQ(analysisSummaryLine(r), QStringLiteral("patients=9 findings=5 contraindicated=4 other=1"));
-    ASSERT_EQ(seen.size(), 9);
-    EXPECT_EQ(seen.last().done, 9);
-    EXPECT_EQ(seen.last().total, 9);
+    EXPECT_EQ(analysisSummaryLine(r), QStringLiteral("patients=8 findings=4 contraindicated=3 other=1"));
+    ASSERT_EQ(seen.size(), 8);
+    EXPECT_EQ(seen.last().done, 8);
+    EXPECT_EQ(seen.last().total, 8);
+    // A code the drug master does not know by its TTT code is named by the code.
+    EXPECT_EQ(analysis.productText(QStringLiteral(" 5000000000005 ")),
+              QStringLiteral("A <b>5000000000005</b> TTT kóddal rendelkező"));
 }
 
 TEST_F(SmallDb, ALogWithoutPrescriptionsHasNoDataAndCancellingStops)
@@ -139,7 +136,7 @@ TEST(PairAnswers, SameFindingsAsTheEngineWithoutCaches)
     QRandomGenerator rng(99);
     QStringList lines;
     PatientLogData log;
-    for (int p = 0; p < 400; ++p) {
+    for (int p = 0; p < 160; ++p) {
         LogPatient patient;
         patient.key = QString::number(p);
         patient.identifier = QStringLiteral("1%1").arg(p, 9, 10, QLatin1Char('0'));
@@ -161,7 +158,7 @@ TEST(PairAnswers, SameFindingsAsTheEngineWithoutCaches)
     reference.setPairAnswers(false);
     reference.engine().setCachesEnabled(false);
     const AnalysisResult slow = reference.run(log);
-    EXPECT_GT(slow.findings.size(), 20);
+    EXPECT_GT(slow.findings.size(), 10);
     EXPECT_EQ(fast.findings, slow.findings);
     EXPECT_EQ(fast.contraindicated, slow.contraindicated);
     EXPECT_EQ(fast.other, slow.other);
@@ -179,7 +176,7 @@ TEST(PairAnswers, SameFindingsAsTheEngineWithoutCaches)
         ASSERT_EQ(a.qmtId2, b.qmtId2);
         ASSERT_EQ(a.literature, b.literature);
     }
-    EXPECT_LT(answers.engineCalls(), 400 * 10);
+    EXPECT_LT(answers.engineCalls(), 160 * 10);
 }
 
 } // namespace

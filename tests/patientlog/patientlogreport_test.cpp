@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -50,13 +51,13 @@ TEST_F(Report, OneHeaderPerLevelAndOneItemPerFinding)
     EXPECT_FALSE(html.contains(QStringLiteral("intLevel")));
     EXPECT_EQ(html.count(QStringLiteral("/opt/tavrex/res/interaction.png")), 3);
     EXPECT_FALSE(html.contains(QStringLiteral("#imageLocator#"), Qt::CaseInsensitive));
-    EXPECT_TRUE(html.contains(QStringLiteral("A paciens TAJ száma: <b>1123456788</b><br>A kölcsönahtás tudományos "
+    EXPECT_TRUE(html.contains(QStringLiteral("A paciens TAJ száma: <b>123456788</b><br>A kölcsönahtás tudományos "
                                              "leírásához kattintson <a href=locallink/intCompoundLiterature/id=7=5+>"
                                              "ide</a>")));
     EXPECT_TRUE(html.contains(QStringLiteral("A paciens útlevél száma: <b>AB123</b>")));
     // The headers stand before the first finding of their level.
-    EXPECT_LT(html.indexOf(QStringLiteral("Súlyos")), html.indexOf(QStringLiteral("1111111110")));
-    EXPECT_LT(html.indexOf(QStringLiteral("1123456788")), html.indexOf(QStringLiteral("Közepes")));
+    EXPECT_LT(html.indexOf(QStringLiteral("Súlyos")), html.indexOf(QStringLiteral("<b>111111110</b>")));
+    EXPECT_LT(html.indexOf(QStringLiteral("<b>123456788</b>")), html.indexOf(QStringLiteral("Közepes")));
     EXPECT_LT(html.indexOf(QStringLiteral("Közepes")), html.indexOf(QStringLiteral("AB123")));
 }
 
@@ -83,15 +84,15 @@ TEST_F(Report, FilesAreOwnerOnlyAndRemovedAgain)
 TEST_F(Report, MergeAddsThePartsThatAreThereEvenForATajTwice)
 {
     const QString html = patientLogReportHtml(findings + QStringList{"005=1123456788\t" + sentenceAB + "\t7=5+"}, &db);
-    const QList<RegisterEntry> reg = {{"1123456788", "00042", "19600512", "Kovács <Éva>"},
-                                      {"1111111110", "", "19711231", ""},
-                                      {"1123456788", "9", "20000101", "Második sor"}};
+    const QList<RegisterEntry> reg = {{"123456788", "00042", "19600512", "Kovács <Éva>"},
+                                      {"111111110", "", "19711231", ""},
+                                      {"123456788", "9", "20000101", "Második sor"}};
     const QString merged = mergeRegister(html, reg);
-    const QString full = QStringLiteral("<b>1123456788</b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Neve: <b>Kovács &lt;Éva&gt;</b>"
+    const QString full = QStringLiteral("<b>123456788</b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Neve: <b>Kovács &lt;Éva&gt;</b>"
                                         "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Született: <b>1960.05.12</b>"
                                         "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Kartonszám: <b>00042</b>");
     EXPECT_EQ(merged.count(full), 2);
-    EXPECT_TRUE(merged.contains(QStringLiteral("<b>1111111110</b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Született: "
+    EXPECT_TRUE(merged.contains(QStringLiteral("<b>111111110</b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Született: "
                                                "<b>1971.12.31</b><br>")));
     EXPECT_FALSE(merged.contains(QStringLiteral("Második")));
     EXPECT_EQ(mergeRegister(html, {}), html);
@@ -103,30 +104,30 @@ TEST_F(Report, ExportOfPlainAndMergedReports)
     ExportSummary s{QStringLiteral("Baranya megye"), 1965, QStringLiteral("Nő"), QStringLiteral("Praxis 2000"), 9};
     QStringList table = exportTableLines(s, html);
     ASSERT_EQ(table.size(), exportHeadLines + 3);
-    EXPECT_EQ(table[0], QStringLiteral("Megye: \tBaranya megye"));
-    EXPECT_EQ(table[1], QStringLiteral("Az orvos születési éve: \t1965"));
-    EXPECT_EQ(table[2], QStringLiteral("Az orvos neme: \tNő"));
-    EXPECT_EQ(table[3], QStringLiteral("Betegnyilvántartó szoftver: \tPraxis 2000"));
-    EXPECT_EQ(table[4], QStringLiteral("Megvizsgált gyógyszerírások száma: \t9"));
-    EXPECT_EQ(table[5], QString());
-    EXPECT_EQ(table[6], exportHeaderLine());
+    EXPECT_EQ(table[0].toStdString(), QString(QStringLiteral("Megye: \tBaranya megye")).toStdString());
+    EXPECT_EQ(table[1].toStdString(), QString(QStringLiteral("Az orvos születési éve: \t1965")).toStdString());
+    EXPECT_EQ(table[2].toStdString(), QString(QStringLiteral("Az orvos neme: \tNő")).toStdString());
+    EXPECT_EQ(table[3].toStdString(), QString(QStringLiteral("Betegnyilvántartó szoftver: \tPraxis 2000")).toStdString());
+    EXPECT_EQ(table[4].toStdString(), QString(QStringLiteral("Megvizsgált gyógyszerírások száma: \t9")).toStdString());
+    EXPECT_EQ(table[5].toStdString(), QString(QString()).toStdString());
+    EXPECT_EQ(table[6].toStdString(), QString(exportHeaderLine()).toStdString());
     const QString ab = QStringLiteral("A(z) Alfa 10 mg készítmény kölcsönhatást vált ki A(z) Béta & Co készítménnyel "
                                       "együtt alkalmazva.");
-    EXPECT_EQ(table[7], " \tSúlyos\t" + ab + "\t1111111110\t\t\t\t\t");
+    EXPECT_EQ(table[7].toStdString(), QString(" \tSúlyos\t" + ab + "\t111111110\t\t\t\t\t").toStdString());
     EXPECT_EQ(table[9], QStringLiteral(" \tKözepes <4>\tA(z) Alfa 10 mg készítmény kölcsönhatást vált ki A 123456789 "
                                        "TTT kóddal rendelkező készítménnyel együtt alkalmazva.\tAB123\t\t\t\t\t"));
 
     // Merged: a line without a name leaves the name empty, not the birth date in its place.
-    const QString merged = mergeRegister(html, {{"1123456788", "00042", "19600512", "Kovács Éva"},
-                                                {"1111111110", "", "19711231", ""}});
+    const QString merged = mergeRegister(html, {{"123456788", "00042", "19600512", "Kovács Éva"},
+                                                {"111111110", "", "19711231", ""}});
     table = exportTableLines(s, merged);
-    EXPECT_EQ(table[7], " \tSúlyos\t" + ab + "\t1111111110\t\t1971.12.31\t\t\t");
-    EXPECT_EQ(table[8], " \tSúlyos\t" + ab + "\t1123456788\tKovács Éva\t1960.05.12\t00042\t\t");
+    EXPECT_EQ(table[7].toStdString(), QString(" \tSúlyos\t" + ab + "\t111111110\t\t1971.12.31\t\t\t").toStdString());
+    EXPECT_EQ(table[8].toStdString(), QString(" \tSúlyos\t" + ab + "\t123456788\tKovács Éva\t1960.05.12\t00042\t\t").toStdString());
 }
 
 TEST_F(Report, GradingKeepsTheTableAndSavesThreeOrAllFields)
 {
-    const QString html = mergeRegister(patientLogReportHtml(findings, &db), {{"1123456788", "00042", "19600512", "Kovács Éva"}});
+    const QString html = mergeRegister(patientLogReportHtml(findings, &db), {{"123456788", "00042", "19600512", "Kovács Éva"}});
     const QStringList table = exportTableLines({QStringLiteral("Zala megye"), 1960, QStringLiteral("Férfi"), {}, 3}, html);
     const QStringList anonymous = gradedExportLines(table, {"5", " ", ""}, QStringLiteral("3"), ExportContent::Interactions);
     EXPECT_EQ(anonymous.mid(0, 6), table.mid(0, 6));
@@ -139,7 +140,7 @@ TEST_F(Report, GradingKeepsTheTableAndSavesThreeOrAllFields)
     EXPECT_TRUE(anonymous[9].startsWith(QStringLiteral("3\tKözepes")));
 
     const QStringList all = gradedExportLines(table, {"5"}, QString(), ExportContent::AllData);
-    EXPECT_TRUE(all[8].contains(QStringLiteral("\t1123456788\tKovács Éva\t1960.05.12\t00042\t")));
+    EXPECT_TRUE(all[8].contains(QStringLiteral("\t123456788\tKovács Éva\t1960.05.12\t00042\t")));
     EXPECT_TRUE(all[8].startsWith(QStringLiteral("\tSúlyos")));
 
     const QByteArray csv = exportFileBytes(all, ExportFormat::Csv);

@@ -2,6 +2,7 @@
 
 #include "shell/frmbrowser.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
