@@ -102,6 +102,11 @@ TfrmPatientLog::TfrmPatientLog(QWidget *parent) : QDialog(parent)
         progress->addWidget(l);
     layout->addWidget(m_pnlProgress);
 
+    m_lbIdle = new QLabel(tr("Válassza ki a betegforgalmi napló jelentést: a program megkeresi benne a páciensek "
+                             "gyógyszerei közötti kölcsönhatásokat."),
+                          this);
+    m_lbIdle->setWordWrap(true);
+    layout->addWidget(m_lbIdle);
     auto *buttons = new QHBoxLayout;
     m_btnChoose = new QPushButton(tr("Betegforgalmi napló vizsgálata"), this);
     m_btnCancel = new QPushButton(tr("Mégsem"), this);
@@ -144,6 +149,7 @@ void TfrmPatientLog::setRunning(bool running)
 {
     m_pnlProgress->setVisible(running);
     m_btnChoose->setVisible(!running);
+    m_lbIdle->setVisible(!running);
     m_btnCancel->setText(running ? tr("Mégsem") : tr("Bezárás"));
     adjustSize();
 }

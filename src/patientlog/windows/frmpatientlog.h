@@ -61,6 +61,7 @@ private:
     QLabel *m_lbContra = nullptr;
     QLabel *m_lbOther = nullptr;
     QLabel *m_movie = nullptr;
+    QLabel *m_lbIdle = nullptr;
     QWidget *m_pnlProgress = nullptr;
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnChoose = nullptr;
