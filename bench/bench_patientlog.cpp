@@ -163,8 +163,8 @@ void window(benchmark::State &state)
         benchmark::Counter(double(setup->patients), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(analysis)->Name("WholeLog/analysis")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(window)->Name("WholeLog/window")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(analysis)->Name("WholeLog/analysis")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(window)->Name("WholeLog/window")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

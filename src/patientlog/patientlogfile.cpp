@@ -31,6 +31,28 @@ QString tr(const char *text)
     return QCoreApplication::translate("PatientLog", text);
 }
 
+// Calls use(line) for every line of the given record type. False when the
+// file cannot be read (out says why) or the reading was cancelled.
+bool forEachRecord(const QString &path, QLatin1String record, PatientLogData &out,
+                   const std::function<bool()> &cancelled, const std::function<void(const QString &)> &use)
+{
+    LineReader reader(path);
+    if (!reader.open()) {
+        out.readError = true;
+        out.error = reader.errorString();
+        return false;
+    }
+    QString line;
+    qint64 n = 0;
+    while (reader.next(&line)) {
+        if ((++n & 0x3fff) == 0 && cancelled && cancelled())
+            return false;
+        if (line.startsWith(record))
+            use(line);
+    }
+    return true;
+}
+
 } // namespace
 
 PatientLogData readPatientLog(const QString &path, const std::function<bool()> &cancelled)
@@ -38,50 +60,38 @@ PatientLogData readPatientLog(const QString &path, const std::function<bool()> &
     PatientLogData out;
     QHash<QString, KeyCodes> keys;
     QHash<QString, QString> codeStrings; // one copy of each code text
-    {
-        LineReader reader(path);
-        if (!reader.open()) {
-            out.readError = true;
-            out.error = reader.errorString();
-            return out;
-        }
-        QString line;
-        qint64 n = 0;
-        while (reader.next(&line)) {
-            if ((++n & 0x3fff) == 0 && cancelled && cancelled())
-                return out;
-            if (!line.startsWith(prescriptionRecord))
+    const bool read = forEachRecord(path, prescriptionRecord, out, cancelled, [&](const QString &line) {
+        const QString key = column(line, 9, 16);
+        const QString field = column(line, 41, 49);
+        if (key.isEmpty() || field.isEmpty())
+            return;
+        KeyCodes &k = keys[key];
+        // The work list joins the codes with "#": a "#" inside a code
+        // separates codes there as well.
+        for (const QString &piece : field.split(QLatin1Char('#'), Qt::SkipEmptyParts)) {
+            const QString code = piece.trimmed();
+            if (code.isEmpty())
                 continue;
-            const QString key = column(line, 9, 16);
-            const QString field = column(line, 41, 49);
-            if (key.isEmpty() || field.isEmpty())
+            ++k.lines;
+            const QString folded = code.toCaseFolded();
+            if (k.folded.contains(folded))
                 continue;
-            KeyCodes &k = keys[key];
-            // The work list joins the codes with "#": a "#" inside a code
-            // separates codes there as well.
-            for (const QString &piece : field.split(QLatin1Char('#'), Qt::SkipEmptyParts)) {
-                const QString code = piece.trimmed();
-                if (code.isEmpty())
-                    continue;
-                ++k.lines;
-                const QString folded = code.toCaseFolded();
-                if (k.folded.contains(folded))
-                    continue;
-                if (k.codes.size() >= maxCodesPerKey) {
-                    if (k.codes.size() == maxCodesPerKey) {
-                        ++out.truncatedKeys;
-                        k.codes << QString(); // marks the key as cut; removed below
-                    }
-                    continue;
+            if (k.codes.size() >= maxCodesPerKey) {
+                if (k.codes.size() == maxCodesPerKey) {
+                    ++out.truncatedKeys;
+                    k.codes << QString(); // marks the key as cut; removed below
                 }
-                auto it = codeStrings.find(code);
-                if (it == codeStrings.end())
-                    it = codeStrings.insert(code, code);
-                k.codes << *it;
-                k.folded.insert(folded);
+                continue;
             }
+            auto it = codeStrings.find(code);
+            if (it == codeStrings.end())
+                it = codeStrings.insert(code, code);
+            k.codes << *it;
+            k.folded.insert(folded);
         }
-    }
+    });
+    if (!read)
+        return out;
     // Keys with a single code are dropped.
     for (auto it = keys.begin(); it != keys.end();) {
         if (it->lines < 2) {
@@ -96,30 +106,18 @@ PatientLogData readPatientLog(const QString &path, const std::function<bool()> &
     if (keys.isEmpty())
         return out;
 
-    LineReader reader(path);
-    if (!reader.open()) {
-        out.readError = true;
-        out.error = reader.errorString();
-        return out;
-    }
-    QString line;
-    qint64 n = 0;
-    while (reader.next(&line)) {
-        if ((++n & 0x3fff) == 0 && cancelled && cancelled())
-            return out;
-        if (!line.startsWith(patientRecord))
-            continue;
+    forEachRecord(path, patientRecord, out, cancelled, [&](const QString &line) {
         const QString key = column(line, 9, 16);
         const QString identifier = column(line, 17, 42);
         if (key.isEmpty() || identifier.isEmpty())
-            continue;
+            return;
         const auto it = keys.find(key);
         if (it == keys.end())
-            continue;
+            return;
         const QChar kind = identifier.at(0);
         out.patients.append(LogPatient{key, kind + identifier.mid(1).trimmed(), std::move(it->codes)});
         keys.erase(it); // the first patient line of a key counts
-    }
+    });
     return out;
 }
 
