@@ -97,7 +97,7 @@ std::vector<ModuleConnection> makeTable()
         row("start-up", "showTrayIcon", "main window tray icon", Wired, [&s] { return bool(s.showTrayIcon); }),
         row("start-up", "loadDoctorSpecialties", "prescribing eligibility, drug grid icons", Wired,
             [&s] { return bool(s.loadDoctorSpecialties); }),
-        row("start-up", "createPatientLogWindow", "patient-log analysis window", Open,
+        row("start-up", "createPatientLogWindow", "patient-log analysis window", Wired,
             [&s] { return bool(s.createPatientLogWindow); }),
         row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Wired,
             [&s] { return bool(s.attachAlkelHandler); }),
@@ -130,13 +130,13 @@ std::vector<ModuleConnection> makeTable()
             return dorez && dorez->hasStampNumberSource();
         }),
         row("main window", "advert click reporter", "maker's advert service", Wired, [] { return hasAdvertClickReporter(); }),
-        row("main window", "patient-log handler (B300)", "patient-log analysis", Open, [] {
+        row("main window", "patient-log handler (B300)", "patient-log analysis", Wired, [] {
             const TfrmMain *main = TfrmMain::instance();
             return main && main->hasPatientLogHandler();
         }),
         // The page viewer.
         row("page viewer", "printHook", "printing", Wired, [] { return bool(TfrmBrowser::printHook()); }),
-        row("page viewer", "patientLogPanelFactory", "patient-log analysis panel", Open,
+        row("page viewer", "patientLogPanelFactory", "patient-log analysis panel", Wired,
             [] { return bool(TfrmBrowser::patientLogPanelFactory()); }),
         // The legislation window.
         row("legislation window", "productHook", "drug window runSearch", Wired,

@@ -6,6 +6,7 @@
 #include "app/wiring/diagnoses.h"
 #include "app/wiring/legislation.h"
 #include "app/wiring/offers.h"
+#include "app/wiring/patientlog.h"
 #include "app/wiring/printing.h"
 #include "app/wiring/settings.h"
 #include "app/wiring/spc.h"
@@ -218,6 +219,7 @@ void registerModules(StartupHooks &hooks)
     wireDiagnoses();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
     wireStartupTrace();
+    wirePatientLog();
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
         if (auto *main = qobject_cast<TfrmMain *>(window))
