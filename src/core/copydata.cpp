@@ -33,12 +33,24 @@ QString copyDataText(const QByteArray &payload)
     return decodeCp1250(bytes);
 }
 
+namespace {
+
+QString shortened(QStringView text)
+{
+    if (text.size() <= arrivedShownChars)
+        return text.toString();
+    return text.left(arrivedShownChars).toString() + QStringLiteral("… (%1 characters)").arg(text.size());
+}
+
+} // namespace
+
 QString arrivedMessage(const QString &text)
 {
-    const int eq = text.indexOf(QLatin1Char('='));
-    const QString name = (eq >= 0 ? text.left(eq) : text).trimmed().toUpper();
-    const QString value = eq >= 0 ? text.mid(eq + 1) : QString();
-    return QStringLiteral("arrived = ") + text + QLatin1Char('\n') + name + QLatin1Char('\n') + value;
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    const QStringView all(text);
+    const QString name = shortened((eq >= 0 ? all.left(eq) : all).trimmed()).toUpper();
+    const QString value = eq >= 0 ? shortened(all.mid(eq + 1)) : QString();
+    return QStringLiteral("arrived = ") + shortened(all) + QLatin1Char('\n') + name + QLatin1Char('\n') + value;
 }
 
 QString copyDataReplyTo(const QByteArray &payload)

@@ -26,7 +26,10 @@ QString copyDataServerName(const QString &windowClass = QStringLiteral("TfrmMain
 // "semmi" when there is nothing to read.
 QString copyDataText(const QByteArray &payload);
 // What the main window shows: "arrived = " + text, then the name (before the
-// first "=", trimmed, upper-cased) and the value on their own lines.
+// first "=", trimmed, upper-cased) and the value on their own lines. Each
+// part longer than arrivedShownChars is cut there and "… (N characters)" added,
+// so that a message of any length shows at once.
+inline constexpr int arrivedShownChars = 500;
 QString arrivedMessage(const QString &text);
 
 // What follows the text's zero byte: the sender's receiving socket (empty

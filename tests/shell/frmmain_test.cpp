@@ -394,6 +394,24 @@ TEST_F(MainTest, TextFromAnotherProgramIsShown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.lastArrivedMessage().startsWith("arrived = semmi"); }, 5000));
 }
 
+// A message of the largest frame is shown shortened and as plain text.
+TEST_F(MainTest, LongTextFromAnotherProgramIsShownShortened)
+{
+    TfrmMain main{RunOptions()};
+    main.show();
+    const QString text = QStringLiteral("<b>név</b>=") + QString(copyDataMaxFrame - 100, QLatin1Char('x'));
+    ASSERT_TRUE(sendCopyData(copyDataServerName(), text));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.lastArrivedMessage().isEmpty(); }, 20000));
+    const QString shown = main.lastArrivedMessage();
+    EXPECT_LT(shown.size(), 4 * arrivedShownChars);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("arrived = <b>név</b>=xxx")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("(%1 characters)").arg(text.size()))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n<B>NÉV</B>\nxxx")));
+    auto *box = main.findChild<QMessageBox *>("arrivedBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+}
+
 TEST(CopyData, SecondServerLeavesTheLiveOneAlone)
 {
     QTemporaryDir runtime;

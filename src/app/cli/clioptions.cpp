@@ -48,8 +48,11 @@ const std::vector<CliCommand> &cliCommands()
          "Runs STATEMENT (Jet SQL, as the program writes it) on the database. A statement that\n"
          "returns rows prints the column names, then one line per row, tab-separated (tab, new line\n"
          "and backslash escaped as \\t, \\n, \\\\); any other prints \"rows=N\", the rows changed.\n"
-         "Only SELECT and DROP TABLE (of scratch tables) leave the file closed for writing.",
-         {dbOption}},
+         "The file is only read (SELECT, and the scratch tables of SELECT ... INTO); --write opens\n"
+         "the file named by --db for changes. Other files cannot be attached.",
+         {dbOption,
+          {"write", nullptr,
+           "Open the --db file for writing (never the program's own data/ files)."}}},
         {"search", "TEXT", 1, 1, "The drug name search of the drug window.",
          "Prints the type-ahead entries for TEXT (name, type, key; tab-separated), then presses\n"
          "Enter as the drug window does and prints every listed pack (QMT id, name, pack), then\n"
