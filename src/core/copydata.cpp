@@ -65,6 +65,25 @@ QString copyDataReplyTo(const QByteArray &payload)
     return QString::fromUtf8(rest);
 }
 
+CopyDataFrameRead readCopyDataFrame(QByteArrayView received)
+{
+    CopyDataFrameRead r;
+    if (received.size() < 4)
+        return r;
+    const quint32 length = qFromBigEndian<quint32>(received.data());
+    r.length = qint64(length);
+    if (length > quint32(copyDataMaxFrame)) {
+        r.status = CopyDataFrameRead::TooLong;
+        return r;
+    }
+    if (received.size() - 4 < r.length)
+        return r;
+    r.status = CopyDataFrameRead::Frame;
+    r.payload = received.sliced(4, r.length).toByteArray();
+    r.consumed = 4 + r.length;
+    return r;
+}
+
 QByteArray copyDataFrame(const QString &text, const QString &replyTo)
 {
     QByteArray bytes = encodeCp1250(text) + '\0';
@@ -159,23 +178,20 @@ void CopyDataServer::readFrames(QLocalSocket *socket)
 {
     auto *stall = socket->findChild<QTimer *>();
     while (socket->bytesAvailable() >= 4) {
-        char head[4];
-        socket->peek(head, 4);
-        const quint32 length = qFromBigEndian<quint32>(head);
-        if (length > quint32(copyDataMaxFrame)) {
+        const CopyDataFrameRead head = readCopyDataFrame(socket->peek(4));
+        if (head.status == CopyDataFrameRead::TooLong) {
             if (stall)
                 stall->stop();
-            refuse(socket, QStringLiteral("frame of %1 bytes exceeds %2").arg(length).arg(copyDataMaxFrame));
+            refuse(socket, QStringLiteral("frame of %1 bytes exceeds %2").arg(head.length).arg(copyDataMaxFrame));
             emit textArrived(QStringLiteral("semmi"));
             return;
         }
-        if (socket->bytesAvailable() < qint64(4 + length))
+        if (socket->bytesAvailable() < 4 + head.length)
             break;
-        socket->read(4);
-        const QByteArray payload = socket->read(length);
-        const QString text = copyDataText(payload);
+        const CopyDataFrameRead frame = readCopyDataFrame(socket->read(4 + head.length));
+        const QString text = copyDataText(frame.payload);
         emit textArrived(text);
-        emit messageArrived(text, copyDataReplyTo(payload));
+        emit messageArrived(text, copyDataReplyTo(frame.payload));
     }
     if (stall) {
         if (socket->bytesAvailable() > 0)

@@ -36,6 +36,20 @@ QString arrivedMessage(const QString &text);
 // when none was given).
 QString copyDataReplyTo(const QByteArray &payload);
 
+// Reading one frame from the start of the bytes received so far.
+struct CopyDataFrameRead {
+    enum Status {
+        Incomplete, // more bytes must arrive (length is set once the head is there)
+        Frame,      // a whole frame: payload, and consumed bytes taken from the start
+        TooLong,    // the head announces more than copyDataMaxFrame
+    };
+    Status status = Incomplete;
+    qint64 length = -1; // announced payload length
+    QByteArray payload;
+    qint64 consumed = 0;
+};
+CopyDataFrameRead readCopyDataFrame(QByteArrayView received);
+
 // One frame for a text, with the sender's receiving socket when it wants answers.
 QByteArray copyDataFrame(const QString &text, const QString &replyTo = QString());
 // Sends one text to a running window; false when none answers.

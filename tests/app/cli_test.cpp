@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace tavrex;
 
 namespace {
@@ -191,6 +194,59 @@ TEST(Cli, FailuresGiveOneLineAndNonZeroExit)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("o.sqlite"))));
     EXPECT_EQ(cli({}).exitCode, 2);
     EXPECT_EQ(cli({QStringLiteral("frobnicate")}).exitCode, 2);
+}
+
+// A damaged Jet file that sends the library round in circles, and a library
+// that crashes, end in one clear line and status 1.
+TEST(Cli, ImportJetReportsADamagedOrCrashingReaderClearly)
+{
+    QTemporaryDir dir;
+    const QString endless = dir.filePath(QStringLiteral("endless.mdb"));
+    {
+        QFile in(nwind);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        bytes[1522908] = char(140);
+        QFile f(endless);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const CliRun r = cli({QStringLiteral("import-jet"), endless, dir.filePath(QStringLiteral("e.sqlite"))});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("tavrex-cli: The Jet database is damaged: the Jet library repeats its complaints without end\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("e.sqlite"))));
+
+    // The reader crashing (its helper process killed by SIGSEGV while it works).
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString out = dir.filePath(QStringLiteral("c%1.sqlite").arg(attempt));
+        QProcess p;
+        p.start(QStringLiteral(TAVREX_BIN_DIR "/tavrex-cli"), {QStringLiteral("import-jet"), nwind, out});
+        bool crashed = false;
+        while (!crashed && p.state() != QProcess::NotRunning) {
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+                if (cmdline.open(QIODevice::ReadOnly)) {
+                    const QByteArray args = cmdline.readAll();
+                    if (args.contains("--in-process") && args.contains(out.toUtf8())) {
+                        ::kill(pid_t(pid.toInt()), SIGSEGV);
+                        crashed = true;
+                    }
+                }
+            }
+            p.waitForFinished(1);
+        }
+        ASSERT_TRUE(p.waitForFinished(60000));
+        if (!crashed)
+            continue;
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(err, QStringLiteral("tavrex-cli: The Jet database could not be read: the reader failed (") + nwind
+                           + QStringLiteral(")\n"));
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+        return;
+    }
+    ADD_FAILURE() << "the helper was never caught running";
 }
 
 // --- help, usage errors, bad databases, JSON -------------------------------------------

@@ -31,11 +31,23 @@ int usageError(const QString &message, const QString &helpCommand = QString())
 int importJet(const CliArgs &args)
 {
     QTextStream out(stdout);
-    const JetImportResult r = importJetDatabase(args.positional[0], args.positional[1],
-                                                [&out](const QString &table, int index, int count) {
-                                                    out << "table " << index + 1 << '/' << count << ' ' << cliText(table) << '\n';
-                                                    out.flush();
-                                                });
+    const auto progress = [&out](const QString &table, int index, int count) {
+        out << "table " << index + 1 << '/' << count << ' ' << cliText(table) << '\n';
+        out.flush();
+    };
+    // The Jet library runs in a helper process (this tool again, with
+    // --in-process), so that a damaged file that crashes or hangs it ends in a
+    // clear error here.
+    if (args.has("in-process"))
+        endProcessOnEndlessComplaints(true);
+    const JetImportResult r
+        = args.has("in-process")
+              ? importJetDatabase(args.positional[0], args.positional[1], progress,
+                                  [&out](qint64 rows) {
+                                      out << "rows " << rows << '\n';
+                                      out.flush();
+                                  })
+              : importJetDatabaseIsolated(args.positional[0], args.positional[1], progress);
     if (!r.ok)
         return cliFail(r.error);
     out << "tables=" << r.tables << " rows=" << r.rows << '\n';

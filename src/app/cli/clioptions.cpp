@@ -42,8 +42,10 @@ const std::vector<CliCommand> &cliCommands()
         {"import-jet", "FILE.mdb OUT.sqlite", 2, 2, "Import a Jet (Access) file into a new SQLite file.",
          "Copies every table of the Jet file FILE.mdb into the SQLite file OUT.sqlite, with the\n"
          "text columns collated as the program compares them. Prints \"table I/N NAME\" per table,\n"
-         "then \"tables=N rows=M\".",
-         {}},
+         "then \"tables=N rows=M\". The Jet file is read by a helper process with bounded time,\n"
+         "memory and output, so that a damaged file ends in an error.",
+         {{"in-process", nullptr,
+           "Read the Jet file in this process (the helper's mode; prints \"rows N\" as it goes)."}}},
         {"sql", "STATEMENT", 1, 1, "Run one Jet SQL statement.",
          "Runs STATEMENT (Jet SQL, as the program writes it) on the database. A statement that\n"
          "returns rows prints the column names, then one line per row, tab-separated (tab, new line\n"
