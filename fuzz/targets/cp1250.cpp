@@ -2,6 +2,8 @@
 #include "core/cp1250.h"
 #include "fuzz/fuzzinput.h"
 
+#include <QList>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = tavrex::fuzz::bytes(data, size);

@@ -101,7 +101,10 @@ bool sendCopyData(const QString &serverName, const QString &text, int timeoutMs,
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(copyDataFrame(text, replyTo));
-    const bool ok = socket.waitForBytesWritten(timeoutMs);
+    // A long frame leaves in several writes: all of it before the socket closes.
+    bool ok = true;
+    while (ok && socket.bytesToWrite() > 0)
+        ok = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     return ok;
 }

@@ -123,7 +123,8 @@ TEST(Cli, SqlNeverWritesTheReferenceFile)
         SCOPED_TRACE(statement.toStdString());
         for (const QStringList &prefix : {QStringList{QStringLiteral("--program-dir"), dir.path(), QStringLiteral("sql")},
                                           QStringList{QStringLiteral("sql"), QStringLiteral("--db"), ref},
-                                          QStringList{QStringLiteral("sql"), QStringLiteral("--write"), QStringLiteral("--db"), ref}}) {
+                                          QStringList{QStringLiteral("--program-dir"), dir.path(), QStringLiteral("sql"),
+                                                      QStringLiteral("--write"), QStringLiteral("--db"), ref}}) {
             const CliRun r = cli(prefix + QStringList{statement});
             EXPECT_EQ(bytes(ref), before) << r.out.toStdString() << r.err.toStdString();
         }
@@ -131,7 +132,8 @@ TEST(Cli, SqlNeverWritesTheReferenceFile)
     }
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files), QStringList{QStringLiteral("qmt20140301.mdb")});
     // Writing the program's file through --write is refused with a reason.
-    const CliRun w = cli({QStringLiteral("sql"), QStringLiteral("--write"), QStringLiteral("--db"), ref, QStringLiteral("delete from gy_gyogyszer")});
+    const CliRun w = cli({QStringLiteral("--program-dir"), dir.path(), QStringLiteral("sql"), QStringLiteral("--write"),
+                          QStringLiteral("--db"), ref, QStringLiteral("delete from gy_gyogyszer")});
     EXPECT_EQ(w.exitCode, 1);
     EXPECT_TRUE(w.err.contains(QStringLiteral("only read"))) << w.err.toStdString();
     // --write without --db is a usage error.

@@ -24,6 +24,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace tavrex;
 
 namespace {
@@ -400,8 +403,14 @@ TEST_F(MainTest, LongTextFromAnotherProgramIsShownShortened)
     TfrmMain main{RunOptions()};
     main.show();
     const QString text = QStringLiteral("<b>név</b>=") + QString(copyDataMaxFrame - 100, QLatin1Char('x'));
-    ASSERT_TRUE(sendCopyData(copyDataServerName(), text));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.lastArrivedMessage().isEmpty(); }, 20000));
+    // Sent from another thread, as another program would: the window reads
+    // while the sender writes.
+    std::atomic<bool> sent{false};
+    std::thread sender([&] { sent = sendCopyData(copyDataServerName(), text, 20000); });
+    const bool arrived = QTest::qWaitFor([&] { return !main.lastArrivedMessage().isEmpty(); }, 30000);
+    sender.join();
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(arrived);
     const QString shown = main.lastArrivedMessage();
     EXPECT_LT(shown.size(), 4 * arrivedShownChars);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("arrived = <b>név</b>=xxx")));
