@@ -33,12 +33,24 @@ QString copyDataText(const QByteArray &payload)
     return decodeCp1250(bytes);
 }
 
+namespace {
+
+QString shortened(QStringView text)
+{
+    if (text.size() <= arrivedShownChars)
+        return text.toString();
+    return text.left(arrivedShownChars).toString() + QStringLiteral("… (%1 characters)").arg(text.size());
+}
+
+} // namespace
+
 QString arrivedMessage(const QString &text)
 {
-    const int eq = text.indexOf(QLatin1Char('='));
-    const QString name = (eq >= 0 ? text.left(eq) : text).trimmed().toUpper();
-    const QString value = eq >= 0 ? text.mid(eq + 1) : QString();
-    return QStringLiteral("arrived = ") + text + QLatin1Char('\n') + name + QLatin1Char('\n') + value;
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    const QStringView all(text);
+    const QString name = shortened((eq >= 0 ? all.left(eq) : all).trimmed()).toUpper();
+    const QString value = eq >= 0 ? shortened(all.mid(eq + 1)) : QString();
+    return QStringLiteral("arrived = ") + shortened(all) + QLatin1Char('\n') + name + QLatin1Char('\n') + value;
 }
 
 QString copyDataReplyTo(const QByteArray &payload)
@@ -51,6 +63,25 @@ QString copyDataReplyTo(const QByteArray &payload)
     if (end >= 0)
         rest.truncate(end);
     return QString::fromUtf8(rest);
+}
+
+CopyDataFrameRead readCopyDataFrame(QByteArrayView received)
+{
+    CopyDataFrameRead r;
+    if (received.size() < 4)
+        return r;
+    const quint32 length = qFromBigEndian<quint32>(received.data());
+    r.length = qint64(length);
+    if (length > quint32(copyDataMaxFrame)) {
+        r.status = CopyDataFrameRead::TooLong;
+        return r;
+    }
+    if (received.size() - 4 < r.length)
+        return r;
+    r.status = CopyDataFrameRead::Frame;
+    r.payload = received.sliced(4, r.length).toByteArray();
+    r.consumed = 4 + r.length;
+    return r;
 }
 
 QByteArray copyDataFrame(const QString &text, const QString &replyTo)
@@ -70,7 +101,10 @@ bool sendCopyData(const QString &serverName, const QString &text, int timeoutMs,
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(copyDataFrame(text, replyTo));
-    const bool ok = socket.waitForBytesWritten(timeoutMs);
+    // A long frame leaves in several writes: all of it before the socket closes.
+    bool ok = true;
+    while (ok && socket.bytesToWrite() > 0)
+        ok = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     return ok;
 }
@@ -147,23 +181,20 @@ void CopyDataServer::readFrames(QLocalSocket *socket)
 {
     auto *stall = socket->findChild<QTimer *>();
     while (socket->bytesAvailable() >= 4) {
-        char head[4];
-        socket->peek(head, 4);
-        const quint32 length = qFromBigEndian<quint32>(head);
-        if (length > quint32(copyDataMaxFrame)) {
+        const CopyDataFrameRead head = readCopyDataFrame(socket->peek(4));
+        if (head.status == CopyDataFrameRead::TooLong) {
             if (stall)
                 stall->stop();
-            refuse(socket, QStringLiteral("frame of %1 bytes exceeds %2").arg(length).arg(copyDataMaxFrame));
+            refuse(socket, QStringLiteral("frame of %1 bytes exceeds %2").arg(head.length).arg(copyDataMaxFrame));
             emit textArrived(QStringLiteral("semmi"));
             return;
         }
-        if (socket->bytesAvailable() < qint64(4 + length))
+        if (socket->bytesAvailable() < 4 + head.length)
             break;
-        socket->read(4);
-        const QByteArray payload = socket->read(length);
-        const QString text = copyDataText(payload);
+        const CopyDataFrameRead frame = readCopyDataFrame(socket->read(4 + head.length));
+        const QString text = copyDataText(frame.payload);
         emit textArrived(text);
-        emit messageArrived(text, copyDataReplyTo(payload));
+        emit messageArrived(text, copyDataReplyTo(frame.payload));
     }
     if (stall) {
         if (socket->bytesAvailable() > 0)

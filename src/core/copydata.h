@@ -26,12 +26,29 @@ QString copyDataServerName(const QString &windowClass = QStringLiteral("TfrmMain
 // "semmi" when there is nothing to read.
 QString copyDataText(const QByteArray &payload);
 // What the main window shows: "arrived = " + text, then the name (before the
-// first "=", trimmed, upper-cased) and the value on their own lines.
+// first "=", trimmed, upper-cased) and the value on their own lines. Each
+// part longer than arrivedShownChars is cut there and "… (N characters)" added,
+// so that a message of any length shows at once.
+inline constexpr int arrivedShownChars = 500;
 QString arrivedMessage(const QString &text);
 
 // What follows the text's zero byte: the sender's receiving socket (empty
 // when none was given).
 QString copyDataReplyTo(const QByteArray &payload);
+
+// Reading one frame from the start of the bytes received so far.
+struct CopyDataFrameRead {
+    enum Status {
+        Incomplete, // more bytes must arrive (length is set once the head is there)
+        Frame,      // a whole frame: payload, and consumed bytes taken from the start
+        TooLong,    // the head announces more than copyDataMaxFrame
+    };
+    Status status = Incomplete;
+    qint64 length = -1; // announced payload length
+    QByteArray payload;
+    qint64 consumed = 0;
+};
+CopyDataFrameRead readCopyDataFrame(QByteArrayView received);
 
 // One frame for a text, with the sender's receiving socket when it wants answers.
 QByteArray copyDataFrame(const QString &text, const QString &replyTo = QString());

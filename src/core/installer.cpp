@@ -13,6 +13,10 @@
 #include <QProcess>
 #include <QStorageInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
@@ -53,6 +57,11 @@ QString nearestExisting(const QString &path)
     return probe;
 }
 
+bool isExecutable(QFileDevice::Permissions p)
+{
+    return p & (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
 bool hasDriveLetter(const QString &path)
 {
     return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter();
@@ -70,6 +79,23 @@ bool prepareDestination(const QString &destination, QString &error)
     }
     if (!deleteFileForcedQuiet(destination)) {
         error = QStringLiteral("cannot replace ") + destination;
+        return false;
+    }
+    return true;
+}
+
+// An entry of `size` bytes stays within the limits and leaves keepFreeBytes
+// free on the target's disk; false with `error` set otherwise.
+bool entryFits(qint64 size, const QString &target, const InstallLimits &limits, QString &error)
+{
+    if (size > limits.maxEntryBytes) {
+        error = QStringLiteral("the entry of %1 bytes exceeds the limit of %2 bytes").arg(size).arg(limits.maxEntryBytes);
+        return false;
+    }
+    const QStorageInfo disk(nearestExisting(target));
+    const qint64 available = disk.isValid() ? disk.bytesAvailable() : -1;
+    if (available >= 0 && size > available - limits.keepFreeBytes) {
+        error = QStringLiteral("the entry of %1 bytes does not fit (%2 bytes free)").arg(size).arg(available);
         return false;
     }
     return true;
@@ -107,13 +133,46 @@ bool copyFileInBlocks(const QString &from, const QString &to, const InstallProgr
         return false;
     }
     out.close();
-    QFile::setPermissions(to, QFile::permissions(from) | QFileDevice::WriteOwner);
+    QFile::setPermissions(to, installedFilePermissions(isExecutable(QFile::permissions(from))));
     return true;
 }
 
 // The destination of an archive entry inside `target`, or empty when the
 // entry is absolute or would land outside the target.
 } // namespace
+
+QFileDevice::Permissions installedFilePermissions(bool executable)
+{
+    using P = QFileDevice;
+    unsigned mask = 022;
+#ifdef Q_OS_UNIX
+    const mode_t current = ::umask(0);
+    ::umask(current);
+    mask = unsigned(current);
+#endif
+    const unsigned mode = (executable ? 0777u : 0666u) & ~mask;
+    P::Permissions p;
+    if (mode & 0400)
+        p |= P::ReadOwner | P::ReadUser;
+    if (mode & 0200)
+        p |= P::WriteOwner | P::WriteUser;
+    if (mode & 0100)
+        p |= P::ExeOwner | P::ExeUser;
+    if (mode & 0040)
+        p |= P::ReadGroup;
+    if (mode & 0020)
+        p |= P::WriteGroup;
+    if (mode & 0010)
+        p |= P::ExeGroup;
+    if (mode & 0004)
+        p |= P::ReadOther;
+    if (mode & 0002)
+        p |= P::WriteOther;
+    if (mode & 0001)
+        p |= P::ExeOther;
+    // The installing user always reads and writes what it installed.
+    return p | P::ReadOwner | P::ReadUser | P::WriteOwner | P::WriteUser;
+}
 
 QString packedProgramName()
 {
@@ -243,7 +302,8 @@ InstallResult installByCopy(const QString &source, const QString &target, bool w
 }
 
 InstallResult installFromZip(const QString &zipFile, const QString &target, bool withShortcut,
-                             const QStringList &forwarded, const InstallProgress &progress)
+                             const QStringList &forwarded, const InstallProgress &progress,
+                             const InstallLimits &limits)
 {
     InstallResult result;
     result.target = targetFolder(target);
@@ -291,7 +351,8 @@ InstallResult installFromZip(const QString &zipFile, const QString &target, bool
             progress.fileStarted(QFileInfo(destination).fileName());
 
         QString error;
-        bool ok = prepareDestination(destination, error);
+        const qint64 declared = qint64(info.uncompressedSize);
+        bool ok = entryFits(declared, result.target, limits, error) && prepareDestination(destination, error);
         if (ok) {
             QuaZipFile in(&zip);
             QFile out(destination);
@@ -303,10 +364,18 @@ InstallResult installFromZip(const QString &zipFile, const QString &target, bool
                 error = out.errorString();
             } else {
                 int blocks = 0;
+                qint64 written = 0;
                 while (ok) {
                     const QByteArray block = in.read(blockSize);
                     if (block.isEmpty())
                         break;
+                    written += block.size();
+                    // The size in the entry's header is what was checked.
+                    if (written > declared) {
+                        ok = false;
+                        error = QStringLiteral("the entry is longer than its header says (%1 bytes)").arg(declared);
+                        break;
+                    }
                     if (out.write(block) != block.size()) {
                         ok = false;
                         error = out.errorString();
@@ -321,10 +390,11 @@ InstallResult installFromZip(const QString &zipFile, const QString &target, bool
                     error = QStringLiteral("damaged entry (error %1)").arg(in.getZipError());
                 }
                 out.close();
+                if (!ok)
+                    out.remove();
             }
-            if (ok && (info.externalAttr >> 16) != 0)
-                QFile::setPermissions(destination, info.getPermissions() | QFileDevice::WriteOwner
-                                                       | QFileDevice::ReadOwner);
+            if (ok)
+                QFile::setPermissions(destination, installedFilePermissions(isExecutable(info.getPermissions())));
         }
         if (ok) {
             ++result.filesWritten;

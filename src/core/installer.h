@@ -2,6 +2,7 @@
 // Installing the program into a local folder: by copying the program folder
 // or by unpacking the packed program "Tavrex.zip", plus the desktop launcher.
 // Plain logic; the loading window shows the progress through the callbacks.
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -52,19 +53,33 @@ bool onOtherDrive(const QString &folder, const QString &programDir);
 QString installTargetErrorMessage(const QString &target);
 
 // Copies every file under `source` into `target`, in blocks, keeping the
-// relative folders. A target that cannot be created or written gives the
+// relative folders (with the modes installedFilePermissions() gives). A target that cannot be created or written gives the
 // error and copies nothing. Per-file errors go to the diary and the next
 // file follows. Afterwards the launcher is written (withShortcut) and the
 // user setting installDir := target.
 InstallResult installByCopy(const QString &source, const QString &target, bool withShortcut,
                             const QStringList &forwarded, const InstallProgress &progress = {});
 
+// Bounds of an unpack: no entry larger than maxEntryBytes, and none that
+// would leave less than keepFreeBytes free on the target's disk.
+struct InstallLimits {
+    qint64 maxEntryBytes = qint64(4) << 30;
+    qint64 keepFreeBytes = qint64(64) << 20;
+};
+
 // Unpacks every entry of `zipFile` into `target`. An entry whose name is
 // absolute or climbs out of the target is not written; the diary names it.
-// When the program file then exists in the target: launcher (withShortcut)
-// and installDir := target.
+// An entry beyond the limits is not written either (a failed file, in the
+// diary). Files get the modes the user's umask gives; of the archive's modes
+// only the executable bit counts. When the program file then exists in the
+// target: launcher (withShortcut) and installDir := target.
 InstallResult installFromZip(const QString &zipFile, const QString &target, bool withShortcut,
-                             const QStringList &forwarded, const InstallProgress &progress = {});
+                             const QStringList &forwarded, const InstallProgress &progress = {},
+                             const InstallLimits &limits = {});
+
+// The modes of a newly installed file under the process's umask: read and
+// write (and execute when `executable`) for whom the umask allows.
+QFileDevice::Permissions installedFilePermissions(bool executable);
 
 // The launcher file on the desktop: desktopDir() + "Tavrex.desktop".
 QString desktopShortcutFile();

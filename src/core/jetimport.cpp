@@ -19,14 +19,19 @@
 #include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tavrex {
@@ -67,45 +72,88 @@ const size_t bindSize = 4 * 1024 * 1024; // longest memo text kept whole
 // libmdb reports pages it cannot read (a truncated or damaged file) only as
 // text on stderr and carries on with what it has. The import listens there
 // so that such a file fails instead of giving a silently incomplete copy.
+// The text goes through a pipe to a thread that keeps only its beginning: a
+// damaged file can make the library repeat its complaint without end, and
+// that must neither fill a file nor memory. Past complaintLimit bytes the
+// import gives up (flooded()); the helper process ends at once, since the
+// library may be looping inside one call.
+std::atomic<bool> &floodEndsProcess()
+{
+    static std::atomic<bool> on{false};
+    return on;
+}
+
 class LibraryComplaints {
 public:
+    static constexpr qint64 complaintLimit = 1 << 20;
+    static constexpr qsizetype keptBytes = 65536;
+
     LibraryComplaints()
     {
 #ifdef Q_OS_UNIX
         std::fflush(stderr);
-        m_file = std::tmpfile();
-        if (m_file) {
-            m_saved = dup(2);
-            if (m_saved < 0 || dup2(fileno(m_file), 2) < 0) {
-                std::fclose(m_file);
-                m_file = nullptr;
-            }
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_saved = dup(2);
+        if (m_saved < 0 || dup2(fds[1], 2) < 0) {
+            if (m_saved >= 0)
+                close(m_saved);
+            m_saved = -1;
+            close(fds[0]);
+            close(fds[1]);
+            return;
         }
+        close(fds[1]); // stderr is now the only writer
+        m_reader = std::thread([this, fd = fds[0], saved = m_saved] {
+            char buf[4096];
+            for (;;) {
+                const ssize_t n = read(fd, buf, sizeof buf);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_text.size() < keptBytes)
+                    m_text.append(buf, qMin<qsizetype>(qsizetype(n), keptBytes - m_text.size()));
+                m_total += n;
+                if (m_total > complaintLimit && !m_flooded) {
+                    m_flooded = true;
+                    if (floodEndsProcess()) {
+                        static const char message[]
+                            = "The Jet database is damaged: the Jet library repeats its complaints without end\n";
+                        [[maybe_unused]] const ssize_t w = write(saved, message, sizeof message - 1);
+                        _exit(3);
+                    }
+                }
+            }
+            close(fd);
+        });
 #endif
     }
     ~LibraryComplaints() { finish(); }
+
+    bool flooded() const { return m_flooded; }
+
     // Stops listening; returns the first complaint that means lost data.
     QString finish()
     {
         QString found;
 #ifdef Q_OS_UNIX
-        if (!m_file)
+        if (m_saved < 0)
             return found;
         std::fflush(stderr);
-        dup2(m_saved, 2);
+        dup2(m_saved, 2); // closes the pipe's last writer: the reader ends
         close(m_saved);
-        std::rewind(m_file);
-        QByteArray text;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, m_file)) > 0 && text.size() < 65536)
-            text.append(buf, qsizetype(n));
-        std::fclose(m_file);
-        m_file = nullptr;
+        m_saved = -1;
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_flooded)
+            return QStringLiteral("the Jet library repeats its complaints without end");
         static const char *const markers[] = {"beyond EOF", "reading page", "Unrecognized format",
                                               "Unable to read", "is not a valid", "can't find",
                                               "not appear to be"};
-        for (const QByteArray &line : text.split('\n')) {
+        for (const QByteArray &line : m_text.split('\n')) {
             for (const char *m : markers)
                 if (line.contains(m))
                     return QString::fromLocal8Bit(line).trimmed();
@@ -115,8 +163,12 @@ public:
     }
 
 private:
-    FILE *m_file = nullptr;
     int m_saved = -1;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    QByteArray m_text;
+    qint64 m_total = 0;
+    std::atomic<bool> m_flooded{false};
 };
 
 QString sqlName(const QString &name)
@@ -207,8 +259,15 @@ double numberText(const char *text)
     return s.toDouble();
 }
 
+// A Jet table has at most 255 columns; a definition that says more is damaged
+// (and would make the import reserve a value buffer for each).
+constexpr int maxJetColumns = 255;
+// Rows between two heartbeats of a long table.
+constexpr qint64 heartbeatRows = 5000;
+
 // Copies one table; returns the number of rows or -1 with *error.
-qint64 copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, SqliteOut &out, QString *error)
+qint64 copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, SqliteOut &out, QString *error,
+                 const LibraryComplaints &complaints, const JetImportHeartbeat &heartbeat, qint64 *rowsBefore)
 {
     const QString tableName = QString::fromUtf8(entry->object_name);
     std::unique_ptr<MdbTableDef, TableCloser> table(mdb_read_table(entry));
@@ -216,7 +275,8 @@ qint64 copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, SqliteOut &out, QString
         *error = QStringLiteral("Cannot read table %1").arg(tableName);
         return -1;
     }
-    if (!mdb_read_columns(table.get()) || table->num_cols == 0) {
+    if (table->num_cols > maxJetColumns || !mdb_read_columns(table.get()) || table->num_cols == 0
+        || table->num_cols > maxJetColumns || !table->columns || table->columns->len != table->num_cols) {
         *error = QStringLiteral("Cannot read the columns of table %1").arg(tableName);
         return -1;
     }
@@ -280,6 +340,17 @@ qint64 copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, SqliteOut &out, QString
     mdb_rewind_table(table.get());
     qint64 rows = 0;
     while (mdb_fetch_row(table.get())) {
+        // A damaged page chain can hand out rows without end: never more than
+        // the table says it has, and never on while the library complains
+        // without end.
+        if (rows >= qint64(table->num_rows) || complaints.flooded()) {
+            *error = QStringLiteral("Table %1: the rows do not end after %2; the file is damaged")
+                         .arg(tableName)
+                         .arg(rows);
+            return -1;
+        }
+        if (heartbeat && rows % heartbeatRows == 0 && rows > 0)
+            heartbeat(*rowsBefore + rows);
         // The fetched row is still in the page buffer: its null flags and the
         // raw bytes of the numeric columns come from there.
         int start = 0;
@@ -377,7 +448,7 @@ qint64 copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, SqliteOut &out, QString
 } // namespace
 
 JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqlitePath,
-                                  const JetImportProgress &progress)
+                                  const JetImportProgress &progress, const JetImportHeartbeat &heartbeat)
 {
     JetImportResult result;
     const DatabaseFormat format = detectDatabaseFormat(mdbPath);
@@ -445,7 +516,8 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
             for (size_t i = 0; i < tables.size() && ok; ++i) {
                 if (progress)
                     progress(QString::fromUtf8(tables[i]->object_name), int(i), int(tables.size()));
-                const qint64 rows = copyTable(mdb.get(), tables[i], out, &result.error);
+                const qint64 rows = copyTable(mdb.get(), tables[i], out, &result.error, complaints, heartbeat,
+                                              &result.rows);
                 ok = rows >= 0;
                 if (ok) {
                     result.rows += rows;
@@ -485,6 +557,11 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
     return result;
 }
 
+void endProcessOnEndlessComplaints(bool on)
+{
+    floodEndsProcess() = on;
+}
+
 QString jetImportHelper()
 {
     const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
@@ -494,19 +571,32 @@ QString jetImportHelper()
 }
 
 JetImportResult importJetDatabaseIsolated(const QString &mdbPath, const QString &sqlitePath,
-                                          const JetImportProgress &progress, int stallLimitMs)
+                                          const JetImportProgress &progress, const JetImportLimits &limits)
 {
     const QString helper = jetImportHelper();
     if (helper.isEmpty())
         return importJetDatabase(mdbPath, sqlitePath, progress);
     QProcess p;
-    p.start(helper, {QStringLiteral("import-jet"), mdbPath, sqlitePath});
+#ifdef Q_OS_UNIX
+    // The helper's bounds, set in the child before it runs: memory, the size
+    // of any file it writes, and no core file of a crash.
+    p.setChildProcessModifier([limits] {
+        struct rlimit memory {rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
+        setrlimit(RLIMIT_AS, &memory);
+        struct rlimit output {rlim_t(limits.outputBytes), rlim_t(limits.outputBytes)};
+        setrlimit(RLIMIT_FSIZE, &output);
+        struct rlimit core {0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+    });
+#endif
+    p.start(helper, {QStringLiteral("import-jet"), QStringLiteral("--in-process"), mdbPath, sqlitePath});
     if (!p.waitForStarted(10000))
         return importJetDatabase(mdbPath, sqlitePath, progress);
     const qint64 pid = p.processId();
 
     JetImportResult result;
     QByteArray pending;
+    QByteArray errors; // the helper's standard error, its beginning only
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     bool stalled = false;
@@ -515,13 +605,16 @@ JetImportResult importJetDatabaseIsolated(const QString &mdbPath, const QString 
     for (;;) {
         const bool finished = p.waitForFinished(200) || p.state() == QProcess::NotRunning;
         pending += p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        if (errors.size() < 65536)
+            errors += err.left(65536 - errors.size());
         qsizetype nl;
         while ((nl = pending.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(pending.left(nl)).trimmed();
             pending.remove(0, nl + 1);
+            sinceProgress.restart(); // every line is a sign of life
             const auto t = tableLine.match(line);
             if (t.hasMatch()) {
-                sinceProgress.restart();
                 if (progress)
                     progress(t.captured(3), t.captured(1).toInt() - 1, t.captured(2).toInt());
                 continue;
@@ -532,28 +625,34 @@ JetImportResult importJetDatabaseIsolated(const QString &mdbPath, const QString 
                 result.rows = total.captured(2).toLongLong();
             }
         }
+        // A helper that writes one endless line is no better than a silent one.
+        if (pending.size() > 65536)
+            pending.clear();
         if (finished)
             break;
-        if (sinceProgress.elapsed() > stallLimitMs) {
+        if (sinceProgress.elapsed() > limits.stallMs) {
             stalled = true;
             p.kill();
             p.waitForFinished(10000);
             break;
         }
     }
-    if (stalled || p.exitStatus() != QProcess::NormalExit) {
-        // The helper's unfinished copy is left behind under its own name.
+    if (stalled || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        // An unfinished copy of a helper that was stopped or gave up is left
+        // behind under its own name.
         const QFileInfo target(sqlitePath);
         QDir dir(target.absolutePath());
         for (const QString &name : dir.entryList({target.fileName() + QStringLiteral(".%1-*.part").arg(pid)}, QDir::Files))
             dir.remove(name);
+    }
+    if (stalled || p.exitStatus() != QProcess::NormalExit) {
         result = JetImportResult();
         result.error = stalled ? QStringLiteral("The Jet database could not be read: the reader stopped responding (%1)").arg(mdbPath)
                                : QStringLiteral("The Jet database could not be read: the reader failed (%1)").arg(mdbPath);
         return result;
     }
     if (p.exitCode() != 0) {
-        QString message = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        QString message = QString::fromUtf8(errors + p.readAllStandardError().left(4096)).trimmed();
         message = message.section(QLatin1Char('\n'), 0, 0);
         if (message.startsWith(QLatin1String("tavrex-cli: ")))
             message = message.mid(12);

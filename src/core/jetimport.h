@@ -16,6 +16,8 @@ bool isJetFormat(DatabaseFormat format);
 
 // Called before each table: its name, its number from 0, the table count.
 using JetImportProgress = std::function<void(const QString &table, int index, int count)>;
+// Called every few thousand rows of a long table with the rows copied so far.
+using JetImportHeartbeat = std::function<void(qint64 rows)>;
 
 struct JetImportResult {
     bool ok = false;
@@ -29,16 +31,35 @@ struct JetImportResult {
 // renamed only when complete; on failure nothing is left at sqlitePath.
 // Text columns are declared TEXT COLLATE JETNOCASE, dates are stored as
 // 'yyyy-MM-dd hh:mm:ss' text, NULL and '' stay apart.
+// A damaged file fails: rows beyond the table's count, more columns than Jet
+// allows, or the library's complaints about unreadable pages.
 JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqlitePath,
-                                  const JetImportProgress &progress = {});
+                                  const JetImportProgress &progress = {},
+                                  const JetImportHeartbeat &heartbeat = {});
+
+// Bounds of the helper process of an isolated import.
+struct JetImportLimits {
+    // Longest silence of the helper (it reports every table and every few
+    // thousand rows) before it is stopped.
+    int stallMs = 10000;
+    // Address space of the helper; beyond it the helper fails.
+    qint64 memoryBytes = qint64(3) << 30;
+    // Largest file the helper may write: the copy is never this large unless
+    // the reader goes round in circles.
+    qint64 outputBytes = qint64(8) << 30;
+};
 
 // The same import run by the helper program beside this one (tavrex-cli
-// import-jet), so that a damaged file that makes the Jet reader hang or
-// crash ends in an error instead. The helper is stopped when no table has
-// been finished for stallLimitMs. Without the helper the import runs here.
+// import-jet --in-process), so that a damaged file that makes the Jet reader
+// hang, crash, eat memory or write without end ends in an error instead.
+// Without the helper the import runs here.
 JetImportResult importJetDatabaseIsolated(const QString &mdbPath, const QString &sqlitePath,
                                           const JetImportProgress &progress = {},
-                                          int stallLimitMs = 120000);
+                                          const JetImportLimits &limits = {});
+// In the helper process: a Jet library that repeats its complaints without
+// end ends the process at once, with the reason on standard error.
+void endProcessOnEndlessComplaints(bool on);
+
 // The helper program's path, or empty when it is not beside this program.
 QString jetImportHelper();
 

@@ -1,7 +1,10 @@
 #include "core/locallink.h"
 
+#include "core/appdirs.h"
 #include "core/diary.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <exception>
@@ -51,6 +54,50 @@ std::optional<QString> localFormText(const QString &target)
     static const QRegularExpression marker(QStringLiteral(R"([/\\]localForm[/\\])"),
                                            QRegularExpression::CaseInsensitiveOption);
     return textAfterMarker(target, marker);
+}
+
+QStringList defaultPageFolders()
+{
+    return {tempDir(), programDir()};
+}
+
+namespace {
+
+// The clean absolute path, symbolic links resolved where the file exists.
+QString realPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+bool isLocalTarget(const QUrl &url)
+{
+    return url.isLocalFile() || url.scheme().isEmpty();
+}
+
+} // namespace
+
+bool isOwnPage(const QUrl &page, const QStringList &pageFolders)
+{
+    if (!page.isLocalFile() || !page.host().isEmpty())
+        return false;
+    const QString path = realPath(page.toLocalFile());
+    for (const QString &folder : pageFolders) {
+        if (folder.isEmpty())
+            continue;
+        const QString base = realPath(folder);
+        if (path.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+bool localCommandAllowed(const QUrl &target, const QUrl &page, bool programNavigation,
+                         const QStringList &pageFolders)
+{
+    if (!isLocalTarget(target) || !target.host().isEmpty())
+        return false;
+    return programNavigation || isOwnPage(page, pageFolders);
 }
 
 std::optional<int> localFormIndex(const QString &formText)

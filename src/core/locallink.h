@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -35,6 +36,18 @@ QString navigationTargetText(const QUrl &url);
 std::optional<QString> localLinkText(const QString &target);
 // The same for the local-form marker "\localForm\".
 std::optional<QString> localFormText(const QString &target);
+
+// Local links and forms run commands of the program, so they are honoured
+// only where the program put them: in a page of our own. A page of our own is
+// a local file inside one of pageFolders (by default the work folder, where
+// the program writes its pages, and the program folder). The link itself must
+// be a local file target. A navigation the program starts itself
+// (programNavigation) needs no page. defaultPageFolders(): tempDir() and
+// programDir().
+QStringList defaultPageFolders();
+bool isOwnPage(const QUrl &page, const QStringList &pageFolders = defaultPageFolders());
+bool localCommandAllowed(const QUrl &target, const QUrl &page, bool programNavigation,
+                         const QStringList &pageFolders = defaultPageFolders());
 
 // Form index of a local-form text such as "erasePic_0_.htm": what follows the
 // first '_', cut before the next '_'. Nothing when that is not a number >= 0.

@@ -108,13 +108,13 @@ std::optional<QString> readSecret(const QString &key)
     return value;
 }
 
-void writeSecret(const QString &key, const QString &value)
+bool writeSecret(const QString &key, const QString &value)
 {
     SecretState &s = state();
     const QString k = normalizedKey(key);
     s.known.insert(k, value.isEmpty() ? QString() : value);
     if (s.backend == Backend::SessionOnly)
-        return;
+        return false;
     Outcome outcome;
     if (value.isEmpty()) {
         auto *job = new QKeychain::DeletePasswordJob(kService);
@@ -128,6 +128,7 @@ void writeSecret(const QString &key, const QString &value)
     }
     // Deleting what is not there is no failure.
     s.backend = outcome == Outcome::Failed ? Backend::SessionOnly : Backend::Keychain;
+    return s.backend == Backend::Keychain;
 }
 
 bool secretsKeptForSessionOnly()

@@ -18,8 +18,9 @@
 namespace tavrex {
 
 std::optional<QString> readSecret(const QString &key);
-// An empty value deletes the secret.
-void writeSecret(const QString &key, const QString &value);
+// An empty value deletes the secret. True when the keychain took the change
+// (the value outlives this run); false when it is kept for this session only.
+bool writeSecret(const QString &key, const QString &value);
 
 // True when secrets are kept for this session only. Asks the keychain once
 // when nothing has told yet.

@@ -24,11 +24,13 @@ QString readSecretSetting(const QString &section, const QString &name, const QSt
     const QString key = secretKey(section, name);
     if (const auto secret = readSecret(key))
         return secret->isEmpty() ? def : *secret;
-    // A password an older version left in the file moves out of it.
+    // A password an older version left in the file moves out of it, but only
+    // once the keychain holds it: without one it stays where it is (the
+    // settings page says so) rather than being lost at the next start.
     const IniFile file(settingsFilePath());
     if (const auto legacy = file.value(section, name)) {
-        file.removeValue(section, name);
-        writeSecret(key, *legacy);
+        if (writeSecret(key, *legacy))
+            file.removeValue(section, name);
         return legacy->isEmpty() ? def : *legacy;
     }
     return def;
@@ -115,6 +117,16 @@ void writeKeyString(RegistryRoot root, const QString &keyPath, const QString &na
             IniFile(settingsFilePath()).setValue(section, name, value);
     } catch (...) {
         // A failed write is lost.
+    }
+}
+
+bool userSecretInSettingsFile(const QString &name)
+{
+    try {
+        return isSecretSetting(name)
+               && IniFile(settingsFilePath()).value(settingsSection(settingkeys::UserSettingsKeyPath), name).has_value();
+    } catch (...) {
+        return false;
     }
 }
 

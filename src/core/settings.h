@@ -29,6 +29,9 @@ bool isSettingsFileKeyPath(const QString &keyPath);
 QString settingsSection(const QString &keyPath);
 // True for the value names kept as secrets (ProxyPassw).
 bool isSecretSetting(const QString &name);
+// True when a secret user setting (the proxy password) still stands in the
+// settings file, left there by an older version and not yet taken by a keychain.
+bool userSecretInSettingsFile(const QString &name);
 
 // Base pair, following the addressing rule above.
 QString readKeyString(RegistryRoot root, const QString &keyPath, const QString &name, const QString &def);

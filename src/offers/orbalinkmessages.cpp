@@ -59,7 +59,9 @@ ApiMessage parseApiMessage(const QString &text)
         qint64 count = eq >= 0 ? rest.mid(eq + 1).trimmed().toLongLong(&ok) : 0;
         if (!ok || count < 0)
             count = 0;
-        const qint64 last = std::min<qint64>(position + count, lines.size() - 1);
+        // A count beyond the message (any number the client writes) takes the
+        // lines that are there.
+        const qint64 last = position + std::min<qint64>(count, lines.size() - 1 - position);
         for (qint64 i = position + 1; i <= last; ++i)
             block.lines.append(lines.at(i));
         if (message.types.isEmpty())

@@ -68,9 +68,15 @@ const XmlElement *XmlElement::find(QStringView localName) const
 
 namespace {
 
-// Reads the element the reader stands on (StartElement) with everything below it.
-void readElement(QXmlStreamReader &r, XmlElement &e)
+// Reads the element the reader stands on (StartElement) with everything below
+// it; `depth` is its level. Nesting beyond xmlMaxDepth stops the reader with
+// an error.
+void readElement(QXmlStreamReader &r, XmlElement &e, int depth)
 {
+    if (depth > xmlMaxDepth) {
+        r.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(xmlMaxDepth));
+        return;
+    }
     e.ns = r.namespaceUri().toString();
     e.name = r.name().toString();
     for (const QXmlStreamAttribute &a : r.attributes())
@@ -79,7 +85,9 @@ void readElement(QXmlStreamReader &r, XmlElement &e)
         const auto token = r.readNext();
         if (token == QXmlStreamReader::StartElement) {
             e.children.append(XmlElement{});
-            readElement(r, e.children.last());
+            readElement(r, e.children.last(), depth + 1);
+            if (r.hasError())
+                return;
         } else if (token == QXmlStreamReader::Characters) {
             e.text += r.text();
         } else if (token == QXmlStreamReader::EndElement) {
@@ -97,11 +105,12 @@ bool parseXmlDocument(const QByteArray &xml, XmlElement &root, QString *error)
     while (!r.atEnd()) {
         const auto token = r.readNext();
         if (token == QXmlStreamReader::StartElement && !seen) {
-            readElement(r, root);
+            readElement(r, root, 1);
             seen = true;
         }
     }
     if (r.hasError() || !seen) {
+        root = XmlElement{};
         if (error)
             *error = r.hasError() ? r.errorString() : QStringLiteral("empty document");
         return false;

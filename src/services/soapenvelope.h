@@ -65,7 +65,13 @@ struct SoapResponse {
 
 SoapResponse parseSoapEnvelope(const QByteArray &xml);
 
-// Parses any XML document into its root element; false on malformed input.
+// Deepest nesting of elements a document may have (the root is level 1): the
+// answers of the services are a few levels deep, and the tree is built and
+// torn down recursively.
+inline constexpr int xmlMaxDepth = 64;
+
+// Parses any XML document into its root element; false on malformed input
+// or nesting deeper than xmlMaxDepth.
 bool parseXmlDocument(const QByteArray &xml, XmlElement &root, QString *error = nullptr);
 
 } // namespace tavrex

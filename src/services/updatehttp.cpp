@@ -114,7 +114,12 @@ void UpdateHttp::download(const QUrl &url, const QString &path, const Progress &
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     Transfer t;
     t.progress = progress;
-    t.sink = [&file, &t](const QByteArray &data) {
+    const qint64 limit = m_limits.maxPackageBytes;
+    t.sink = [&file, &t, limit](const QByteArray &data) {
+        if (t.received > limit) {
+            t.failure = QStringLiteral("the package exceeds %1 bytes").arg(limit);
+            return false;
+        }
         if (file.write(data) == data.size())
             return true;
         t.failure = QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString();

@@ -26,6 +26,7 @@ struct UpdateLimits {
     int downloadMs = 10 * 60000; // the whole package
     int smallTransferMs = 15000; // the signature and the post
     qint64 maxSignatureBytes = 4096;
+    qint64 maxPackageBytes = qint64(1) << 30; // the package download
 };
 
 class UpdateHttp {

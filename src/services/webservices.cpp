@@ -52,6 +52,19 @@ QString unwrapCdata(const QString &text)
     return text;
 }
 
+namespace {
+
+// Same scheme, host and port (the scheme's default when none is written).
+bool sameService(const QUrl &a, const QUrl &b)
+{
+    const int defaultPort = a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return a.isValid() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort)
+           && a.userInfo().isEmpty();
+}
+
+} // namespace
+
 WebServices::WebServices(const WebServiceSettings &settings)
     : m_settings(settings)
     , m_nam(std::make_unique<QNetworkAccessManager>())
@@ -105,10 +118,29 @@ QByteArray WebServices::exchange(const QUrl &url, const QByteArray *body, const 
         });
 
     QPointer<QNetworkReply> reply = body ? m_nam->post(request, *body) : m_nam->get(request);
+    // The answer is taken as it arrives, so that one longer than the limit is
+    // cut off at once instead of being buffered until the time-out.
+    QByteArray data;
+    bool tooLarge = false;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     bool timedOut = false;
+    const auto take = [&] {
+        if (!reply || tooLarge)
+            return;
+        const QByteArray chunk = reply->read(qMax<qint64>(0, m_settings.maxAnswerBytes - data.size()) + 1);
+        data += chunk;
+        if (data.size() > m_settings.maxAnswerBytes) {
+            tooLarge = true;
+            reply->abort();
+            loop.quit();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        while (reply && !tooLarge && reply->bytesAvailable() > 0)
+            take();
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         timedOut = true;
@@ -120,16 +152,27 @@ QByteArray WebServices::exchange(const QUrl &url, const QByteArray *body, const 
     }
     QObject::disconnect(authConnection);
 
-    if (timedOut || !reply) {
+    if (tooLarge || timedOut || !reply) {
         if (reply) {
             reply->abort();
             reply->deleteLater();
         }
+        if (tooLarge)
+            throw WebServiceError(QStringLiteral("the answer of %1 exceeds %2 bytes")
+                                      .arg(url.host())
+                                      .arg(m_settings.maxAnswerBytes));
         throw WebServiceError(QStringLiteral("no answer from %1 within %2 s")
                                   .arg(url.host())
                                   .arg(m_settings.timeoutMs / 1000.0, 0, 'f', 1));
     }
-    const QByteArray data = reply->readAll();
+    while (!tooLarge && reply->bytesAvailable() > 0)
+        take();
+    if (tooLarge) {
+        reply->deleteLater();
+        throw WebServiceError(QStringLiteral("the answer of %1 exceeds %2 bytes")
+                                  .arg(url.host())
+                                  .arg(m_settings.maxAnswerBytes));
+    }
     *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
@@ -209,8 +252,15 @@ QUrl drugSpcEndpointFromWsdl(const QByteArray &wsdl, const QUrl &wsdlUrl)
                 continue;
             const XmlElement *address = port.child(u"address");
             const QString location = address ? address->attribute(u"location").trimmed() : QString();
-            if (!location.isEmpty())
-                return wsdlUrl.resolved(QUrl(location));
+            if (location.isEmpty())
+                continue;
+            const QUrl endpoint = wsdlUrl.resolved(QUrl(location));
+            // The WSDL is an answer from the network like any other: it may
+            // not move the call to another host or to a weaker scheme.
+            if (!sameService(endpoint, wsdlUrl))
+                throw WebServiceError(QStringLiteral("the WSDL names an address outside the service host: ")
+                                      + endpoint.toString(QUrl::RemoveUserInfo));
+            return endpoint;
         }
     }
     throw WebServiceError(QStringLiteral("the WSDL names no address for ") + SpcServiceName);

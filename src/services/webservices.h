@@ -54,6 +54,9 @@ private:
 struct WebServiceSettings {
     QString host = QString(WebServiceHostDefault); // scheme://host[:port], no path
     int timeoutMs = WebServiceTimeoutDefault * 1000;
+    // Largest answer read; a longer one is cut off while it arrives and the
+    // call fails. The largest real answers (SPC sections) stay far below.
+    qint64 maxAnswerBytes = 16 << 20;
     bool useProxy = false;
     QString proxyServer;
     int proxyPort = 0;
@@ -107,6 +110,8 @@ public:
                                          const QString &sectionId, const QString &languageCode);
 
     // The SPC service's address read from its WSDL (fetched once per client).
+    // Only an address on the configured host, with its scheme and port, is
+    // taken; any other raises.
     QUrl drugSpcEndpoint();
 
     // Proxy the update and SPC calls use when UseProxy is on.

@@ -71,7 +71,7 @@ BrowserPage::BrowserPage(QObject *parent)
             [this](QWebEngineNewWindowRequest &request) {
                 // Pages of the program open no windows of their own: local
                 // links still work, web addresses go to the system's browser.
-                if (intercept(request.requestedUrl()))
+                if (intercept(request.requestedUrl(), NavigationTypeLinkClicked))
                     return;
                 const QString scheme = request.requestedUrl().scheme().toLower();
                 if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
@@ -89,11 +89,19 @@ BrowserPage::BrowserPage(QObject *parent)
             });
 }
 
-bool BrowserPage::intercept(const QUrl &url)
+bool BrowserPage::intercept(const QUrl &url, NavigationType type)
 {
     const QString target = navigationTargetText(url);
+    // Commands come only from our own pages (or from the program itself);
+    // one found on any other page is cancelled and not run.
+    const bool commandAllowed = localCommandAllowed(url, this->url(), type == NavigationTypeTyped);
     if (const auto text = localLinkText(target)) {
         m_lastCancelled = url;
+        if (!commandAllowed) {
+            writeDiary(QStringLiteral("browser: local link on a page that is not ours ignored (")
+                       + this->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) + QLatin1Char(')'));
+            return true;
+        }
         // Handled after this call returns: a handler may open dialogs or
         // navigate this very page, which must not happen inside the engine's
         // navigation callback.
@@ -103,6 +111,8 @@ bool BrowserPage::intercept(const QUrl &url)
     if (m_handlesForms) {
         if (const auto text = localFormText(target)) {
             m_lastCancelled = url;
+            if (!commandAllowed)
+                return true;
             if (const auto index = localFormIndex(*text))
                 QTimer::singleShot(0, this, [this, i = *index] { Q_EMIT localFormSubmitted(i); });
             return true;
@@ -118,8 +128,7 @@ bool BrowserPage::intercept(const QUrl &url)
 
 bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    Q_UNUSED(type);
-    if (intercept(url))
+    if (intercept(url, type))
         return false;
     if (isMainFrame) {
         if (m_appliesProxy)

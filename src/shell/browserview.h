@@ -50,7 +50,7 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
-    bool intercept(const QUrl &url);
+    bool intercept(const QUrl &url, NavigationType type);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
 
     QUrl m_currentTarget;

@@ -527,6 +527,8 @@ void TfrmMain::showArrivedText(const QString &text)
     m_arrivedBox = new QMessageBox(QMessageBox::Information, windowTitle(), m_lastArrived, QMessageBox::Ok, this);
     m_arrivedBox->setAttribute(Qt::WA_DeleteOnClose);
     m_arrivedBox->setObjectName(QStringLiteral("arrivedBox"));
+    // Text from another program is shown as it is, never as markup.
+    m_arrivedBox->setTextFormat(Qt::PlainText);
     m_arrivedBox->show();
 }
 

@@ -367,6 +367,10 @@ void TfrmUsers::flushProxyPassword()
 
 QString TfrmUsers::passwordStoreText() const
 {
+    if (userSecretInSettingsFile(settingkeys::ProxyPassw))
+        return tr("Figyelem: a jelszót a program egy korábbi változata olvasható formában a beállítások "
+                  "fájljában hagyta, és kulcstartó nélkül ott is marad. Ha innen törli a jelszót, a fájlból "
+                  "is eltűnik.");
     if (secretsKeptForSessionOnly())
         return tr("A jelszót a program csak a futás végéig őrzi meg (nem érhető el kulcstartó): "
                   "a következő indítás után újra meg kell adni.");

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace tavrex;
 
 namespace {
@@ -84,10 +87,84 @@ TEST(Cli, SqlUsesTheNewestFileOfTheProgramFolder)
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files).size(), 1);
 
-    const CliRun u = cli({QStringLiteral("sql"), QStringLiteral("--db"), dir.filePath(QStringLiteral("data/qmt20140301.mdb")),
+    // A user's own file opens for writing when asked for.
+    const QString own = dir.filePath(QStringLiteral("own.sqlite"));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("data/qmt20140301.mdb")), own));
+    const CliRun u = cli({QStringLiteral("sql"), QStringLiteral("--write"), QStringLiteral("--db"), own,
                        QStringLiteral("update GY_GYOGYSZER set HATONEV = 'z' where QMT_ID = 'a000000000002'")});
     ASSERT_EQ(u.exitCode, 0) << u.err.toStdString();
     EXPECT_EQ(u.out, QStringLiteral("rows=1\n"));
+}
+
+// The program's reference file is only read, whatever the statement; only a
+// file the user names opens for writing, and no other file is attached or made.
+TEST(Cli, SqlNeverWritesTheReferenceFile)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    const QString ref = dir.filePath(QStringLiteral("data/qmt20140301.mdb"));
+    makeReference(ref);
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(ref);
+    const QString made = dir.filePath(QStringLiteral("made.db"));
+    const QStringList statements = {
+        QStringLiteral("DELETE FROM gy_gyogyszer"),
+        QStringLiteral("update GY_GYOGYSZER set GY_NEV = 'x'"),
+        QStringLiteral("insert into GY_GYOGYSZER (QMT_ID) values ('Z')"),
+        QStringLiteral("PRAGMA journal_mode=WAL"),
+        QStringLiteral("create table T (a int)"),
+        QStringLiteral("ATTACH '") + made + QStringLiteral("' AS x"),
+        QStringLiteral("VACUUM INTO '") + made + QStringLiteral("'"),
+    };
+    for (const QString &statement : statements) {
+        SCOPED_TRACE(statement.toStdString());
+        for (const QStringList &prefix : {QStringList{QStringLiteral("--program-dir"), dir.path(), QStringLiteral("sql")},
+                                          QStringList{QStringLiteral("sql"), QStringLiteral("--db"), ref},
+                                          QStringList{QStringLiteral("--program-dir"), dir.path(), QStringLiteral("sql"),
+                                                      QStringLiteral("--write"), QStringLiteral("--db"), ref}}) {
+            const CliRun r = cli(prefix + QStringList{statement});
+            EXPECT_EQ(bytes(ref), before) << r.out.toStdString() << r.err.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(made));
+    }
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files), QStringList{QStringLiteral("qmt20140301.mdb")});
+    // Writing the program's file through --write is refused with a reason.
+    const CliRun w = cli({QStringLiteral("--program-dir"), dir.path(), QStringLiteral("sql"), QStringLiteral("--write"),
+                          QStringLiteral("--db"), ref, QStringLiteral("delete from gy_gyogyszer")});
+    EXPECT_EQ(w.exitCode, 1);
+    EXPECT_TRUE(w.err.contains(QStringLiteral("only read"))) << w.err.toStdString();
+    // --write without --db is a usage error.
+    EXPECT_EQ(cli({QStringLiteral("--program-dir"), dir.path(), QStringLiteral("sql"), QStringLiteral("--write"),
+                   QStringLiteral("delete from gy_gyogyszer")}).exitCode, 2);
+    // Reading still works, also through scratch tables.
+    const CliRun s = cli({QStringLiteral("--program-dir"), dir.path(), QStringLiteral("sql"), QStringLiteral("select count(*) as n from GY_GYOGYSZER")});
+    EXPECT_EQ(s.out, QStringLiteral("n\n2\n"));
+}
+
+// Control characters from the database and the command line reach the
+// terminal as escapes, never raw.
+TEST(Cli, ControlCharactersAreEscaped)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("c.sqlite"));
+    {
+        Database d;
+        ASSERT_TRUE(d.create(db));
+        ASSERT_TRUE(d.executeNative(QStringLiteral("create table T (a text); insert into T values ('x' || char(27) || '[2J' || char(7) || char(155) || 'y' || char(13));")));
+    }
+    const CliRun r = cli({QStringLiteral("sql"), QStringLiteral("--db"), db, QStringLiteral("select a from T")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("a\nx\\x1b[2J\\x07\\x9by\\r\n"));
+    const CliRun u = cli({QStringLiteral("frob\x1b]0;title\x07")});
+    EXPECT_FALSE(u.err.contains(QChar(0x1b)));
+    EXPECT_TRUE(u.err.contains(QStringLiteral("frob\\x1b]0;title\\x07"))) << u.err.toStdString();
+    const CliRun d = cli({QStringLiteral("drug-interactions"), QStringLiteral("--db"), QStringLiteral(TAVREX_BIN_DIR "/data/qmt20261201.mdb"),
+                          QStringLiteral("\x1b[31mX")});
+    EXPECT_FALSE(d.out.contains(QChar(0x1b))) << d.out.toStdString();
+    EXPECT_FALSE(d.err.contains(QChar(0x1b))) << d.err.toStdString();
 }
 
 TEST(Cli, FailuresGiveOneLineAndNonZeroExit)
@@ -119,6 +196,59 @@ TEST(Cli, FailuresGiveOneLineAndNonZeroExit)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("o.sqlite"))));
     EXPECT_EQ(cli({}).exitCode, 2);
     EXPECT_EQ(cli({QStringLiteral("frobnicate")}).exitCode, 2);
+}
+
+// A damaged Jet file that sends the library round in circles, and a library
+// that crashes, end in one clear line and status 1.
+TEST(Cli, ImportJetReportsADamagedOrCrashingReaderClearly)
+{
+    QTemporaryDir dir;
+    const QString endless = dir.filePath(QStringLiteral("endless.mdb"));
+    {
+        QFile in(nwind);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        bytes[1522908] = char(140);
+        QFile f(endless);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const CliRun r = cli({QStringLiteral("import-jet"), endless, dir.filePath(QStringLiteral("e.sqlite"))});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("tavrex-cli: The Jet database is damaged: the Jet library repeats its complaints without end\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("e.sqlite"))));
+
+    // The reader crashing (its helper process killed by SIGSEGV while it works).
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString out = dir.filePath(QStringLiteral("c%1.sqlite").arg(attempt));
+        QProcess p;
+        p.start(QStringLiteral(TAVREX_BIN_DIR "/tavrex-cli"), {QStringLiteral("import-jet"), nwind, out});
+        bool crashed = false;
+        while (!crashed && p.state() != QProcess::NotRunning) {
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+                if (cmdline.open(QIODevice::ReadOnly)) {
+                    const QByteArray args = cmdline.readAll();
+                    if (args.contains("--in-process") && args.contains(out.toUtf8())) {
+                        ::kill(pid_t(pid.toInt()), SIGSEGV);
+                        crashed = true;
+                    }
+                }
+            }
+            p.waitForFinished(1);
+        }
+        ASSERT_TRUE(p.waitForFinished(60000));
+        if (!crashed)
+            continue;
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(err, QStringLiteral("tavrex-cli: The Jet database could not be read: the reader failed (") + nwind
+                           + QStringLiteral(")\n"));
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+        return;
+    }
+    ADD_FAILURE() << "the helper was never caught running";
 }
 
 // --- help, usage errors, bad databases, JSON -------------------------------------------

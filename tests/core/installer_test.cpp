@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <limits>
+
 using namespace tavrex;
 using namespace tavrex::test;
 
@@ -233,6 +237,56 @@ TEST_F(InstallerTest, InstallFromZipRefusesEntriesOutsideTheTarget)
     EXPECT_EQ(log.maximum, 10 + 3 + 200000 + 9 + 5 * 4 + 1);
     EXPECT_EQ(readUserString("installDir", ""), target + "/");
     EXPECT_TRUE(readFile(desktopShortcutFile()).contains("/tavrex MSD=1\n"));
+}
+
+// An archive's world-writable modes are not applied: the umask decides, and
+// only the executable bit comes from the archive.
+TEST_F(InstallerTest, InstalledFilesTakeTheirModesFromTheUmask)
+{
+    const QString zip = m_tmp.path() + "/Tavrex.zip";
+    const auto all = QFileDevice::Permissions(0x7777);
+    const auto worldWritable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                               | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                               | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    ASSERT_TRUE(makeZip(zip, {{"tavrex", "#!/bin/sh\n", all}, {"res/a.txt", "a", worldWritable}, {"res/b.txt", "b"}}));
+    const mode_t saved = ::umask(027);
+    const InstallResult result = installFromZip(zip, m_tmp.path() + "/t", false, {});
+    ::umask(saved);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.filesWritten, 3);
+    const auto mode = [&](const char *name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(m_tmp.path() + "/t/" + name).constData(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode("tavrex"), 0750u);
+    EXPECT_EQ(mode("res/a.txt"), 0640u);
+    EXPECT_EQ(mode("res/b.txt"), 0640u);
+}
+
+// Entries beyond the size limit or the free space are refused, and the rest
+// of the archive is still unpacked.
+TEST_F(InstallerTest, InstallFromZipRefusesEntriesLargerThanTheLimitOrTheFreeSpace)
+{
+    const QString zip = m_tmp.path() + "/Tavrex.zip";
+    ASSERT_TRUE(makeZip(zip, {{"data/qmt.mdb", QByteArray(300000, 'd')}, {"res/a.txt", "small"}}));
+    InstallLimits limits;
+    limits.maxEntryBytes = 100000;
+    const InstallResult capped = installFromZip(zip, m_tmp.path() + "/capped", false, {}, {}, limits);
+    EXPECT_EQ(capped.filesWritten, 1);
+    EXPECT_EQ(capped.filesFailed, 1);
+    EXPECT_FALSE(QFileInfo::exists(m_tmp.path() + "/capped/data/qmt.mdb"));
+    EXPECT_EQ(readFile(m_tmp.path() + "/capped/res/a.txt"), "small");
+    EXPECT_TRUE(todaysDiary().contains("error.installFromZip (data/qmt.mdb) > the entry of 300000 bytes exceeds"));
+
+    // A disk that would be left fuller than allowed takes nothing.
+    InstallLimits full;
+    full.keepFreeBytes = std::numeric_limits<qint64>::max() / 2;
+    const InstallResult none = installFromZip(zip, m_tmp.path() + "/full", false, {}, {}, full);
+    EXPECT_EQ(none.filesWritten, 0);
+    EXPECT_EQ(none.filesFailed, 2);
+    EXPECT_FALSE(QFileInfo::exists(m_tmp.path() + "/full/data/qmt.mdb"));
+    EXPECT_TRUE(todaysDiary().contains("does not fit"));
 }
 
 TEST_F(InstallerTest, InstallFromZipWithoutTheArchiveDoesNothing)

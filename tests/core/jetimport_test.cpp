@@ -4,12 +4,20 @@
 #include "core/jetsql.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace tavrex;
 
@@ -237,28 +245,117 @@ TEST(JetImport, CacheIsMadeOnceAndFollowsTheFile)
     EXPECT_TRUE(QFileInfo::exists(second));
 }
 
-TEST(JetImport, HelperProcessTurnsAHangingReaderIntoAnError)
+// One damaged byte in a data page sends the Jet library round in circles in
+// its table list, repeating one complaint without end.
+QString writeEndlessFile(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("endless.mdb"));
+    QFile in(nwind);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = in.readAll();
+    bytes[1522908] = char(140);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(bytes);
+    return path;
+}
+
+// The helper process of the isolated import, found by its arguments.
+qint64 helperWith(const QString &argument)
+{
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly)) {
+            const QByteArray args = cmdline.readAll();
+            if (args.contains("--in-process") && args.contains(argument.toUtf8()))
+                return pid.toLongLong();
+        }
+    }
+    return 0;
+}
+
+TEST(JetImport, EndlessComplaintsEndTheImportAtOnce)
 {
     if (jetImportHelper().isEmpty())
         GTEST_SKIP() << "tavrex-cli is not beside the tests";
     QTemporaryDir dir;
-    // One damaged byte in a data page sends the Jet reader round in circles.
-    const QString hanging = dir.filePath(QStringLiteral("hanging.mdb"));
-    {
-        QFile in(nwind);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        QByteArray bytes = in.readAll();
-        bytes[1522908] = char(140);
-        QFile out(hanging);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
+    const QString endless = writeEndlessFile(dir);
+    ASSERT_FALSE(endless.isEmpty());
     const QString out = dir.filePath(QStringLiteral("out.sqlite"));
-    const JetImportResult r = importJetDatabaseIsolated(hanging, out, {}, 1500);
+    QElapsedTimer clock;
+    clock.start();
+    const JetImportResult r = importJetDatabaseIsolated(endless, out);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("stopped responding"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("repeats its complaints without end"))) << r.error.toStdString();
+    EXPECT_LT(clock.elapsed(), 30000); // not the stall limit, let alone minutes
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+}
+
+// A reader that stops answering (here: stopped from outside) is stopped after
+// the stall limit, and the helper runs under its bounds.
+TEST(JetImport, HelperRunsBoundedAndIsStoppedWhenSilent)
+{
+    if (jetImportHelper().isEmpty())
+        GTEST_SKIP() << "tavrex-cli is not beside the tests";
+    QTemporaryDir dir;
+    JetImportLimits limits;
+    limits.stallMs = 1500;
+    limits.memoryBytes = qint64(1) << 30;
+    limits.outputBytes = qint64(100) << 20;
+    // The helper must be caught while it runs (well under a second for this
+    // file): a few tries.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString out = dir.filePath(QStringLiteral("out%1.sqlite").arg(attempt));
+        QString limitsText;
+        std::atomic<bool> done{false};
+        std::thread watcher([&] {
+            while (!done) {
+                if (const qint64 pid = helperWith(out)) {
+                    ::kill(pid_t(pid), SIGSTOP);
+                    QFile f(QStringLiteral("/proc/%1/limits").arg(pid));
+                    if (f.open(QIODevice::ReadOnly))
+                        limitsText = QString::fromLatin1(f.readAll());
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const JetImportResult r = importJetDatabaseIsolated(nwind, out, {}, limits);
+        done = true;
+        watcher.join();
+        if (limitsText.isEmpty())
+            continue;
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("stopped responding"))) << r.error.toStdString();
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+        const auto limitLine = [&](const char *name) {
+            for (const QString &line : limitsText.split(QLatin1Char('\n')))
+                if (line.startsWith(QLatin1String(name)))
+                    return line.simplified();
+            return QString();
+        };
+        EXPECT_TRUE(limitLine("Max address space").startsWith(QStringLiteral("Max address space 1073741824 1073741824")))
+            << limitsText.toStdString();
+        EXPECT_TRUE(limitLine("Max file size").startsWith(QStringLiteral("Max file size 104857600 104857600")));
+        EXPECT_TRUE(limitLine("Max core file size").startsWith(QStringLiteral("Max core file size 0 0")));
+        return;
+    }
+    ADD_FAILURE() << "the helper was never caught running";
+}
+
+TEST(JetImport, HelperProcessGivesProgressTotalsAndItsMessages)
+{
+    if (jetImportHelper().isEmpty())
+        GTEST_SKIP() << "tavrex-cli is not beside the tests";
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.sqlite"));
 
     // A good file goes through the helper with its progress and totals.
     QStringList tables;

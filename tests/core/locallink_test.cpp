@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -227,4 +228,44 @@ TEST(LocalFormDispatcher, HandlerErrorGoesToDiary)
     EXPECT_EQ(d.runForm({{"formKind", "picKind"}}), QString());
     EXPECT_TRUE(diaryText().contains("error.localForm (formKind = picKind) > update failed"));
     d.removeFormHandler("picKind", ticket);
+}
+
+TEST(LocalLinkOrigin, CommandsOnlyFromOwnFilePages)
+{
+    QTemporaryDir pages;
+    QTemporaryDir elsewhere;
+    const QStringList folders{pages.path()};
+    const QUrl own = QUrl::fromLocalFile(pages.filePath(QStringLiteral("drug.htm")));
+    const QUrl ownLink = QUrl::fromLocalFile(pages.filePath(QStringLiteral("localLink/showSPC/id=1")));
+    const QUrl rootLink = QUrl::fromLocalFile(QStringLiteral("/localLink/law/rend_id=5"));
+    struct Case {
+        const char *name;
+        QUrl target;
+        QUrl page;
+        bool programNavigation;
+        bool allowed;
+    };
+    const QList<Case> cases = {
+        {"own page, link beside it", ownLink, own, false, true},
+        {"own page, link from the root", rootLink, own, false, true},
+        {"own page in a subfolder", ownLink, QUrl::fromLocalFile(pages.filePath(QStringLiteral("sub/p.htm"))), false, true},
+        {"https page, https link", QUrl(QStringLiteral("https://evil.example/localLink/showSPC/id=1")),
+         QUrl(QStringLiteral("https://evil.example/p.htm")), false, false},
+        {"https page, file link", ownLink, QUrl(QStringLiteral("https://evil.example/p.htm")), false, false},
+        {"http page", ownLink, QUrl(QStringLiteral("http://127.0.0.1:8080/p.htm")), false, false},
+        {"own page, remote link", QUrl(QStringLiteral("https://evil.example/localLink/x/1")), own, false, false},
+        {"file page outside the page folders", ownLink,
+         QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("p.htm"))), false, false},
+        {"folder name as a prefix only", ownLink, QUrl::fromLocalFile(pages.path() + QStringLiteral("x/p.htm")), false, false},
+        {"climbing out of the folder", ownLink,
+         QUrl::fromLocalFile(pages.path() + QStringLiteral("/../p.htm")), false, false},
+        {"remote file share", ownLink, QUrl(QStringLiteral("file://server/share/p.htm")), false, false},
+        {"data page", ownLink, QUrl(QStringLiteral("data:text/html,x")), false, false},
+        {"the program's own navigation", ownLink, QUrl(QStringLiteral("https://evil.example/")), true, true},
+        {"the program's own navigation to a remote link", QUrl(QStringLiteral("https://x/localLink/a/b")), QUrl(), true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(localCommandAllowed(c.target, c.page, c.programNavigation, folders), c.allowed);
+    }
 }

@@ -348,12 +348,19 @@ TEST_F(Settings, ProxyPasswordNeverReachesTheFile)
     EXPECT_EQ(readUserString(keys::ProxyPassw, "none"), "none");
 }
 
-TEST_F(Settings, ClearTextPasswordOfAnOlderVersionLeavesTheFile)
+TEST_F(Settings, ClearTextPasswordOfAnOlderVersionStaysUntilAKeychainTakesIt)
 {
     writeBytes(settingsFilePath(), "[userSettings]\nProxyUser=doctor\nProxyPassw=old secret\n");
+    EXPECT_FALSE(userSecretInSettingsFile(keys::ProxyUser));
+    EXPECT_TRUE(userSecretInSettingsFile(keys::ProxyPassw));
     EXPECT_EQ(readUserString(keys::ProxyPassw), "old secret");
-    EXPECT_EQ(fileText(), QStringLiteral("[userSettings]\nProxyUser=doctor\n"));
+    // No keychain here: the file keeps it, and so does the next run.
+    EXPECT_EQ(fileText(), QStringLiteral("[userSettings]\nProxyUser=doctor\nProxyPassw=old secret\n"));
     EXPECT_EQ(readUserString(keys::ProxyPassw), "old secret");
+    forgetSessionSecrets();
+    useSessionOnlySecrets();
+    EXPECT_EQ(readUserString(keys::ProxyPassw), "old secret");
+    EXPECT_TRUE(userSecretInSettingsFile(keys::ProxyPassw));
 
     // A write also clears a copy left in the file.
     writeBytes(settingsFilePath(), "[userSettings]\nProxyPassw=stale\n");

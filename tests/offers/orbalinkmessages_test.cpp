@@ -47,12 +47,16 @@ TEST(OrbalinkMessages, MalformedCountsAndHeaders)
         {"APIMESSAGETYPE=X\nAPIMESSAGETYPE=Y=1\nl", 2, ";X;Y;"},        // no count at all
         {"APIMESSAGETYPE\nl", 1, ";;"},                                  // neither type nor count
         {"RESETPATIENTDATAS=\nAPIMESSAGETYPE=X=0", 0, ""},
+        // the largest count after a first block: the rest of the message, no wrap-around
+        {"APIMESSAGETYPE=A=1\nx\nAPIMESSAGETYPE=B=9223372036854775807\ny\nz", 2, ";A;B;"},
     };
     for (const Case &c : cases) {
         const ApiMessage m = parseApiMessage(c.text);
         EXPECT_EQ(m.blocks.size(), c.blocks) << c.text.toStdString();
         EXPECT_EQ(m.types, c.types) << c.text.toStdString();
     }
+    EXPECT_EQ(parseApiMessage("APIMESSAGETYPE=A=1\nx\nAPIMESSAGETYPE=B=9223372036854775807\ny\nz").blocks.last().lines,
+              QStringList({"y", "z"}));
 }
 
 TEST(OrbalinkMessages, KeywordsAndFields)

@@ -6,6 +6,7 @@
 #include "services/webservices.h"
 #include "support/httptestserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QNetworkProxy>
@@ -544,4 +545,127 @@ TEST(WebServices, CertificatesAreVerified)
     EXPECT_NO_THROW(WebServices(s).advClickStore(QStringLiteral("l"), QStringLiteral("1")));
     QSslConfiguration::setDefaultConfiguration(previous);
     EXPECT_EQ(server.requests.size(), 1);
+}
+
+// An answer nested far deeper than any real one is refused, not recursed into.
+TEST(WebServices, DeeplyNestedAnswerIsRefused)
+{
+    const int levels = 50000;
+    QByteArray inner;
+    inner.reserve(levels * 7);
+    for (int i = 0; i < levels; ++i)
+        inner += "<a>";
+    for (int i = 0; i < levels; ++i)
+        inner += "</a>";
+    const SoapResponse parsed = parseSoapEnvelope(envelope(inner));
+    EXPECT_FALSE(parsed.valid);
+    EXPECT_TRUE(parsed.parseError.contains(QStringLiteral("nested"))) << parsed.parseError.toStdString();
+
+    // Nesting up to the limit still reads.
+    QByteArray shallow;
+    for (int i = 0; i < xmlMaxDepth - 3; ++i) // Envelope, Body and the payload's levels
+        shallow += "<a>";
+    for (int i = 0; i < xmlMaxDepth - 3; ++i)
+        shallow += "</a>";
+    EXPECT_TRUE(parseSoapEnvelope(envelope(shallow)).valid);
+
+    TestServer server;
+    server.handler = [&](const HttpRequest &) { return HttpResponse{200, envelope(inner), {}}; };
+    EXPECT_THROW(WebServices(settingsFor(server)).advClickStore(QStringLiteral("l"), QStringLiteral("1")),
+                 WebServiceError);
+}
+
+// A server that sends an endless answer: headers, then data for as long as
+// the client reads.
+class EndlessServer : public QTcpServer {
+public:
+    qint64 sent = 0;
+    EndlessServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                auto more = [this, s] {
+                    if (s->bytesToWrite() < (1 << 20)) {
+                        const QByteArray chunk(256 * 1024, 'x');
+                        sent += s->write(chunk);
+                    }
+                };
+                connect(s, &QTcpSocket::readyRead, s, [s, more] {
+                    s->readAll();
+                    if (!s->property("answered").toBool()) {
+                        s->setProperty("answered", true);
+                        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n<a>");
+                        more();
+                    }
+                });
+                connect(s, &QTcpSocket::bytesWritten, s, more);
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+};
+
+TEST(WebServices, EndlessAnswerIsCutOffWhileArriving)
+{
+    EndlessServer server;
+    WebServiceSettings s;
+    s.host = server.base();
+    s.timeoutMs = 60000;
+    s.maxAnswerBytes = 2 << 20;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        WebServices(s).advClickStore(QStringLiteral("l"), QStringLiteral("1"));
+        ADD_FAILURE() << "an endless answer was taken";
+    } catch (const WebServiceError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("exceeds"))) << e.message().toStdString();
+    }
+    // Cut off at the limit, not at the time-out.
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_LT(server.sent, qint64(64) << 20);
+}
+
+TEST(WebServices, WsdlAddressOffTheServiceHostIsRefused)
+{
+    TestServer server;
+    QString address;
+    server.handler = [&](const HttpRequest &r) {
+        if (r.method == "GET")
+            return HttpResponse{200, wsdlFor(address), {}};
+        return HttpResponse{200, spcAnswer("<![CDATA[ok]]>"), {}};
+    };
+    const QString port = QString::number(server.serverPort());
+    struct Case {
+        const char *name;
+        QString address;
+        bool taken;
+    };
+    const QList<Case> cases = {
+        {"same host, absolute", server.base() + QStringLiteral("/qmt_ws/soap/DrugSPC"), true},
+        {"relative path", QStringLiteral("/qmt_ws/soap/DrugSPC"), true},
+        {"another host", QStringLiteral("http://localhost:") + port + QStringLiteral("/qmt_ws/soap/DrugSPC"), false},
+        {"another port", QStringLiteral("http://127.0.0.1:1/qmt_ws/soap/DrugSPC"), false},
+        {"another scheme", QStringLiteral("https://127.0.0.1:") + port + QStringLiteral("/qmt_ws/soap/DrugSPC"), false},
+        {"protocol-relative host", QStringLiteral("//example.invalid/x"), false},
+        {"credentials in the address", QStringLiteral("http://u:p@127.0.0.1:") + port + QStringLiteral("/x"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        address = c.address;
+        server.requests.clear();
+        WebServices ws(settingsFor(server));
+        if (c.taken) {
+            EXPECT_EQ(ws.getXMLDrugSPC(QStringLiteral("1"), QStringLiteral("TTT"), QStringLiteral("4.6"),
+                                       QStringLiteral("HU")),
+                      std::optional<QString>(QStringLiteral("ok")));
+        } else {
+            EXPECT_THROW(ws.getXMLDrugSPC(QStringLiteral("1"), QStringLiteral("TTT"), QStringLiteral("4.6"),
+                                          QStringLiteral("HU")),
+                         WebServiceError);
+            for (const HttpRequest &r : server.requests)
+                EXPECT_EQ(r.method, "GET"); // nothing was posted
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "shell/frmbrowser.h"
 #include "shell/actionlist.h"
 #include "shell/qmtbuttons.h"
+#include "support/httptestserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -415,4 +416,37 @@ TEST(FrmBrowser, ProxyIsSetBeforeWebNavigationsOnlyWhenSwitchedOn)
     EXPECT_EQ(p.user(), QString("doc"));
     EXPECT_EQ(p.password(), QString("pw"));
     QNetworkProxy::setApplicationProxy(none);
+}
+
+// A remote page (here over HTTP from 127.0.0.1) runs no local command, with
+// a relative link, a file link to our page folder or a script.
+TEST(BrowserView, RemotePagesRunNoLocalLinks)
+{
+    Recorder rec;
+    rec.listen("echo");
+    const QString fileLink = QUrl::fromLocalFile(tempDir() + "localLink/echo/file").toString();
+    test::TestServer server;
+    server.handler = [&](const test::HttpRequest &) {
+        return test::HttpResponse{200,
+                                  ("<html><body><a id='rel' href='localLink/echo/rel'>r</a>"
+                                   "<a id='abs' href='" + fileLink + "'>a</a>"
+                                   "<a id='blank' href='localLink/echo/blank' target='_blank'>b</a>"
+                                   "</body></html>").toUtf8(),
+                                  {{"Content-Type", "text/html"}}};
+    };
+    BrowserView view;
+    view.show();
+    ASSERT_TRUE(loadAndWait(view, server.base() + "/page.htm"));
+    for (const char *id : {"rel", "abs", "blank"})
+        click(view, id);
+    runScript(view, "location.href = 'localLink/echo/script';");
+    QTest::qWait(1000);
+    EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.first().argument.toStdString();
+
+    // The same links on a page of our own still work.
+    const QString own = writePage("ownLinks.htm", "<a id='rel' href='localLink/echo/rel'>r</a>");
+    ASSERT_TRUE(loadAndWait(view, own));
+    click(view, "rel");
+    ASSERT_TRUE(rec.waitFor(1));
+    EXPECT_EQ(rec.calls.last().argument, "rel");
 }

@@ -24,6 +24,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace tavrex;
 
 namespace {
@@ -392,6 +395,30 @@ TEST_F(MainTest, TextFromAnotherProgramIsShown)
     socket.write(head + "x");
     socket.flush();
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.lastArrivedMessage().startsWith("arrived = semmi"); }, 5000));
+}
+
+// A message of the largest frame is shown shortened and as plain text.
+TEST_F(MainTest, LongTextFromAnotherProgramIsShownShortened)
+{
+    TfrmMain main{RunOptions()};
+    main.show();
+    const QString text = QStringLiteral("<b>név</b>=") + QString(copyDataMaxFrame - 100, QLatin1Char('x'));
+    // Sent from another thread, as another program would: the window reads
+    // while the sender writes.
+    std::atomic<bool> sent{false};
+    std::thread sender([&] { sent = sendCopyData(copyDataServerName(), text, 20000); });
+    const bool arrived = QTest::qWaitFor([&] { return !main.lastArrivedMessage().isEmpty(); }, 30000);
+    sender.join();
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(arrived);
+    const QString shown = main.lastArrivedMessage();
+    EXPECT_LT(shown.size(), 4 * arrivedShownChars);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("arrived = <b>név</b>=xxx")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("(%1 characters)").arg(text.size()))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n<B>NÉV</B>\nxxx")));
+    auto *box = main.findChild<QMessageBox *>("arrivedBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
 }
 
 TEST(CopyData, SecondServerLeavesTheLiveOneAlone)

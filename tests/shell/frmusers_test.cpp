@@ -216,6 +216,26 @@ TEST_F(SettingsPage, ProxyFieldsAreWrittenAsTheyChangeAndThePasswordIsKeptAsASec
     EXPECT_EQ(page->edProxyPassw->text(), QStringLiteral("titok-123"));
 }
 
+// A password an older version left in the file stays there without a
+// keychain, and the page warns about it until the user replaces or clears it.
+TEST_F(SettingsPage, APasswordLeftInTheFileIsKeptAndWarnedAbout)
+{
+    test::writeFile(settingsFilePath(), "[userSettings]\nUseProxy=1\nProxyPassw=regi-jelszo\n");
+    open();
+    EXPECT_EQ(page->edProxyPassw->text(), QStringLiteral("regi-jelszo"));
+    EXPECT_TRUE(page->lblPasswordStore->text().contains(QStringLiteral("olvasható formában")))
+        << page->lblPasswordStore->text().toStdString();
+    EXPECT_TRUE(fileText().contains(QStringLiteral("ProxyPassw=regi-jelszo")));
+    open(); // the next opening still finds it
+    EXPECT_EQ(page->edProxyPassw->text(), QStringLiteral("regi-jelszo"));
+
+    page->edProxyPassw->clear();
+    QTest::keyClicks(page->edProxyPassw, QStringLiteral("uj"));
+    page->flushProxyPassword();
+    EXPECT_FALSE(fileText().contains(QStringLiteral("ProxyPassw")));
+    EXPECT_TRUE(page->lblPasswordStore->text().contains(QStringLiteral("csak a futás végéig")));
+}
+
 TEST_F(SettingsPage, ThePasswordIsKeptOnceTypingRests)
 {
     open();

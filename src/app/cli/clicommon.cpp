@@ -18,8 +18,43 @@ int cliFail(const QString &message)
 {
     QString line = message;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QTextStream(stderr) << "tavrex-cli: " << line << '\n';
+    QTextStream(stderr) << "tavrex-cli: " << cliText(line) << '\n';
     return 1;
+}
+
+namespace {
+
+bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c <= 0x9f);
+}
+
+QString escapeControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!isControl(c))
+            out += ch;
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+} // namespace
+
+QString cliText(const QString &text)
+{
+    for (const QChar ch : text)
+        if (isControl(ch.unicode()))
+            return escapeControls(text);
+    return text;
 }
 
 QString cliField(const QVariant &value)
@@ -31,9 +66,7 @@ QString cliField(const QVariant &value)
     QString s = value.toString();
     s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     s.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    s.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return s;
+    return cliText(s);
 }
 
 bool cliOpenReference(Database &db, const QString &path, const QStringList &tables, int *rc)

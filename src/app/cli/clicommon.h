@@ -10,10 +10,16 @@
 
 namespace tavrex {
 
-// "tavrex-cli: " + message on one line of standard error; returns 1.
+// "tavrex-cli: " + message on one line of standard error (as cliText()
+// gives it); returns 1.
 int cliFail(const QString &message);
-// A value as a tab-separated field: NULL empty, a blob "<N bytes>", and
-// backslash, tab, carriage return and new line escaped.
+// Text for the terminal: control characters (but tab) written as escapes, so
+// that text from the database or the command line cannot steer the terminal:
+// new line and carriage return as \n and \r, the others as \xNN (U+0000 to
+// U+001F, U+007F to U+009F).
+QString cliText(const QString &text);
+// A value as a tab-separated field: NULL empty, a blob "<N bytes>", backslash
+// and tab escaped as \\ and \t, control characters as cliText() writes them.
 QString cliField(const QVariant &value);
 // The database the program would open (or path), read-only, holding the
 // tables. False after printing why (the status in *rc).

@@ -71,7 +71,7 @@ int cliInteractions(const CliArgs &args)
     }
     QTextStream out(stdout);
     for (const QString &line : interactionCheckLines(check, trace))
-        out << line << '\n';
+        out << cliText(line) << '\n';
     return 0;
 }
 
@@ -94,7 +94,7 @@ int cliDrugInteractions(const CliArgs &args)
                           {QStringLiteral("found"), false},
                           {QStringLiteral("message"), result.message}});
         else
-            out << result.message << '\n';
+            out << cliText(result.message) << '\n';
         return 1;
     }
     QJsonArray list;

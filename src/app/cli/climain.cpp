@@ -10,10 +10,10 @@
 #include "core/database.h"
 #include "core/datamodule.h"
 #include "core/jetimport.h"
+#include "core/sqliteapi.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -32,23 +32,35 @@ int usageError(const QString &message, const QString &helpCommand = QString())
 int importJet(const CliArgs &args)
 {
     QTextStream out(stdout);
-    const JetImportResult r = importJetDatabase(args.positional[0], args.positional[1],
-                                                [&out](const QString &table, int index, int count) {
-                                                    out << "table " << index + 1 << '/' << count << ' ' << table << '\n';
-                                                    out.flush();
-                                                });
+    const auto progress = [&out](const QString &table, int index, int count) {
+        out << "table " << index + 1 << '/' << count << ' ' << cliText(table) << '\n';
+        out.flush();
+    };
+    // The Jet library runs in a helper process (this tool again, with
+    // --in-process), so that a damaged file that crashes or hangs it ends in a
+    // clear error here.
+    if (args.has("in-process"))
+        endProcessOnEndlessComplaints(true);
+    const JetImportResult r
+        = args.has("in-process")
+              ? importJetDatabase(args.positional[0], args.positional[1], progress,
+                                  [&out](qint64 rows) {
+                                      out << "rows " << rows << '\n';
+                                      out.flush();
+                                  })
+              : importJetDatabaseIsolated(args.positional[0], args.positional[1], progress);
     if (!r.ok)
         return cliFail(r.error);
     out << "tables=" << r.tables << " rows=" << r.rows << '\n';
     return 0;
 }
 
-// Reading statements, and the scratch tables of SELECT ... INTO and DROP
-// TABLE (temporary ones), need no write access to the file.
-bool onlyReads(const QString &statement)
+// True when path is one of the program's own database files (in data/).
+bool isProgramDataFile(const QString &path)
 {
-    const QString first = statement.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toLower();
-    return first == QLatin1String("select") || first == QLatin1String("drop");
+    const QString data = QFileInfo(programDir() + QStringLiteral("data")).canonicalFilePath();
+    const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !data.isEmpty() && dir == data;
 }
 
 int sql(const CliArgs &args)
@@ -57,6 +69,13 @@ int sql(const CliArgs &args)
     if (statement.trimmed().isEmpty())
         return usageError(QStringLiteral("sql: the statement is empty"), QStringLiteral("sql"));
     QString dbPath = args.value("db");
+    // The file is opened for writing only when asked for, and only a file the
+    // user names: the program's reference files are never changed from here.
+    const bool write = args.has("write");
+    if (write && dbPath.isEmpty())
+        return usageError(QStringLiteral("sql: --write needs --db PATH"), QStringLiteral("sql"));
+    if (write && isProgramDataFile(dbPath))
+        return cliFail(QStringLiteral("the program's own database files are only read: ") + dbPath);
     if (dbPath.isEmpty()) {
         dbPath = newestDatabasePath();
         if (dbPath.isEmpty())
@@ -64,8 +83,10 @@ int sql(const CliArgs &args)
     }
     Database db;
     QString error;
-    if (!openDatabaseFile(db, dbPath, onlyReads(statement) ? Database::ReadOnly : Database::ReadWrite, &error))
+    if (!openDatabaseFile(db, dbPath, write ? Database::ReadWrite : Database::ReadOnly, &error))
         return cliFail(error);
+    // No other file is opened or made through the statement (ATTACH, VACUUM INTO).
+    sqlite3_limit(db.handle(), SQLITE_LIMIT_ATTACHED, 0);
     Query q(&db);
     if (!q.open(statement))
         return cliFail(q.lastError());
@@ -74,7 +95,10 @@ int sql(const CliArgs &args)
         out << "rows=" << q.rowsAffected() << '\n';
         return 0;
     }
-    out << q.fieldNames().join(QLatin1Char('\t')) << '\n';
+    QStringList names;
+    for (const QString &name : q.fieldNames())
+        names << cliField(name);
+    out << names.join(QLatin1Char('\t')) << '\n';
     for (; !q.eof(); q.next()) {
         QStringList row;
         for (int c = 0; c < q.fieldCount(); ++c)

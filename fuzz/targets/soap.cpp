@@ -1,0 +1,32 @@
+// Web-service answers through the SOAP envelope and XML reader.
+#include "fuzz/fuzzinput.h"
+#include "services/soapenvelope.h"
+
+namespace {
+
+int depthOf(const tavrex::XmlElement &e)
+{
+    int deepest = 0;
+    for (const tavrex::XmlElement &c : e.children)
+        deepest = qMax(deepest, depthOf(c));
+    return deepest + 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray xml = tavrex::fuzz::bytes(data, size);
+    const tavrex::SoapResponse response = tavrex::parseSoapEnvelope(xml);
+    if (response.valid && !response.fault) {
+        // Envelope and Body stand above the payload.
+        TAVREX_FUZZ_CHECK(depthOf(response.payload) <= tavrex::xmlMaxDepth - 2);
+        response.payload.find(u"return");
+        response.payload.child(u"return");
+        response.payload.attribute(u"type");
+    }
+    tavrex::XmlElement root;
+    if (tavrex::parseXmlDocument(xml, root))
+        TAVREX_FUZZ_CHECK(depthOf(root) <= tavrex::xmlMaxDepth);
+    return 0;
+}
