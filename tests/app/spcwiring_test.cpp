@@ -161,9 +161,12 @@ TEST_F(SpcWiring, TheTileAndTheGridAskTheServiceHost)
     expectChapterButtons(w);
 
     // Double click: the tile's action, a second window.
+    // The viewers share the page file: each is let finish before the next.
     before = viewers();
     gy->drugGrids->hooks().showSpc();
-    ASSERT_TRUE(newViewer(before));
+    TfrmShowSPC *again = newViewer(before);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(showsText(again, chapter42));
 
     // The pregnancy cell: section 4.6 only.
     before = viewers();

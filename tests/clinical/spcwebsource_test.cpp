@@ -192,13 +192,22 @@ TEST(SpcWebSource, AnAnswerThatNeverComesEndsAtTheTimeOutWithoutBlocking)
 
 TEST(SpcWebSource, AnAnswerThatTricklesForeverEndsAtTheTimeOut)
 {
-    SpcService service;
-    // The POST gets its headers and then a byte now and then, for ever.
+    // The whole service on one host (the WSDL may not send the call
+    // elsewhere): the root page and the WSDL answer, the POST gets its
+    // headers and then a byte now and then, for ever.
     QTcpServer trickle;
     ASSERT_TRUE(trickle.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&trickle, &QTcpServer::newConnection, [&] {
         while (QTcpSocket *s = trickle.nextPendingConnection()) {
-            serveRequests(s, [](QTcpSocket *socket, const HttpRequest &) {
+            serveRequests(s, [](QTcpSocket *socket, const HttpRequest &r) {
+                if (r.method == "GET") {
+                    const QByteArray body = r.target == "/qmt_ws/wsdl/DrugSPC.wsdl"
+                                                ? wsdlFor(QStringLiteral("/qmt_ws/services/DrugSPC"))
+                                                : QByteArray("<html><body>ws</body></html>");
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                                  + body);
+                    return;
+                }
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 1000000\r\n\r\n<soapenv:");
                 auto *timer = new QTimer(socket);
                 QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
@@ -206,12 +215,10 @@ TEST(SpcWebSource, AnAnswerThatTricklesForeverEndsAtTheTimeOut)
             });
         }
     });
-    service.server.handler = [&, old = service.server.handler](const HttpRequest &r) {
-        if (r.method == "GET" && r.target == "/qmt_ws/wsdl/DrugSPC.wsdl")
-            return HttpResponse{200, wsdlFor(QStringLiteral("http://127.0.0.1:%1/spc").arg(trickle.serverPort())), {}};
-        return old(r);
-    };
-    SpcWebFetch f(service.settings(800));
+    WebServiceSettings settings;
+    settings.host = QStringLiteral("http://127.0.0.1:%1").arg(trickle.serverPort());
+    settings.timeoutMs = 800;
+    SpcWebFetch f(settings);
     const SpcWebResult r = fetch(f);
     EXPECT_EQ(r.kind, SpcWebResult::Failed);
     EXPECT_TRUE(r.message.startsWith("no answer from 127.0.0.1 within 0.8 s")) << r.message.toStdString();
