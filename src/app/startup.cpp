@@ -5,6 +5,7 @@
 #include "app/wiring/legislation.h"
 #include "app/wiring/offers.h"
 #include "app/wiring/printing.h"
+#include "app/wiring/products.h"
 #include "app/wiring/settings.h"
 #include "app/wiring/update.h"
 
@@ -205,6 +206,7 @@ void registerModules(StartupHooks &hooks)
     wirePrinting();
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
+    wireProducts();
     wireCourses();
     wireSettings();
     wireLegislation();

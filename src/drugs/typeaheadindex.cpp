@@ -74,7 +74,7 @@ bool TypeAheadIndex::load(Database *db, QString *error)
     }
     // The order of the NAGYNEV index (what a range lookup on it visits).
     Query scan(db);
-    if (!scan.open(QStringLiteral("select rowid from DICT_GYOGYSZERKERESO order by NAGYNEV, rowid"))) {
+    if (!scan.open(QStringLiteral("select rowid from ") + m_table + QStringLiteral(" order by NAGYNEV, rowid"))) {
         if (error)
             *error = scan.lastError();
         return false;
@@ -86,7 +86,8 @@ bool TypeAheadIndex::load(Database *db, QString *error)
     scan.close();
 
     Query q(db);
-    if (!q.open(QStringLiteral("select NEV, TIPUS, KERESO, NAGYNEV, rowid from DICT_GYOGYSZERKERESO order by NEV"))) {
+    if (!q.open(QStringLiteral("select NEV, TIPUS, KERESO, NAGYNEV, rowid from ") + m_table
+                + QStringLiteral(" order by NEV"))) {
         if (error)
             *error = q.lastError();
         return false;

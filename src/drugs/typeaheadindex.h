@@ -30,6 +30,9 @@ struct TypeAheadEntry {
 
 class TypeAheadIndex {
 public:
+    // The dictionary table read (the drug window's DICT_GYOGYSZERKERESO
+    // unless set; every dictionary has the same columns).
+    void setTable(const QString &table) { m_table = table; }
     // Reads the dictionary. On an error the index stays empty and unloaded.
     bool load(Database *db, QString *error = nullptr);
     void clear();
@@ -62,6 +65,7 @@ private:
     std::vector<Row> m_rows;        // in name order
     std::vector<int> m_byUpperName; // row numbers in NAGYNEV index order
     mutable std::vector<QString> m_plainNames; // plainFolded(NAGYNEV) by row, made on first use
+    QString m_table = QStringLiteral("DICT_GYOGYSZERKERESO");
     bool m_loaded = false;
     int m_groups = 0;
     mutable std::vector<int> m_seen; // group -> generation
