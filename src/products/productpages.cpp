@@ -186,7 +186,7 @@ QString ProductPages::content(Kind kind, const QString &id, Page *page)
                 if (r > 0)
                     html += QStringLiteral("</ul></ul>");
                 group = text(q, r, 1);
-                html += fillPlaceholders(indicationHeader(), {{QStringLiteral("IND"), e(r, 1)}});
+                html += fillPlaceholders(indicationHeader(), {{QStringLiteral("ind"), e(r, 1)}});
                 component.clear();
             }
             if (text(q, r, 2) != component) {
@@ -210,9 +210,9 @@ ProductPages::Page ProductPages::build(Kind kind, const QString &productId, cons
 {
     Page page;
     page.caption = caption(kind);
-    const QString head = fillPlaceholders(pageTemplate(), {{QStringLiteral("GYNEV"), htmlEscaped(productName)},
-                                                           {QStringLiteral("CIM"), htmlEscaped(title(kind))},
-                                                           {QStringLiteral("STYLE"), styleBlock()}});
+    const QString head = fillPlaceholders(pageTemplate(), {{QStringLiteral("gynev"), htmlEscaped(productName)},
+                                                           {QStringLiteral("cim"), htmlEscaped(title(kind))},
+                                                           {QStringLiteral("style"), styleBlock()}});
     const QString body = content(kind, productId.trimmed(), &page);
     QString html = head + body;
     if (page.error.isEmpty() && page.rows == 0)

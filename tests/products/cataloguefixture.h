@@ -38,7 +38,7 @@ INSERT INTO ETK_ATC_ELLENJAV (ELL_ID, ATC_ID) VALUES (1, 7), (2, 1), (2, 8);
 INSERT INTO ETK_TORZS_KAPCS (ETK_TORZS_ID, KAPCS_ID) VALUES ('E1', 1), ('E2', 2);
 INSERT INTO ETK_KAPCS_ELLENJAV (ETK_KAPCS_ID, ELL_ID) VALUES (1, 1), (1, 2);
 INSERT INTO ERK_KH (ATC1_ID, ATC2_ID, KHL_ID, LEIRAS) VALUES
- (8, 7, 3, 'A kalcium csökkenti a vas felszívódását.'), (9, 7, 3, 'A cink és a vas versengenek <a felszívódásért>.');
+ (8, 7, 3, 'A kalcium csökkenti a vas felszívódását.'), (9, 1, 3, 'A cink és a C-vitamin <együtt> adható.');
 INSERT INTO DICT_TERMEKKERESO (NEV, TIPUS, KERESO, NAGYNEV) VALUES
  ('Vasember Ferro', 5, 'E1', 'VASEMBER FERRO'), ('Napfény D3', 5, 'E2', 'NAPFÉNY D3'),
  ('Izomerő', 1, 'E4', 'IZOMERŐ'), ('magnézium-citrát', 2, 'X1', 'MAGNÉZIUM-CITRÁT'),

@@ -70,9 +70,9 @@ TEST_F(ProductPagesTest, PageContents)
                         "<ul><li class=\"veszely\">Vesekő</li><ul><li class=\"hato\">C-vitamin</li></ul></ul>")},
         {ProductPages::Interactions, "E1",
          QStringLiteral("<ul><li><img src=\"") + res
-             + QStringLiteral("/intLevel3.png\" width=\"24\" height=\"24\" align=\"absmiddle\"> Vas &lt;-&gt; "
-                              "Cink</li><ul><li class=\"kolcson\">A cink és a vas versengenek &lt;a "
-                              "felszívódásért&gt;.<BR></li></ul></ul><ul><li><img src=\"")
+             + QStringLiteral("/intLevel3.png\" width=\"24\" height=\"24\" align=\"absmiddle\"> C-vitamin &lt;-&gt; "
+                              "Cink</li><ul><li class=\"kolcson\">A cink és a C-vitamin &lt;együtt&gt; "
+                              "adható.<BR></li></ul></ul><ul><li><img src=\"")
              + res
              + QStringLiteral("/intLevel3.png\" width=\"24\" height=\"24\" align=\"absmiddle\"> Vas &lt;-&gt; "
                               "Kalcium</li><ul><li class=\"kolcson\">A kalcium csökkenti a vas "
