@@ -5,7 +5,7 @@
 #include "core/textutil.h"
 #include "drugs/druggrid.h"
 #include "drugs/eligibility.h"
-#include "drugs/frmgy.h"
+#include "drugs/typeaheadbox.h"
 #include "drugs/gystartpage.h"
 #include "drugs/handovers.h"
 #include "products/productstatements.h"
@@ -88,15 +88,33 @@ void TfrmProducts::buildControls()
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto *top = new QHBoxLayout;
-    lSearch = new QLabel(tr("Készítmény / hatóanyag neve:"), pnlGy);
-    leGYNev = new QLineEdit(pnlGy);
-    leGYNev->setObjectName(QStringLiteral("leGYNev"));
-    Image7 = new QToolButton(pnlGy);
-    Image7->setArrowType(Qt::DownArrow);
-    imgDelDrug = new QToolButton(pnlGy);
-    imgDelDrug->setText(QStringLiteral("×"));
-    for (QWidget *w : std::initializer_list<QWidget *>{lSearch, leGYNev, Image7, imgDelDrug})
-        top->addWidget(w, w == leGYNev ? 1 : 0);
+    TypeAheadBox::Texts texts;
+    texts.label = tr("Készítmény / hatóanyag neve:");
+    texts.emptyBox = tr("Nem írta be a keresett termék vagy összetevő nevét, ezért a találati lista üres.");
+    texts.noMatch = tr("A beírt névvel nem szerepel termék vagy összetevő a program adatbázisában.");
+    texts.webSearchEnd = tr("terméket keresne az interneten.");
+    texts.typeAgainEnd = tr("termék vagy összetevő nevét!");
+    typeAhead = new TypeAheadBox(m_search, pnlGy, top, texts,
+                                 {{DrugSearch::ItemDrug, QStringLiteral("imgPill.png")},
+                                  {DrugSearch::ItemIngredient, QStringLiteral("imgMolecule.png")},
+                                  {DrugSearch::ItemAid, QStringLiteral("imgGyse.png")},
+                                  {DrugSearch::ItemAidGroup, QStringLiteral("imgGyseGroup.png")},
+                                  {ProductSearch::ItemSupplement, QStringLiteral("imgETK.png")},
+                                  {ProductSearch::ItemIngredientName, QStringLiteral("imgMolecule.png")}},
+                                 this);
+    lSearch = typeAhead->lSearch;
+    leGYNev = typeAhead->leGYNev;
+    Image7 = typeAhead->Image7;
+    imgDelDrug = typeAhead->imgDelDrug;
+    pnlDrugFilterResults = typeAhead->pnlDrugFilterResults;
+    leGynev2 = typeAhead->leGynev2;
+    lNoMatch = typeAhead->lNoMatch;
+    lWebSearch = typeAhead->lWebSearch;
+    lSuggest = typeAhead->lSuggest;
+    connect(typeAhead, &TypeAheadBox::webSearchClicked, this, [this] {
+        emit webSearchRequested(tr("Keresés az interneten az alábbi termék adataira: ") + leGYNev->text(),
+                                ProductSearch::webSearchPathAndQuery(leGYNev->text()));
+    });
     layout->addLayout(top);
 
     // The interaction tile is never enabled here: the catalogue offers no
@@ -150,8 +168,6 @@ void TfrmProducts::buildControls()
     sbarETK->hide();
     layout->addWidget(sbarETK);
 
-    buildTypeAheadPanel();
-
     // The hint while the box is empty and no list is shown.
     pnlInfo = new QFrame(pnlGy);
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
@@ -177,92 +193,10 @@ void TfrmProducts::buildControls()
     tmrHint->start();
 }
 
-void TfrmProducts::buildTypeAheadPanel()
-{
-    pnlDrugFilterResults = new QFrame(pnlGy);
-    pnlDrugFilterResults->setObjectName(QStringLiteral("pnlDrugFilterResults"));
-    pnlDrugFilterResults->setFrameShape(QFrame::Box);
-    pnlDrugFilterResults->setAutoFillBackground(true);
-    auto *box = new QVBoxLayout(pnlDrugFilterResults);
-    box->setContentsMargins(2, 2, 2, 2);
-    leGynev2 = new QListView(pnlDrugFilterResults);
-    leGynev2->setObjectName(QStringLiteral("leGynev2"));
-    leGynev2->setFrameShape(QFrame::NoFrame);
-    leGynev2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    leGynev2->setUniformItemSizes(true);
-    m_model = new TypeAheadModel(&m_search, this);
-    m_delegate = new TypeAheadDelegate(this);
-    const QString res = programDir() + QStringLiteral("res/");
-    const std::pair<int, const char *> icons[] = {
-        {DrugSearch::ItemDrug, "imgPill.png"},        {DrugSearch::ItemIngredient, "imgMolecule.png"},
-        {DrugSearch::ItemAid, "imgGyse.png"},         {DrugSearch::ItemAidGroup, "imgGyseGroup.png"},
-        {ProductSearch::ItemSupplement, "imgETK.png"}, {ProductSearch::ItemIngredientName, "imgMolecule.png"},
-    };
-    for (const auto &[type, file] : icons)
-        m_delegate->setIcon(type, QImage(res + QLatin1String(file)));
-    leGynev2->setModel(m_model);
-    leGynev2->setItemDelegate(m_delegate);
-    box->addWidget(leGynev2, 1);
-    lNoMatch = new QLabel(pnlDrugFilterResults);
-    lNoMatch->setWordWrap(true);
-    box->addWidget(lNoMatch);
-    lWebSearch = new QLabel(tr("Kattintson ") + QStringLiteral("<a href=\"web\">") + tr("ide")
-                                + QStringLiteral("</a> ") + tr("ha a fent beírt névvel terméket keresne az interneten."),
-                            pnlDrugFilterResults);
-    lWebSearch->setWordWrap(true);
-    lWebSearch->setTextFormat(Qt::RichText);
-    box->addWidget(lWebSearch);
-    box->addStretch();
-    pnlDrugFilterResults->hide();
-
-    leGYNev->installEventFilter(this);
-    leGynev2->installEventFilter(this);
-    pnlGy->installEventFilter(this);
-    connect(leGYNev, &QLineEdit::textChanged, this, [this](const QString &text) { m_search.setSearchText(text); });
-    connect(Image7, &QToolButton::clicked, this, [this] {
-        if (pnlDrugFilterResults->isVisible())
-            hideTypeAheadPanel();
-        else
-            showTypeAheadPanel();
-    });
-    connect(imgDelDrug, &QToolButton::clicked, this, [this] {
-        leGYNev->clear();
-        leGYNev->setFocus();
-    });
-    connect(leGynev2, &QListView::clicked, this, [this](const QModelIndex &index) {
-        m_search.selectEntry(index.row());
-        hideTypeAheadPanel();
-        m_search.acceptTypeAheadItem();
-    });
-    connect(lWebSearch, &QLabel::linkActivated, this, [this] {
-        emit webSearchRequested(tr("Keresés az interneten az alábbi termék adataira: ") + leGYNev->text(),
-                                ProductSearch::webSearchPathAndQuery(leGYNev->text()));
-        hideTypeAheadPanel();
-    });
-}
-
 void TfrmProducts::wireSearch()
 {
+    typeAhead->attach();
     DrugSearch::Hooks &hooks = m_search.hooks();
-    hooks.searchTextSet = [this](const QString &text) {
-        const QSignalBlocker block(leGYNev);
-        leGYNev->setText(text);
-    };
-    hooks.typeAheadFilled = [this] {
-        m_model->refresh();
-        const QFontMetrics fm(leGynev2->font());
-        int widest = 0;
-        for (const TypeAheadEntry &e : m_search.typeAheadEntries())
-            widest = std::max(widest, fm.horizontalAdvance(e.name));
-        m_panelWidth = std::max(int(TfrmGy::MinPanelWidth), widest + TfrmGy::ItemHeight + 32);
-        showTypeAheadPanel();
-    };
-    hooks.typeAheadCleared = [this] {
-        m_model->refresh();
-        m_panelWidth = TfrmGy::MinPanelWidth;
-        hideTypeAheadPanel();
-    };
-    hooks.hideTypeAhead = [this] { hideTypeAheadPanel(); };
     hooks.gridChosen = [this](bool aids) {
         if (aids) {
             pnlBrowser->hide();
@@ -304,29 +238,6 @@ void TfrmProducts::showProductGrid(bool withStatusBar)
     qmtGyseGrid->hide();
     qmtGrid1->show();
     sbarETK->setVisible(withStatusBar);
-}
-
-void TfrmProducts::showTypeAheadPanel()
-{
-    const int count = int(m_search.typeAheadEntries().size());
-    pnlDrugFilterResults->move(leGYNev->mapTo(pnlGy, QPoint(0, leGYNev->height())));
-    pnlDrugFilterResults->setFixedSize(std::max(m_panelWidth, leGYNev->width()), TfrmGy::typeAheadPanelHeight(count));
-    leGynev2->setVisible(count > 0);
-    lNoMatch->setVisible(count == 0);
-    const bool empty = trimBlanks(leGYNev->text()).isEmpty();
-    lWebSearch->setVisible(count == 0 && !empty);
-    if (count > 0)
-        leGynev2->setCurrentIndex(m_model->index(std::max(0, m_search.selectedEntry())));
-    else
-        lNoMatch->setText(empty ? tr("Nem írta be a keresett termék vagy összetevő nevét, ezért a találati lista üres.")
-                                : tr("A beírt névvel nem szerepel termék vagy összetevő a program adatbázisában."));
-    pnlDrugFilterResults->show();
-    pnlDrugFilterResults->raise();
-}
-
-void TfrmProducts::hideTypeAheadPanel()
-{
-    pnlDrugFilterResults->hide();
 }
 
 void TfrmProducts::showPage(ProductPages::Kind kind, const QString &id, const QString &name)
@@ -405,41 +316,6 @@ void TfrmProducts::hintTick()
     pnlInfo->move(pnlBrowser->x() + 16, pnlBrowser->y() + 100);
     pnlInfo->raise();
     pnlInfo->show();
-}
-
-bool TfrmProducts::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == pnlGy && event->type() == QEvent::Hide) {
-        hideTypeAheadPanel();
-        return false;
-    }
-    if ((watched == leGYNev || watched == leGynev2) && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Up:
-            if (m_search.selectPrevious())
-                leGynev2->setCurrentIndex(m_model->index(m_search.selectedEntry()));
-            return true;
-        case Qt::Key_Down:
-            if (m_search.selectNext())
-                leGynev2->setCurrentIndex(m_model->index(m_search.selectedEntry()));
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            hideTypeAheadPanel();
-            m_search.acceptTypeAheadItem();
-            return true;
-        case Qt::Key_Escape:
-            if (pnlDrugFilterResults->isVisible())
-                hideTypeAheadPanel();
-            else
-                leGYNev->clear();
-            leGYNev->setFocus();
-            return true;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tavrex

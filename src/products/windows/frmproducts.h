@@ -30,8 +30,7 @@ class ProductGrid;
 class SupplementFilterPanel;
 class TqmtButtons;
 class TqmtGrid;
-class TypeAheadDelegate;
-class TypeAheadModel;
+class TypeAheadBox;
 
 class TfrmProducts : public QWidget {
     Q_OBJECT
@@ -58,8 +57,8 @@ public:
     bool listComponent(qlonglong componentId);
     bool listEffect(qlonglong groupId, qlonglong effectId);
 
-    void showTypeAheadPanel();
-    void hideTypeAheadPanel();
+    // The search box with its type-ahead panel (the controls below are its).
+    TypeAheadBox *typeAhead = nullptr;
 
     // Controls (named as in the original form).
     QWidget *pnlGy = nullptr;
@@ -71,6 +70,7 @@ public:
     QListView *leGynev2 = nullptr;
     QLabel *lNoMatch = nullptr;
     QLabel *lWebSearch = nullptr;
+    QLabel *lSuggest = nullptr;
     TqmtButtons *tiles = nullptr;
     ActionList *actions = nullptr;
     SupplementFilterPanel *pnlETKSearch = nullptr;
@@ -96,12 +96,8 @@ signals:
     // The web-search link: caption and the address's path and query.
     void webSearchRequested(const QString &caption, const QString &pathAndQuery);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildControls();
-    void buildTypeAheadPanel();
     void wireSearch();
     void showProductGrid(bool withStatusBar);
     void showStartPage();
@@ -111,9 +107,6 @@ private:
     ProductSearch m_search;
     ProductPages m_pages;
     SupplementFilter m_filter;
-    TypeAheadModel *m_model = nullptr;
-    TypeAheadDelegate *m_delegate = nullptr;
-    int m_panelWidth = 210;
     bool m_hintClosed = false;
 };
 

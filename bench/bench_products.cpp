@@ -1,0 +1,291 @@
+// The product catalogue on the large generated database, in the real window
+// (offscreen): a type-ahead keystroke up to the painted list, and a change of
+// the supplement filter (a component, an effect) up to the painted product
+// grid; beside each, the logic's own figure (the search, the statement).
+//
+// The database is TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in
+// the build's bench-data folder (target sampledb_large). Each family reports
+// p50_ms, p95_ms and max_ms over every call it timed (wall clock) and
+// p95_cpu_ms (the thread's processor time).
+#include "core/appdirs.h"
+#include "core/database.h"
+#include "core/datamodule.h"
+#include "products/productsearch.h"
+#include "products/productstatements.h"
+#include "products/windows/frmproducts.h"
+#include "products/windows/supplementfilterpanel.h"
+#include "shell/qmtgrid.h"
+#include "shell/qtenvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+using namespace tavrex;
+
+namespace {
+
+QString benchDatabasePath()
+{
+    const QString fromEnv = qEnvironmentVariable("TAVREX_BENCH_DB");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    QDir dir(QStringLiteral(TAVREX_BIN_DIR "/../bench-data"));
+    const QStringList files = dir.entryList({QStringLiteral("qmt*.mdb")}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : dir.filePath(files.last());
+}
+
+Database *benchDatabase()
+{
+    static Database *db = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        auto *d = new Database;
+        const QString path = benchDatabasePath();
+        QString error;
+        if (!path.isEmpty() && openDatabaseFile(*d, path, Database::ReadOnly, &error))
+            db = d;
+    }
+    return db;
+}
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Timer {
+    std::vector<double> wall, cpu;
+    std::chrono::steady_clock::time_point w0;
+    double c0 = 0;
+    void start()
+    {
+        c0 = cpuMs();
+        w0 = std::chrono::steady_clock::now();
+    }
+    void stop()
+    {
+        const auto w1 = std::chrono::steady_clock::now();
+        cpu.push_back(cpuMs() - c0);
+        wall.push_back(std::chrono::duration<double, std::milli>(w1 - w0).count());
+    }
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void report(benchmark::State &state, const Timer &t)
+{
+    if (t.wall.empty())
+        return;
+    state.counters["p50_ms"] = percentile(t.wall, 0.50);
+    state.counters["p95_ms"] = percentile(t.wall, 0.95);
+    state.counters["max_ms"] = percentile(t.wall, 1.0);
+    state.counters["p95_cpu_ms"] = percentile(t.cpu, 0.95);
+    state.counters["calls"] = double(t.wall.size());
+}
+
+// What a user types: every prefix (1 to 12 characters, lower case) of names
+// spread over the catalogue's dictionary.
+QStringList keystrokes(Database *db)
+{
+    QStringList out;
+    Query q(db);
+    if (q.open(QStringLiteral("select NEV from DICT_TERMEKKERESO where rowid % 211 = 7 order by rowid")))
+        for (; !q.eof(); q.next()) {
+            const QString name = q.asString(0);
+            for (int n = 1; n <= std::min<int>(12, name.size()); ++n)
+                out << name.left(n).toLower();
+        }
+    return out;
+}
+
+// The window, 1280 x 800, shown on the offscreen screen.
+TfrmProducts *window()
+{
+    static TfrmProducts *w = nullptr;
+    if (!w && benchDatabase()) {
+        w = new TfrmProducts(benchDatabase());
+        w->resize(1280, 800);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    return w;
+}
+
+bool skipWithoutDatabase(benchmark::State &state)
+{
+    if (benchDatabase())
+        return false;
+    state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+    return true;
+}
+
+// A keystroke in the search box until the type-ahead panel is painted.
+void BM_ProductKeystrokeWindow(benchmark::State &state)
+{
+    if (skipWithoutDatabase(state))
+        return;
+    TfrmProducts *w = window();
+    w->closeFilter();
+    const QStringList texts = keystrokes(benchDatabase());
+    Timer timer;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const QString &text = texts[i++ % texts.size()];
+        timer.start();
+        w->leGYNev->setText(text);
+        w->pnlDrugFilterResults->repaint();
+        QCoreApplication::processEvents();
+        timer.stop();
+    }
+    report(state, timer);
+    state.counters["dictionary_prefixes"] = double(texts.size());
+}
+BENCHMARK(BM_ProductKeystrokeWindow)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// The search alone (the in-memory dictionary, as the window runs it).
+void BM_ProductKeystrokeLogic(benchmark::State &state)
+{
+    if (skipWithoutDatabase(state))
+        return;
+    const QStringList texts = keystrokes(benchDatabase());
+    ProductSearch search(benchDatabase());
+    search.useTypeAheadIndex(true);
+    Timer timer;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        timer.start();
+        search.setSearchText(texts[i++ % texts.size()]);
+        timer.stop();
+    }
+    report(state, timer);
+}
+BENCHMARK(BM_ProductKeystrokeLogic)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// Choosing a component in the open filter until the product grid is painted;
+// every component in turn.
+void BM_ProductFilterComponentWindow(benchmark::State &state)
+{
+    if (skipWithoutDatabase(state))
+        return;
+    TfrmProducts *w = window();
+    w->actETK();
+    QComboBox *cb = w->pnlETKSearch->cbOT;
+    Timer timer;
+    int i = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const int index = i++ % cb->count();
+        timer.start();
+        cb->setCurrentIndex(index);
+        emit cb->activated(index);
+        w->qmtGrid1->repaint();
+        QCoreApplication::processEvents();
+        timer.stop();
+        rows += w->qmtGrid1->gridModel()->rowCount();
+    }
+    report(state, timer);
+    state.counters["components"] = cb->count();
+    state.counters["rows_per_change"] = double(rows) / double(std::max<size_t>(1, timer.wall.size()));
+}
+BENCHMARK(BM_ProductFilterComponentWindow)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// Choosing an effect of an indication group until the product grid is
+// painted; every effect of every group in turn.
+void BM_ProductFilterEffectWindow(benchmark::State &state)
+{
+    if (skipWithoutDatabase(state))
+        return;
+    TfrmProducts *w = window();
+    w->actETK();
+    SupplementFilterPanel *panel = w->pnlETKSearch;
+    panel->showEffectPanel();
+    std::vector<std::pair<QTreeWidgetItem *, int>> choices;
+    QTreeWidgetItemIterator it(panel->tvHatas);
+    for (; *it; ++it) {
+        panel->chooseGroup(*it);
+        for (int e = 0; e < panel->lbHatas->count(); ++e)
+            choices.emplace_back(*it, e);
+    }
+    if (choices.empty()) {
+        state.SkipWithError("no effects");
+        return;
+    }
+    Timer timer;
+    size_t i = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto &[node, effect] = choices[i++ % choices.size()];
+        panel->chooseGroup(node);
+        timer.start();
+        emit panel->lbHatas->itemClicked(panel->lbHatas->item(effect));
+        w->qmtGrid1->repaint();
+        QCoreApplication::processEvents();
+        timer.stop();
+        rows += w->qmtGrid1->gridModel()->rowCount();
+    }
+    report(state, timer);
+    state.counters["effects"] = double(choices.size());
+    state.counters["rows_per_change"] = double(rows) / double(std::max<size_t>(1, timer.wall.size()));
+}
+BENCHMARK(BM_ProductFilterEffectWindow)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The component statement alone.
+void BM_ProductFilterComponentLogic(benchmark::State &state)
+{
+    if (skipWithoutDatabase(state))
+        return;
+    std::vector<qlonglong> ids;
+    Query list(benchDatabase());
+    if (list.open(productstatements::componentList()))
+        for (; !list.eof(); list.next())
+            ids.push_back(list.value(1).toLongLong());
+    Timer timer;
+    size_t i = 0;
+    Query q(benchDatabase());
+    for (auto _ : state) {
+        timer.start();
+        q.open(productstatements::productsOfComponent(ids[i++ % ids.size()]));
+        timer.stop();
+    }
+    report(state, timer);
+}
+BENCHMARK(BM_ProductFilterComponentLogic)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's pages and diary go to a scratch home.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    prepareQtEnvironment();
+    QApplication app(argc, argv);
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
