@@ -17,6 +17,8 @@
 #include "shell/qmtgrid.h"
 #include "shell/qtenvironment.h"
 
+#include "benchsupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -35,72 +37,6 @@
 using namespace tavrex;
 
 namespace {
-
-QString benchDatabasePath()
-{
-    const QString fromEnv = qEnvironmentVariable("TAVREX_BENCH_DB");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    QDir dir(QStringLiteral(TAVREX_BIN_DIR "/../bench-data"));
-    const QStringList files = dir.entryList({QStringLiteral("qmt*.mdb")}, QDir::Files, QDir::Name);
-    return files.isEmpty() ? QString() : dir.filePath(files.last());
-}
-
-Database *benchDatabase()
-{
-    static Database *db = nullptr;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        auto *d = new Database;
-        const QString path = benchDatabasePath();
-        QString error;
-        if (!path.isEmpty() && openDatabaseFile(*d, path, Database::ReadOnly, &error))
-            db = d;
-    }
-    return db;
-}
-
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-struct Timer {
-    std::vector<double> wall, cpu;
-    std::chrono::steady_clock::time_point w0;
-    double c0 = 0;
-    void start()
-    {
-        c0 = cpuMs();
-        w0 = std::chrono::steady_clock::now();
-    }
-    void stop()
-    {
-        const auto w1 = std::chrono::steady_clock::now();
-        cpu.push_back(cpuMs() - c0);
-        wall.push_back(std::chrono::duration<double, std::milli>(w1 - w0).count());
-    }
-};
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-void report(benchmark::State &state, const Timer &t)
-{
-    if (t.wall.empty())
-        return;
-    state.counters["p50_ms"] = percentile(t.wall, 0.50);
-    state.counters["p95_ms"] = percentile(t.wall, 0.95);
-    state.counters["max_ms"] = percentile(t.wall, 1.0);
-    state.counters["p95_cpu_ms"] = percentile(t.cpu, 0.95);
-    state.counters["calls"] = double(t.wall.size());
-}
 
 // What a user types: every prefix (1 to 12 characters, lower case) of names
 // spread over the catalogue's dictionary.
@@ -151,12 +87,12 @@ void BM_ProductKeystrokeWindow(benchmark::State &state)
     for (auto _ : state) {
         const QString &text = texts[i++ % texts.size()];
         timer.start();
-        w->leGYNev->setText(text);
-        w->pnlDrugFilterResults->repaint();
+        w->typeAhead->leGYNev->setText(text);
+        w->typeAhead->pnlDrugFilterResults->repaint();
         QCoreApplication::processEvents();
         timer.stop();
     }
-    report(state, timer);
+    reportPercentiles(state, timer);
     state.counters["dictionary_prefixes"] = double(texts.size());
 }
 BENCHMARK(BM_ProductKeystrokeWindow)->Unit(benchmark::kMillisecond)->Iterations(2000);
@@ -176,7 +112,7 @@ void BM_ProductKeystrokeLogic(benchmark::State &state)
         search.setSearchText(texts[i++ % texts.size()]);
         timer.stop();
     }
-    report(state, timer);
+    reportPercentiles(state, timer);
 }
 BENCHMARK(BM_ProductKeystrokeLogic)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
@@ -202,7 +138,7 @@ void BM_ProductFilterComponentWindow(benchmark::State &state)
         timer.stop();
         rows += w->qmtGrid1->gridModel()->rowCount();
     }
-    report(state, timer);
+    reportPercentiles(state, timer);
     state.counters["components"] = cb->count();
     state.counters["rows_per_change"] = double(rows) / double(std::max<size_t>(1, timer.wall.size()));
 }
@@ -242,7 +178,7 @@ void BM_ProductFilterEffectWindow(benchmark::State &state)
         timer.stop();
         rows += w->qmtGrid1->gridModel()->rowCount();
     }
-    report(state, timer);
+    reportPercentiles(state, timer);
     state.counters["effects"] = double(choices.size());
     state.counters["rows_per_change"] = double(rows) / double(std::max<size_t>(1, timer.wall.size()));
 }
@@ -266,7 +202,7 @@ void BM_ProductFilterComponentLogic(benchmark::State &state)
         q.open(productstatements::productsOfComponent(ids[i++ % ids.size()]));
         timer.stop();
     }
-    report(state, timer);
+    reportPercentiles(state, timer);
 }
 BENCHMARK(BM_ProductFilterComponentLogic)->Unit(benchmark::kMillisecond)->Iterations(500);
 

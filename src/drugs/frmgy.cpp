@@ -160,12 +160,7 @@ void TfrmGy::buildControls()
     texts.noMatch = tr("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program adatbázisában.");
     texts.webSearchEnd = tr("gyógyszert keresne az interneten.");
     texts.typeAgainEnd = tr("gyógyszer vagy hatóanyag nevét!");
-    typeAhead = new TypeAheadBox(m_search, pnlGy, top, texts,
-                                 {{DrugSearch::ItemDrug, QStringLiteral("imgPill.png")},
-                                  {DrugSearch::ItemIngredient, QStringLiteral("imgMolecule.png")},
-                                  {DrugSearch::ItemAid, QStringLiteral("imgGyse.png")},
-                                  {DrugSearch::ItemAidGroup, QStringLiteral("imgGyseGroup.png")}},
-                                 this);
+    typeAhead = new TypeAheadBox(m_search, pnlGy, top, texts, TypeAheadBox::drugIcons(), this);
     lSearch = typeAhead->lSearch;
     leGYNev = typeAhead->leGYNev;
     Image7 = typeAhead->Image7;
@@ -270,27 +265,17 @@ void TfrmGy::buildControls()
     layout->addWidget(qmtGyseGrid, 1);
 
     // Hint while the box is empty.
-    pnlInfo = new QFrame(pnlGy);
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    pnlInfo->setStyleSheet(QStringLiteral("QFrame#pnlInfo { background: #FFF8DC; border: 1px solid #C8B88A; }"));
-    auto *infoLayout = new QHBoxLayout(pnlInfo);
-    auto *infoText = new QLabel(tr("Kérjük, hogy a keresőmezőbe írja be a kérdéses gyógyszer vagy hatóanyag nevét, "
-                                   "hogy a szürke funkciógombok is aktívvá váljanak!"),
-                                pnlInfo);
-    infoText->setWordWrap(true);
-    auto *infoClose = new QToolButton(pnlInfo);
-    infoClose->setText(QStringLiteral("×"));
-    infoLayout->addWidget(infoText, 1);
-    infoLayout->addWidget(infoClose, 0, Qt::AlignTop);
-    pnlInfo->hide();
     tmrHint = new QTimer(this);
     tmrHint->setInterval(2000);
     connect(tmrHint, &QTimer::timeout, this, &TfrmGy::hintTick);
-    connect(infoClose, &QToolButton::clicked, this, [this] {
-        tmrHint->stop();
-        m_hintClosed = true;
-        pnlInfo->hide();
-    });
+    pnlInfo = TypeAheadBox::createEmptyBoxHint(
+        pnlGy,
+        tr("Kérjük, hogy a keresőmezőbe írja be a kérdéses gyógyszer vagy hatóanyag nevét, "
+           "hogy a szürke funkciógombok is aktívvá váljanak!"),
+        [this] {
+            tmrHint->stop();
+            m_hintClosed = true;
+        });
     tmrHint->start();
 
     connect(btnBnoBack, &QPushButton::clicked, this, [this] { m_search.back(); });

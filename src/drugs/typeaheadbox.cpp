@@ -190,6 +190,35 @@ void TypeAheadBox::attach()
     hooks.hideTypeAhead = [this] { hidePanel(); };
 }
 
+QHash<int, QString> TypeAheadBox::drugIcons()
+{
+    return {{DrugSearch::ItemDrug, QStringLiteral("imgPill.png")},
+            {DrugSearch::ItemIngredient, QStringLiteral("imgMolecule.png")},
+            {DrugSearch::ItemAid, QStringLiteral("imgGyse.png")},
+            {DrugSearch::ItemAidGroup, QStringLiteral("imgGyseGroup.png")}};
+}
+
+QFrame *TypeAheadBox::createEmptyBoxHint(QWidget *host, const QString &text, std::function<void()> closed)
+{
+    auto *hint = new QFrame(host);
+    hint->setObjectName(QStringLiteral("pnlInfo"));
+    hint->setStyleSheet(QStringLiteral("QFrame#pnlInfo { background: #FFF8DC; border: 1px solid #C8B88A; }"));
+    auto *row = new QHBoxLayout(hint);
+    auto *label = new QLabel(text, hint);
+    label->setWordWrap(true);
+    auto *close = new QToolButton(hint);
+    close->setText(QStringLiteral("×"));
+    row->addWidget(label, 1);
+    row->addWidget(close, 0, Qt::AlignTop);
+    hint->hide();
+    QObject::connect(close, &QToolButton::clicked, hint, [hint, closed = std::move(closed)] {
+        if (closed)
+            closed();
+        hint->hide();
+    });
+    return hint;
+}
+
 int TypeAheadBox::panelHeight(int count)
 {
     if (count <= 0)

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class QBoxLayout;
 class QFrame;
 class QLabel;
@@ -81,6 +83,12 @@ public:
     void attach();
     // Panel height for n entries (n = 0: the no-match panel).
     static int panelHeight(int count);
+    // The pictures of the drug dictionary's entry types (pill, molecule,
+    // aid, aid group).
+    static QHash<int, QString> drugIcons();
+    // The hint shown while the box is empty: text on pale yellow with a
+    // close button that calls closed and hides the hint. Starts hidden.
+    static QFrame *createEmptyBoxHint(QWidget *host, const QString &text, std::function<void()> closed);
 
     // Sizes and shows the panel for the current entries; hides it.
     void showPanel();

@@ -85,23 +85,24 @@ QString effectList(qlonglong groupId)
            + QString::number(groupId) + QStringLiteral(" ORDER BY ETK_ALITASOK.NEV");
 }
 
+// The products are read once each: the joins of a choice only pick their ids.
 QString productsOfComponent(qlonglong componentId)
 {
-    return QStringLiteral("SELECT DISTINCT ETK_TORZS.* as g FROM ((ETK_TORZS INNER JOIN ETK_ATC_TORZS ON ETK_TORZS.QMT_ID = "
-                          "ETK_ATC_TORZS.NEV_ID) INNER JOIN ETK_ATC ON ETK_ATC.ID = ETK_ATC_TORZS.ATC_ID) WHERE "
-                          "ETK_ATC.ID= ")
-           + QString::number(componentId) + DrugSearch::orderClause();
+    return QStringLiteral("SELECT ETK_TORZS.* as g FROM ETK_TORZS WHERE ETK_TORZS.QMT_ID IN (SELECT "
+                          "ETK_ATC_TORZS.NEV_ID FROM ETK_ATC_TORZS INNER JOIN ETK_ATC ON ETK_ATC.ID = "
+                          "ETK_ATC_TORZS.ATC_ID WHERE ETK_ATC.ID= ")
+           + QString::number(componentId) + QLatin1Char(')') + DrugSearch::orderClause();
 }
 
 QString productsOfEffect(qlonglong groupId, qlonglong effectId)
 {
-    return QStringLiteral("SELECT DISTINCT ETK_TORZS.* as g FROM (((ETK_TORZS INNER JOIN ETK_ATC_TORZS ON ETK_TORZS.QMT_ID = "
-                          "ETK_ATC_TORZS.NEV_ID) INNER JOIN ETK_ATC_INDIKACIO ON ETK_ATC_TORZS.ATC_ID = "
-                          "ETK_ATC_INDIKACIO.ATC_ID) INNER JOIN ETK_KAPCS_ALITAS_INDIKACIO ON ETK_ATC_INDIKACIO.IND_ID "
-                          "= ETK_KAPCS_ALITAS_INDIKACIO.IND_ID) INNER JOIN ETK_ALITASOK ON "
+    return QStringLiteral("SELECT ETK_TORZS.* as g FROM ETK_TORZS WHERE ETK_TORZS.QMT_ID IN (SELECT "
+                          "ETK_ATC_TORZS.NEV_ID FROM ((ETK_ATC_TORZS INNER JOIN ETK_ATC_INDIKACIO ON "
+                          "ETK_ATC_TORZS.ATC_ID = ETK_ATC_INDIKACIO.ATC_ID) INNER JOIN ETK_KAPCS_ALITAS_INDIKACIO ON "
+                          "ETK_ATC_INDIKACIO.IND_ID = ETK_KAPCS_ALITAS_INDIKACIO.IND_ID) INNER JOIN ETK_ALITASOK ON "
                           "ETK_KAPCS_ALITAS_INDIKACIO.ALL_ID = ETK_ALITASOK.ID WHERE ETK_ATC_INDIKACIO.IND_ID= ")
            + QString::number(groupId) + QStringLiteral(" AND ETK_ALITASOK.ID= ") + QString::number(effectId)
-           + DrugSearch::orderClause();
+           + QLatin1Char(')') + DrugSearch::orderClause();
 }
 
 } // namespace tavrex::productstatements

@@ -59,15 +59,15 @@ TEST_F(FrmProductsTest, TilesAndLabel)
     ASSERT_EQ(w->tiles->tabs().size(), 2);
     EXPECT_FALSE(w->tiles->tabs().at(0).enabled);
     EXPECT_TRUE(w->tiles->tabs().at(1).enabled);
-    EXPECT_EQ(w->lSearch->text(), QStringLiteral("Készítmény / hatóanyag neve:"));
+    EXPECT_EQ(w->typeAhead->lSearch->text(), QStringLiteral("Készítmény / hatóanyag neve:"));
 }
 
 TEST_F(FrmProductsTest, SearchListsAndEveryPageColumnOpensItsPage)
 {
-    QTest::keyClicks(w->leGYNev, QStringLiteral("vase"));
-    EXPECT_TRUE(w->pnlDrugFilterResults->isVisible());
-    EXPECT_EQ(w->leGynev2->model()->rowCount(), 1);
-    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("vase"));
+    EXPECT_TRUE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->typeAhead->leGynev2->model()->rowCount(), 1);
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
     EXPECT_FALSE(w->pnlBrowser->isVisible());
     EXPECT_TRUE(w->qmtGrid1->isVisible());
     // A supplement entry shows the status bar with the grid.
@@ -100,7 +100,7 @@ TEST_F(FrmProductsTest, SupplementFilterByComponentAndByEffect)
 {
     w->actETK();
     EXPECT_TRUE(w->pnlETKSearch->isVisible());
-    EXPECT_FALSE(w->leGYNev->isEnabled());
+    EXPECT_FALSE(w->typeAhead->leGYNev->isEnabled());
     EXPECT_TRUE(w->qmtGrid1->isVisible());
     EXPECT_TRUE(w->sbarETK->isVisible());
     ASSERT_EQ(w->pnlETKSearch->cbOT->count(), 3);
@@ -132,7 +132,7 @@ TEST_F(FrmProductsTest, SupplementFilterByComponentAndByEffect)
 
     // "Bezár": back to the start page.
     w->pnlETKSearch->btnClose->click();
-    EXPECT_TRUE(w->leGYNev->isEnabled());
+    EXPECT_TRUE(w->typeAhead->leGYNev->isEnabled());
     EXPECT_FALSE(w->qmtGrid1->isVisible());
     EXPECT_TRUE(w->pnlBrowser->isVisible());
     EXPECT_FALSE(w->sbarETK->isVisible());

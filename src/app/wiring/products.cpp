@@ -43,8 +43,9 @@ void wireProducts()
         for (int i = 0; i < featureWindowSteps(page); ++i)
             loadStep();
         f.activate = [products] {
-            if (products->leGYNev && products->leGYNev->isVisible() && products->leGYNev->isEnabled())
-                products->leGYNev->setFocus();
+            QLineEdit *box = products->typeAhead->leGYNev;
+            if (box->isVisible() && box->isEnabled())
+                box->setFocus();
         };
         // Choosing the page: the adverts of the current product's ATC code.
         f.tabAction = [products] { return products->productGrid->selectAdvertsForCurrentRow(); };

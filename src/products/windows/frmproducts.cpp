@@ -14,6 +14,7 @@
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/browserview.h"
+#include "shell/featuredock.h"
 #include "shell/frmbrowser.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
@@ -69,6 +70,17 @@ TfrmProducts::TfrmProducts(Database *db, QWidget *parent) : QWidget(parent), m_s
 
 TfrmProducts::~TfrmProducts() = default;
 
+TypeAheadBox::Texts TfrmProducts::boxTexts()
+{
+    TypeAheadBox::Texts texts;
+    texts.label = tr("Készítmény / hatóanyag neve:");
+    texts.emptyBox = tr("Nem írta be a keresett termék vagy összetevő nevét, ezért a találati lista üres.");
+    texts.noMatch = tr("A beírt névvel nem szerepel termék vagy összetevő a program adatbázisában.");
+    texts.webSearchEnd = tr("terméket keresne az interneten.");
+    texts.typeAgainEnd = tr("termék vagy összetevő nevét!");
+    return texts;
+}
+
 QStringList TfrmProducts::tileDescriptors()
 {
     return {
@@ -79,41 +91,22 @@ QStringList TfrmProducts::tileDescriptors()
 
 void TfrmProducts::buildControls()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    pnlGy = new QWidget(this);
-    pnlGy->setObjectName(QStringLiteral("pnlGy"));
-    outer->addWidget(pnlGy);
+    // The client panel that the main window docks into its page.
+    pnlGy = createWhitePanel(this, QStringLiteral("pnlGy"));
+    (new QVBoxLayout(this))->addWidget(pnlGy);
+    layout()->setContentsMargins(0, 0, 0, 0);
     auto *layout = new QVBoxLayout(pnlGy);
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto *top = new QHBoxLayout;
-    TypeAheadBox::Texts texts;
-    texts.label = tr("Készítmény / hatóanyag neve:");
-    texts.emptyBox = tr("Nem írta be a keresett termék vagy összetevő nevét, ezért a találati lista üres.");
-    texts.noMatch = tr("A beírt névvel nem szerepel termék vagy összetevő a program adatbázisában.");
-    texts.webSearchEnd = tr("terméket keresne az interneten.");
-    texts.typeAgainEnd = tr("termék vagy összetevő nevét!");
-    typeAhead = new TypeAheadBox(m_search, pnlGy, top, texts,
-                                 {{DrugSearch::ItemDrug, QStringLiteral("imgPill.png")},
-                                  {DrugSearch::ItemIngredient, QStringLiteral("imgMolecule.png")},
-                                  {DrugSearch::ItemAid, QStringLiteral("imgGyse.png")},
-                                  {DrugSearch::ItemAidGroup, QStringLiteral("imgGyseGroup.png")},
-                                  {ProductSearch::ItemSupplement, QStringLiteral("imgETK.png")},
-                                  {ProductSearch::ItemIngredientName, QStringLiteral("imgMolecule.png")}},
-                                 this);
-    lSearch = typeAhead->lSearch;
-    leGYNev = typeAhead->leGYNev;
-    Image7 = typeAhead->Image7;
-    imgDelDrug = typeAhead->imgDelDrug;
-    pnlDrugFilterResults = typeAhead->pnlDrugFilterResults;
-    leGynev2 = typeAhead->leGynev2;
-    lNoMatch = typeAhead->lNoMatch;
-    lWebSearch = typeAhead->lWebSearch;
-    lSuggest = typeAhead->lSuggest;
+    QHash<int, QString> icons = TypeAheadBox::drugIcons();
+    icons.insert(ProductSearch::ItemSupplement, QStringLiteral("imgETK.png"));
+    icons.insert(ProductSearch::ItemIngredientName, QStringLiteral("imgMolecule.png"));
+    typeAhead = new TypeAheadBox(m_search, pnlGy, top, boxTexts(), icons, this);
     connect(typeAhead, &TypeAheadBox::webSearchClicked, this, [this] {
-        emit webSearchRequested(tr("Keresés az interneten az alábbi termék adataira: ") + leGYNev->text(),
-                                ProductSearch::webSearchPathAndQuery(leGYNev->text()));
+        const QString text = typeAhead->leGYNev->text();
+        emit webSearchRequested(tr("Keresés az interneten az alábbi termék adataira: ") + text,
+                                ProductSearch::webSearchPathAndQuery(text));
     });
     layout->addLayout(top);
 
@@ -169,27 +162,16 @@ void TfrmProducts::buildControls()
     layout->addWidget(sbarETK);
 
     // The hint while the box is empty and no list is shown.
-    pnlInfo = new QFrame(pnlGy);
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    pnlInfo->setStyleSheet(QStringLiteral("QFrame#pnlInfo { background: #FFF8DC; border: 1px solid #C8B88A; }"));
-    auto *info = new QHBoxLayout(pnlInfo);
-    auto *infoText = new QLabel(tr("Kérjük, írja be a keresőmezőbe a keresett készítmény vagy összetevő nevét, "
-                                   "vagy válassza az Étrend-kiegészítők szűrését!"),
-                                pnlInfo);
-    infoText->setWordWrap(true);
-    auto *infoClose = new QToolButton(pnlInfo);
-    infoClose->setText(QStringLiteral("×"));
-    info->addWidget(infoText, 1);
-    info->addWidget(infoClose, 0, Qt::AlignTop);
-    pnlInfo->hide();
     tmrHint = new QTimer(this);
     tmrHint->setInterval(2000);
     connect(tmrHint, &QTimer::timeout, this, &TfrmProducts::hintTick);
-    connect(infoClose, &QToolButton::clicked, this, [this] {
-        m_hintClosed = true;
-        tmrHint->stop();
-        pnlInfo->hide();
-    });
+    pnlInfo = TypeAheadBox::createEmptyBoxHint(pnlGy,
+                                               tr("Kérjük, írja be a keresőmezőbe a keresett készítmény vagy "
+                                                  "összetevő nevét, vagy válassza az Étrend-kiegészítők szűrését!"),
+                                               [this] {
+                                                   m_hintClosed = true;
+                                                   tmrHint->stop();
+                                               });
     tmrHint->start();
 }
 
@@ -257,17 +239,17 @@ void TfrmProducts::actETK()
         return;
     tmrHint->stop();
     pnlInfo->hide();
-    leGYNev->clear();
+    typeAhead->leGYNev->clear();
     pnlETKSearch->fill();
-    leGYNev->clear();
-    leGYNev->setEnabled(false);
+    typeAhead->leGYNev->clear();
+    typeAhead->leGYNev->setEnabled(false);
     pnlETKSearch->slideOpen();
     showProductGrid(true);
 }
 
 void TfrmProducts::closeFilter()
 {
-    leGYNev->setEnabled(true);
+    typeAhead->leGYNev->setEnabled(true);
     qmtGrid1->hide();
     m_search.qGy().close();
     qmtGrid1->setQuery(&m_search.qGy());
@@ -307,7 +289,7 @@ void TfrmProducts::showStartPage()
 void TfrmProducts::hintTick()
 {
     const bool listShown = qmtGrid1->isVisible() || qmtGyseGrid->isVisible();
-    if (m_hintClosed || listShown || !trimBlanks(leGYNev->text()).isEmpty() || !pnlBrowser->isVisible()) {
+    if (m_hintClosed || listShown || !trimBlanks(typeAhead->leGYNev->text()).isEmpty() || !pnlBrowser->isVisible()) {
         pnlInfo->hide();
         return;
     }

@@ -8,17 +8,14 @@
 #include "products/productpages.h"
 #include "products/productsearch.h"
 #include "products/supplementfilter.h"
+#include "drugs/typeaheadbox.h"
 
 #include <QMetaMethod>
 #include <QWidget>
 
 class QFrame;
-class QLabel;
-class QLineEdit;
-class QListView;
 class QStatusBar;
 class QTimer;
-class QToolButton;
 
 namespace tavrex {
 
@@ -30,7 +27,6 @@ class ProductGrid;
 class SupplementFilterPanel;
 class TqmtButtons;
 class TqmtGrid;
-class TypeAheadBox;
 
 class TfrmProducts : public QWidget {
     Q_OBJECT
@@ -41,6 +37,8 @@ public:
     ProductSearch &search() { return m_search; }
     ProductPages &pages() { return m_pages; }
 
+    // The words of the search box and its panel.
+    static TypeAheadBox::Texts boxTexts();
     // The two tile descriptors, in order.
     static QStringList tileDescriptors();
 
@@ -62,15 +60,6 @@ public:
 
     // Controls (named as in the original form).
     QWidget *pnlGy = nullptr;
-    QLabel *lSearch = nullptr;
-    QLineEdit *leGYNev = nullptr;
-    QToolButton *Image7 = nullptr;
-    QToolButton *imgDelDrug = nullptr;
-    QFrame *pnlDrugFilterResults = nullptr;
-    QListView *leGynev2 = nullptr;
-    QLabel *lNoMatch = nullptr;
-    QLabel *lWebSearch = nullptr;
-    QLabel *lSuggest = nullptr;
     TqmtButtons *tiles = nullptr;
     ActionList *actions = nullptr;
     SupplementFilterPanel *pnlETKSearch = nullptr;

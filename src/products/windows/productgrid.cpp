@@ -18,12 +18,7 @@ namespace tavrex {
 ProductGrid::ProductGrid(TqmtGrid *grid, QObject *parent) : QObject(parent), m_grid(grid)
 {
     m_icons.load();
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSortingEnabled(false);
-    grid->setFormat(mEtk());
-    grid->setMouseTracking(true);
-    grid->viewport()->setMouseTracking(true);
-    grid->viewport()->installEventFilter(this);
+    setUpLookupGrid(grid, mEtk(), this);
     m_regular = grid->font();
     m_bold = m_regular;
     m_bold.setBold(true);
@@ -107,13 +102,7 @@ bool ProductGrid::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::ToolTip: {
         auto *help = static_cast<QHelpEvent *>(event);
-        const QModelIndex index = m_grid->indexAt(help->pos());
-        const QString hint = hintAt(index);
-        if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), hintForDisplay(hint), m_grid->viewport(), m_grid->visualRect(index),
-                               drugHintDisplayMs);
+        showCellHint(m_grid, help, hintAt(m_grid->indexAt(help->pos())));
         return true;
     }
     default:
