@@ -5,7 +5,7 @@
 // styles ready).
 #include "core/appdirs.h"
 #include "core/database.h"
-#include "drugs/druggrid.h"
+#include "drugs/windows/druggrid.h"
 #include "drugs/druggridcolumns.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"
@@ -19,6 +19,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 using namespace tavrex;
@@ -109,10 +110,15 @@ struct Screen {
     int visibleRows() const { return grid->viewport()->height() / TqmtGrid::rowHeight; }
 };
 
+// Made by the first benchmark and ended by main() while the application
+// object still exists (a widget must not outlive it).
+std::unique_ptr<Screen> g_screen;
+
 Screen &screen()
 {
-    static Screen s;
-    return s;
+    if (!g_screen)
+        g_screen = std::make_unique<Screen>();
+    return *g_screen;
 }
 
 // A full repaint of the viewport (default painting and ours) at spread rows.
@@ -228,5 +234,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_screen.reset();
     return 0;
 }

@@ -35,42 +35,30 @@
 #include <vector>
 
 using namespace tavrex;
+using namespace tavrex::bench;
 
 namespace {
-
-// What a user types: every prefix (1 to 12 characters, lower case) of names
-// spread over the catalogue's dictionary.
-QStringList keystrokes(Database *db)
-{
-    QStringList out;
-    Query q(db);
-    if (q.open(QStringLiteral("select NEV from DICT_TERMEKKERESO where rowid % 211 = 7 order by rowid")))
-        for (; !q.eof(); q.next()) {
-            const QString name = q.asString(0);
-            for (int n = 1; n <= std::min<int>(12, name.size()); ++n)
-                out << name.left(n).toLower();
-        }
-    return out;
-}
 
 // The window, 1280 x 800, shown on the offscreen screen.
 TfrmProducts *window()
 {
     static TfrmProducts *w = nullptr;
-    if (!w && benchDatabase()) {
-        w = new TfrmProducts(benchDatabase());
+    if (!w && largeDatabase()) {
+        w = new TfrmProducts(largeDatabase());
         w->resize(1280, 800);
         w->show();
         QCoreApplication::processEvents();
+        // The dictionary is in memory before the first keystroke is timed.
+        w->search().waitForTypeAheadIndex();
     }
     return w;
 }
 
 bool skipWithoutDatabase(benchmark::State &state)
 {
-    if (benchDatabase())
+    if (largeDatabase())
         return false;
-    state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+    state.SkipWithError(noLargeDatabase());
     return true;
 }
 
@@ -81,7 +69,7 @@ void BM_ProductKeystrokeWindow(benchmark::State &state)
         return;
     TfrmProducts *w = window();
     w->closeFilter();
-    const QStringList texts = keystrokes(benchDatabase());
+    const QStringList texts = catalogueKeystrokes(largeDatabase());
     Timer timer;
     qsizetype i = 0;
     for (auto _ : state) {
@@ -102,8 +90,8 @@ void BM_ProductKeystrokeLogic(benchmark::State &state)
 {
     if (skipWithoutDatabase(state))
         return;
-    const QStringList texts = keystrokes(benchDatabase());
-    ProductSearch search(benchDatabase());
+    const QStringList texts = catalogueKeystrokes(largeDatabase());
+    ProductSearch search(largeDatabase());
     search.useTypeAheadIndex(true);
     Timer timer;
     qsizetype i = 0;
@@ -190,13 +178,13 @@ void BM_ProductFilterComponentLogic(benchmark::State &state)
     if (skipWithoutDatabase(state))
         return;
     std::vector<qlonglong> ids;
-    Query list(benchDatabase());
+    Query list(largeDatabase());
     if (list.open(productstatements::componentList()))
         for (; !list.eof(); list.next())
             ids.push_back(list.value(1).toLongLong());
     Timer timer;
     size_t i = 0;
-    Query q(benchDatabase());
+    Query q(largeDatabase());
     for (auto _ : state) {
         timer.start();
         q.open(productstatements::productsOfComponent(ids[i++ % ids.size()]));

@@ -7,57 +7,22 @@
 //
 // Each family reports, besides Google Benchmark's mean, the per-call
 // percentiles p50_ms, p95_ms and max_ms over every call it timed.
-#include "core/database.h"
-#include "core/datamodule.h"
-#include "drugs/drugsearch.h"
-
 #include "benchsupport.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QString>
-#include <QStringList>
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <ctime>
-#include <vector>
+#include "drugs/drugsearch.h"
 
 using namespace tavrex;
+using namespace tavrex::bench;
 
 namespace {
-
-QStringList column(Database *db, const QString &sql)
-{
-    QStringList out;
-    Query q(db);
-    if (q.open(sql))
-        for (; !q.eof(); q.next())
-            out << q.asString(0);
-    return out;
-}
-
-// What a doctor types: every prefix (1 to 12 characters, lower case) of
-// names spread over the dictionary.
-QStringList keystrokes(Database *db)
-{
-    QStringList out;
-    const QStringList names =
-        column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where rowid % 3001 = 7 order by rowid"));
-    for (const QString &name : names)
-        for (int n = 1; n <= std::min<int>(12, name.size()); ++n)
-            out << name.left(n).toLower();
-    return out;
-}
 
 // Arg 1: keystrokes through the in-memory dictionary (as the window runs
 // them); arg 0: the type-ahead statement on every keystroke.
 void BM_TypeAheadKeystroke(benchmark::State &state)
 {
-    Database *db = benchDatabase();
+    Database *db = largeDatabase();
     if (!db) {
-        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        state.SkipWithError(noLargeDatabase());
         return;
     }
     const QStringList texts = keystrokes(db);
@@ -100,9 +65,9 @@ BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0)-
 // Reading the dictionary into memory (once, when the window is made).
 void BM_TypeAheadIndexLoad(benchmark::State &state)
 {
-    Database *db = benchDatabase();
+    Database *db = largeDatabase();
     if (!db) {
-        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        state.SkipWithError(noLargeDatabase());
         return;
     }
     TypeAheadIndex index;
@@ -116,9 +81,9 @@ BENCHMARK(BM_TypeAheadIndexLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 // the first keystrokes list the most entries.
 void BM_TypeAheadByLength(benchmark::State &state)
 {
-    Database *db = benchDatabase();
+    Database *db = largeDatabase();
     if (!db) {
-        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        state.SkipWithError(noLargeDatabase());
         return;
     }
     const int length = int(state.range(0));
@@ -147,9 +112,9 @@ BENCHMARK(BM_TypeAheadByLength)
 // Enter on an ingredient name: the two dictionary statements and the list.
 void runSearches(benchmark::State &state, const QStringList &texts)
 {
-    Database *db = benchDatabase();
+    Database *db = largeDatabase();
     if (!db) {
-        state.SkipWithError("no large database: build the target sampledb_large or set TAVREX_BENCH_DB");
+        state.SkipWithError(noLargeDatabase());
         return;
     }
     if (texts.size() < 2) {
@@ -176,7 +141,7 @@ void runSearches(benchmark::State &state, const QStringList &texts)
 
 void BM_RunSearchIngredient(benchmark::State &state)
 {
-    Database *db = benchDatabase();
+    Database *db = largeDatabase();
     runSearches(state, db ? column(db, QStringLiteral("select QMTHATNEV from DICT_QMTHATOKOD where length(QMTHAT_ID) = 8 "
                                                       "and rowid % 97 = 3 order by rowid limit 40"))
                           : QStringList());
@@ -185,7 +150,7 @@ BENCHMARK(BM_RunSearchIngredient)->Unit(benchmark::kMillisecond)->Iterations(200
 
 void BM_RunSearchBrandPrefix(benchmark::State &state)
 {
-    Database *db = benchDatabase();
+    Database *db = largeDatabase();
     QStringList texts;
     if (db)
         for (const QString &name : column(db, QStringLiteral("select GY_NEV from GY_GYOGYSZER where rowid % 1999 = 5 "
@@ -197,7 +162,7 @@ BENCHMARK(BM_RunSearchBrandPrefix)->Unit(benchmark::kMillisecond)->Iterations(10
 
 void BM_RunSearchAtc(benchmark::State &state)
 {
-    Database *db = benchDatabase();
+    Database *db = largeDatabase();
     runSearches(state, db ? column(db, QStringLiteral("select distinct substr(ATC_QMT, 1, 5) from GY_GYOGYSZER "
                                                       "where length(ATC_QMT) = 7 limit 40"))
                           : QStringList());
@@ -207,7 +172,7 @@ BENCHMARK(BM_RunSearchAtc)->Unit(benchmark::kMillisecond)->Iterations(200);
 // An ATC entry of the type-ahead list ("C09AA05 -  ramipril"): name and ATC prefix, no expansion.
 void BM_RunSearchAtcEntry(benchmark::State &state)
 {
-    Database *db = benchDatabase();
+    Database *db = largeDatabase();
     runSearches(state, db ? column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where NEV like '% -  %' "
                                                       "and rowid % 97 = 5 order by rowid limit 40"))
                           : QStringList());

@@ -1,9 +1,10 @@
 #pragma once
-// What the benchmarks on the large generated database share: the database
-// (TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in the build's
-// bench-data folder, target sampledb_large; TAVREX_BENCH_PRAGMA is run on
-// it once), and per-call timing with its percentiles p50_ms, p95_ms,
-// max_ms (wall clock) and p95_cpu_ms (the thread's processor time).
+// What the benchmarks share: the large generated database, per-call timers
+// with percentiles, and the keystroke corpora of the drug search and the
+// product catalogue.
+//
+// The database is TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in
+// the build's bench-data folder (target sampledb_large).
 #include "core/database.h"
 #include "core/datamodule.h"
 
@@ -17,9 +18,9 @@
 #include <ctime>
 #include <vector>
 
-namespace tavrex {
+namespace tavrex::bench {
 
-inline QString benchDatabasePath()
+inline QString largeDatabasePath()
 {
     const QString fromEnv = qEnvironmentVariable("TAVREX_BENCH_DB");
     if (!fromEnv.isEmpty())
@@ -29,15 +30,15 @@ inline QString benchDatabasePath()
     return files.isEmpty() ? QString() : dir.filePath(files.last());
 }
 
-inline Database *benchDatabase()
+// Opened once and left open until the process ends (closing it among the
+// exit-time destructors would race Qt's own); nullptr without the file.
+inline Database *largeDatabase()
 {
-    // Opened once and left open until the process ends (closing it among
-    // the exit-time destructors would race Qt's own).
     static Database *db = nullptr;
     static bool tried = false;
     if (!tried) {
         tried = true;
-        const QString path = benchDatabasePath();
+        const QString path = largeDatabasePath();
         auto *d = new Database;
         QString error;
         if (!path.isEmpty() && openDatabaseFile(*d, path, Database::ReadOnly, &error)) {
@@ -48,6 +49,21 @@ inline Database *benchDatabase()
         }
     }
     return db;
+}
+
+inline const char *noLargeDatabase()
+{
+    return "no large database: build the target sampledb_large or set TAVREX_BENCH_DB";
+}
+
+inline QStringList column(Database *db, const QString &sql)
+{
+    QStringList out;
+    Query q(db);
+    if (q.open(sql))
+        for (; !q.eof(); q.next())
+            out << q.asString(0);
+    return out;
 }
 
 // The calling thread's processor time: on a shared machine the wall clock
@@ -78,10 +94,13 @@ struct Timer {
 
 inline double percentile(std::vector<double> v, double p)
 {
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
+// p50_ms, p95_ms, max_ms (wall) and p50/p95 of the processor time.
 inline void reportPercentiles(benchmark::State &state, const Timer &t)
 {
     if (t.wall.empty())
@@ -89,8 +108,34 @@ inline void reportPercentiles(benchmark::State &state, const Timer &t)
     state.counters["p50_ms"] = percentile(t.wall, 0.50);
     state.counters["p95_ms"] = percentile(t.wall, 0.95);
     state.counters["max_ms"] = percentile(t.wall, 1.0);
+    state.counters["p50_cpu_ms"] = percentile(t.cpu, 0.50);
     state.counters["p95_cpu_ms"] = percentile(t.cpu, 0.95);
     state.counters["calls"] = double(t.wall.size());
 }
 
-} // namespace tavrex
+// What a user types: every prefix (1 to 12 characters, lower case) of each
+// name, in typing order.
+inline QStringList typedPrefixes(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &name : names)
+        for (int n = 1; n <= std::min<int>(12, name.size()); ++n)
+            out << name.left(n).toLower();
+    return out;
+}
+
+// The drug search's keystrokes: names spread over its dictionary.
+inline QStringList keystrokes(Database *db)
+{
+    return typedPrefixes(
+        column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where rowid % 3001 = 7 order by rowid")));
+}
+
+// The product catalogue's keystrokes: names spread over its dictionary.
+inline QStringList catalogueKeystrokes(Database *db)
+{
+    return typedPrefixes(
+        column(db, QStringLiteral("select NEV from DICT_TERMEKKERESO where rowid % 211 = 7 order by rowid")));
+}
+
+} // namespace tavrex::bench

@@ -1,7 +1,8 @@
 # What `cmake --install` (and the packages) put where.
 #
 #   <prefix>/tavrex/                     the program folder: tavrex, tavrex-cli, tavrexjet
-#                                        (the SQLite extension), res/, html/, reports/, data/
+#                                        (the SQLite extension), res/, html/, reports/, data/,
+#                                        pdf/ and msd/ (the knowledge documents)
 #   <share>/applications/tavrex.desktop  the menu launcher
 #   <share>/icons/hicolor/128x128/apps/tavrex.png
 #   <share>/metainfo/hu.tavrex.tavrex.metainfo.xml
@@ -15,6 +16,7 @@ set(TAVREX_APPSTREAM_ID "hu.tavrex.tavrex")
 install(TARGETS tavrex tavrex-cli RUNTIME DESTINATION ${TAVREX_INSTALL_DIR})
 install(TARGETS tavrexjet LIBRARY DESTINATION ${TAVREX_INSTALL_DIR})
 install(DIRECTORY ${TAVREX_BIN_DIR}/res ${TAVREX_BIN_DIR}/html ${TAVREX_BIN_DIR}/reports ${TAVREX_BIN_DIR}/data
+                  ${TAVREX_BIN_DIR}/pdf ${TAVREX_BIN_DIR}/msd
         DESTINATION ${TAVREX_INSTALL_DIR} OPTIONAL)
 
 # The launcher names the program folder of the prefix given at install time

@@ -146,6 +146,7 @@ def drawings():
         f'stroke-linejoin="round"/>',
         f'<path d="M19 37 L21 29 L27 35 Z" fill="#f3d9b1" stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>',
         f'<path d="M19 37 L20 33 L23 36 Z" fill="{INK}"/>',
+    ])
     # interaction list: a capsule with a plus sign (add a pack)
     out["addDrugs"] = ("a capsule with a green plus sign", [
         f'<g transform="rotate(-35 20 26)"><rect x="4" y="19" width="30" height="14" rx="7" fill="url(#blue)" '

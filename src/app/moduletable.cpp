@@ -2,19 +2,22 @@
 
 #include "app/startup.h"
 #include "app/wiring/courses.h"
+#include "app/wiring/diagnoses.h"
 #include "app/wiring/products.h"
 #include "app/wiring/settings.h"
 #include "clinical/windows/frmjogszabalyok.h"
 #include "core/lifecycle.h"
 #include "core/locallink.h"
-#include "drugs/drugdock.h"
-#include "drugs/druggrid.h"
-#include "drugs/frmgy.h"
-#include "services/frmdorez.h"
+#include "diagnoses/windows/frmbno.h"
 #include "drugs/handovers.h"
-#include "drugs/interactionpanel.h"
+#include "drugs/windows/drugdock.h"
+#include "drugs/windows/druggrid.h"
+#include "drugs/windows/editormodes.h"
+#include "drugs/windows/frmgy.h"
+#include "drugs/windows/interactionpanel.h"
 #include "products/windows/frmproducts.h"
 #include "products/windows/productgrid.h"
+#include "services/windows/frmdorez.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/featuredock.h"
@@ -66,6 +69,16 @@ std::function<bool()> interactionButton(const char *action)
     };
 }
 
+// A hand-over of the docked diagnosis window (none while no window is docked).
+template <typename F>
+std::function<bool()> bnoHook(F member)
+{
+    return [member] {
+        TfrmBno *bno = dockedDiagnosisWindow();
+        return bno && bool(bno->hooks().*member);
+    };
+}
+
 std::function<bool()> localLink(const char *command)
 {
     return [command] { return LocalLinkDispatcher::instance().hasHandler(QString::fromLatin1(command)); };
@@ -87,12 +100,12 @@ std::vector<ModuleConnection> makeTable()
         row("start-up", "showTrayIcon", "main window tray icon", Wired, [&s] { return bool(s.showTrayIcon); }),
         row("start-up", "loadDoctorSpecialties", "prescribing eligibility, drug grid icons", Wired,
             [&s] { return bool(s.loadDoctorSpecialties); }),
-        row("start-up", "createPatientLogWindow", "patient-log analysis window", Open,
+        row("start-up", "createPatientLogWindow", "patient-log analysis window", Wired,
             [&s] { return bool(s.createPatientLogWindow); }),
         row("start-up", "attachAlkelHandler", "settings page, SPC source rgAlkel", Wired,
             [&s] { return bool(s.attachAlkelHandler); }),
         row("start-up", "createOffersQuestion", "offers integration", Wired, [&s] { return bool(s.createOffersQuestion); }),
-        row("start-up", "startButtonHint", "diagnosis window start-up hint", Open,
+        row("start-up", "startButtonHint", "diagnosis window start-up hint", Wired,
             [&s] { return bool(s.startButtonHint); }),
         // Shut-down (the main window sets its own steps while it lives).
         row("shut-down", "stopWindowTimers", "main window and feature windows", Wired,
@@ -106,7 +119,7 @@ std::vector<ModuleConnection> makeTable()
         // The main window's pages.
         row("main window", "page pnlGyogyszer", "drug window TfrmGy", Wired, page("pnlGyogyszer")),
         row("main window", "page pnlProducts", "product catalogue TfrmProducts", Wired, page("pnlProducts")),
-        row("main window", "page pnlBno", "diagnosis window", Open, page("pnlBno")),
+        row("main window", "page pnlBno", "diagnosis window", Wired, page("pnlBno")),
         row("main window", "page pnlDorez", "courses list", Wired, page("pnlDorez")),
         row("main window", "page pnlOltas", "vaccination calendar", Wired, page("pnlOltas")),
         row("main window", "page pnlUsers", "settings page", Wired, page("pnlUsers")),
@@ -120,17 +133,22 @@ std::vector<ModuleConnection> makeTable()
             return dorez && dorez->hasStampNumberSource();
         }),
         row("main window", "advert click reporter", "maker's advert service", Wired, [] { return hasAdvertClickReporter(); }),
-        row("main window", "patient-log handler (B300)", "patient-log analysis", Open, [] {
+        row("main window", "patient-log handler (B300)", "patient-log analysis", Wired, [] {
             const TfrmMain *main = TfrmMain::instance();
             return main && main->hasPatientLogHandler();
         }),
         // The page viewer.
         row("page viewer", "printHook", "printing", Wired, [] { return bool(TfrmBrowser::printHook()); }),
-        row("page viewer", "patientLogPanelFactory", "patient-log analysis panel", Open,
+        row("page viewer", "patientLogPanelFactory", "patient-log analysis panel", Wired,
             [] { return bool(TfrmBrowser::patientLogPanelFactory()); }),
         // The legislation window.
         row("legislation window", "productHook", "drug window runSearch", Wired,
             [] { return bool(TfrmJogszabalyok::productHook()); }),
+        // The diagnosis window's hand-overs.
+        row("diagnosis window", "selectAdverts", "main window banner", Wired, bnoHook(&BnoHooks::selectAdverts)),
+        row("diagnosis window", "showDrugs", "drug window showDrugsForBno", Wired, bnoHook(&BnoHooks::showDrugs)),
+        row("diagnosis window", "showLaws", "legislation window (Mutasd)", Wired, bnoHook(&BnoHooks::showLaws)),
+        row("diagnosis window", "showPage", "page viewer, PDF window", Wired, bnoHook(&BnoHooks::showPage)),
         // Local-link commands.
         row("local links", "B300", "main window", Wired, localLink("B300")),
         row("local links", "QMTINGREDIENT", "interaction pages", Wired, localLink("QMTINGREDIENT")),
@@ -139,20 +157,20 @@ std::vector<ModuleConnection> makeTable()
         row("local links", "INTCOMPOUNDLITERATURE", "interaction pages", Wired, localLink("INTCOMPOUNDLITERATURE")),
         row("local links", "SHOWSPC", "drug window showSpcByAlkId", Wired, localLink("SHOWSPC")),
         row("local links", "LAW", "legislation window", Wired, localLink("LAW")),
-        row("local links", "GPUPDATE", "diagnosis knowledge pages", Open, localLink("GPUPDATE")),
-        row("local links", "FULLGPUPDATE", "diagnosis knowledge pages", Open, localLink("FULLGPUPDATE")),
-        row("local links", "LABOR", "diagnosis knowledge pages", Open, localLink("LABOR")),
-        row("local links", "FULLLABOR", "diagnosis knowledge pages", Open, localLink("FULLLABOR")),
-        row("local links", "FULLMML", "diagnosis knowledge pages", Open, localLink("FULLMML")),
-        row("local links", "MSDARTICLE", "diagnosis knowledge pages", Open, localLink("MSDARTICLE")),
-        row("local links", "FULLMSD", "diagnosis knowledge pages", Open, localLink("FULLMSD")),
+        row("local links", "GPUPDATE", "diagnosis knowledge pages", Wired, localLink("GPUPDATE")),
+        row("local links", "FULLGPUPDATE", "diagnosis knowledge pages", Wired, localLink("FULLGPUPDATE")),
+        row("local links", "LABOR", "diagnosis knowledge pages", Wired, localLink("LABOR")),
+        row("local links", "FULLLABOR", "diagnosis knowledge pages", Wired, localLink("FULLLABOR")),
+        row("local links", "FULLMML", "diagnosis knowledge pages", Wired, localLink("FULLMML")),
+        row("local links", "MSDARTICLE", "diagnosis knowledge pages", Wired, localLink("MSDARTICLE")),
+        row("local links", "FULLMSD", "diagnosis knowledge pages", Wired, localLink("FULLMSD")),
         // The drug window's grids.
         row("drug grid", "selectAdverts", "main window banner", Wired, gridHook(&DrugGridHooks::selectAdverts)),
         row("drug grid", "showPage", "page viewer", Wired, gridHook(&DrugGridHooks::showPage)),
         row("drug grid", "showSingleDrugInteractions", "interaction pages", Wired,
             gridHook(&DrugGridHooks::showSingleDrugInteractions)),
         row("drug grid", "showSpc", "drug window actShowSpc", Wired, gridHook(&DrugGridHooks::showSpc)),
-        row("drug grid", "showSpcSection", "SPC viewer", Open, gridHook(&DrugGridHooks::showSpcSection)),
+        row("drug grid", "showSpcSection", "SPC viewer", Wired, gridHook(&DrugGridHooks::showSpcSection)),
         row("drug grid", "showLaws", "drug window actLawGy", Wired, gridHook(&DrugGridHooks::showLaws)),
         row("drug grid", "showSubstitutes", "drug detail pages", Wired, gridHook(&DrugGridHooks::showSubstitutes)),
         row("drug grid", "showWadaPage", "drug detail pages", Wired, gridHook(&DrugGridHooks::showWadaPage)),
@@ -168,7 +186,7 @@ std::vector<ModuleConnection> makeTable()
             const TfrmGy *gy = dockedDrugWindow();
             return gy && bool(const_cast<TfrmGy *>(gy)->search().hooks().recordDrugSearch);
         }),
-        row("drug window", "tile actAdvancedSearch", "advanced search", Open, tile("actAdvancedSearch")),
+        row("drug window", "tile actAdvancedSearch", "advanced search", Wired, tile("actAdvancedSearch")),
         row("drug window", "tile actShowSpc", "drug detail pages", Wired, tile("actShowSpc")),
         row("drug window", "tile actHelyettes", "drug detail pages", Wired, tile("actHelyettes")),
         row("drug window", "tile actLawGy", "drug detail pages", Wired, tile("actLawGy")),
@@ -200,15 +218,22 @@ std::vector<ModuleConnection> makeTable()
             return p && p->aidGrids && bool(p->aidGrids->hooks().showLaws);
         }),
         // What the drug window hands over to other modules' windows.
-        row("drug hand-overs", "showSpc", "SPC viewer", Open, [] { return bool(drugHandOvers().showSpc); }),
+        row("drug hand-overs", "showSpc", "SPC viewer", Wired, [] { return bool(drugHandOvers().showSpc); }),
         row("drug hand-overs", "showLaws", "legislation window (Mutasd)", Wired,
             [] { return bool(drugHandOvers().showLaws); }),
-        row("drug hand-overs", "showDiagnosesForDrug", "diagnosis window", Open,
+        row("drug hand-overs", "showDiagnosesForDrug", "diagnosis window", Wired,
             [] { return bool(drugHandOvers().showDiagnosesForDrug); }),
         row("drug hand-overs", "showDiagnosisPage", "main window tile bar", Wired,
             [] { return bool(drugHandOvers().showDiagnosisPage); }),
         row("drug hand-overs", "runPatientLog", "main window B300", Wired,
             [] { return bool(drugHandOvers().runPatientLog); }),
+        // The data editor modes' reviews (the forms' handlers exist only in an editor mode).
+        row("editor reviews", "startLevelReview", "SPC viewer level panel", Wired,
+            [] { return bool(editorReviewHandOvers().startLevelReview); }),
+        row("editor reviews", "startMorphReview", "SPC viewer shape and colour panel", Wired,
+            [] { return bool(editorReviewHandOvers().startMorphReview); }),
+        row("editor reviews", "startMiscarriageReview", "SPC viewer miscarriage panel", Wired,
+            [] { return bool(editorReviewHandOvers().startMiscarriageReview); }),
     };
 }
 

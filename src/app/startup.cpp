@@ -1,12 +1,17 @@
 #include "app/startup.h"
 
+#include "app/wiring/advancedsearch.h"
 #include "app/wiring/courses.h"
 #include "app/wiring/detailpages.h"
+#include "app/wiring/diagnoses.h"
 #include "app/wiring/legislation.h"
 #include "app/wiring/offers.h"
+#include "app/wiring/patientlog.h"
 #include "app/wiring/printing.h"
 #include "app/wiring/products.h"
 #include "app/wiring/settings.h"
+#include "app/wiring/spc.h"
+#include "app/wiring/startuptrace.h"
 #include "app/wiring/update.h"
 
 #include "core/appdirs.h"
@@ -18,8 +23,8 @@
 #include "core/loadprogress.h"
 #include "core/runoptions.h"
 #include "core/settings.h"
-#include "drugs/drugdock.h"
 #include "drugs/eligibility.h"
+#include "drugs/windows/drugdock.h"
 #include "services/webservices.h"
 #include "shell/advertbanner.h"
 #include "shell/frmmain.h"
@@ -207,11 +212,16 @@ void registerModules(StartupHooks &hooks)
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
     wireProducts();
+    wireSpc(); // hooks into the drug window registered above
     wireCourses();
     wireSettings();
     wireLegislation();
     wireDetailPages();
+    wireAdvancedSearch(); // hooks into the drug window registered above
+    wireDiagnoses();
     hooks.createMainWindow = [] { return new TfrmMain(runOptions()); };
+    wireStartupTrace();
+    wirePatientLog();
     hooks.loadDoctorSpecialties = setCurrentDoctor;
     hooks.showTrayIcon = [](QMainWindow *window) {
         if (auto *main = qobject_cast<TfrmMain *>(window))

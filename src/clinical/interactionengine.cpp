@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "core/diary.h"
 #include "core/jetsql.h"
+#include "core/rowreader.h"
 #include "core/textutil.h"
 
 #include <QCoreApplication>
@@ -47,15 +48,15 @@ const QString traceParallelCount = QStringLiteral("---Párhuzamos interakcio rec
 
 // --- values -----------------------------------------------------------------
 
-QString textOf(const QVariant &v)
+QString textOf(const RowValue &v)
 {
     return v.isNull() ? QString() : v.toString();
 }
 
 // A field read as an integer; def when it is empty or not a whole number.
-int intOr(const QVariant &v, int def)
+int intOr(const RowValue &v, int def)
 {
-    if (!v.isValid() || v.isNull())
+    if (v.isNull())
         return def;
     switch (v.typeId()) {
     case QMetaType::LongLong: {
@@ -173,9 +174,9 @@ bool lessWithoutCase(const QString &x, const QString &y)
 struct Rows {
     int cols = 0;
     QStringList names;
-    std::vector<QVariant> values;
+    std::vector<RowValue> values;
     int count() const { return cols ? int(values.size() / size_t(cols)) : 0; }
-    const QVariant &at(int row, int col) const { return values[size_t(row) * size_t(cols) + size_t(col)]; }
+    const RowValue &at(int row, int col) const { return values[size_t(row) * size_t(cols) + size_t(col)]; }
     int column(const QString &name) const
     {
         for (int c = 0; c < names.size(); ++c)
@@ -185,21 +186,28 @@ struct Rows {
     }
 };
 
-// A statement exactly as composed (literals in the text).
+// A statement exactly as composed (literals in the text), its rows read
+// straight into rows.
 bool runLiteral(Database *db, const QString &jetSql, Rows &rows, QString *error)
 {
-    Query q(db);
-    if (!q.open(jetSql)) {
-        *error = q.lastError();
+    RowReader q(db, jetSql);
+    if (!q.isValid()) {
+        *error = q.error();
         return false;
     }
-    rows.cols = q.fieldCount();
-    rows.names = q.fieldNames();
+    rows.cols = q.columnCount();
+    rows.names.clear();
+    for (int c = 0; c < rows.cols; ++c)
+        rows.names << q.columnName(c);
     rows.values.clear();
-    rows.values.reserve(size_t(q.recordCount()) * size_t(rows.cols));
-    for (int r = 0; r < q.recordCount(); ++r)
+    while (q.next())
         for (int c = 0; c < rows.cols; ++c)
-            rows.values.push_back(q.value(r, c));
+            rows.values.emplace_back(q, c);
+    if (!q.error().isEmpty()) {
+        *error = q.error();
+        rows.values.clear();
+        return false;
+    }
     return true;
 }
 
@@ -381,14 +389,14 @@ struct DrugInfo {
     Rows rows;                 // interaction rows whose qmthat_fi is one of the drug's codes
     FoldIndex rowsByPartner;   // qmthatuj -> row number in rows
     bool parallelKnown = false;
-    std::vector<QVariantList> parallel;     // INTER_PAR rows whose QMTHATKOD1 is one of the drug's codes:
+    std::vector<QList<RowValue>> parallel;     // INTER_PAR rows whose QMTHATKOD1 is one of the drug's codes:
                                             // HATIRANY1, HATAS1, HATIRANY2, HATAS2
     std::vector<QString> parallelGroups[2]; // their GROUP BY keys for suffix 1 and 2
     FoldIndex parallelByPartner;            // QMTHATKOD2 -> index in parallel
 };
 
 // GROUP BY key of a value under the text collation (NULL its own group).
-QString groupKey(const QVariant &v)
+QString groupKey(const RowValue &v)
 {
     return v.isNull() ? QStringLiteral("\x01") : foldKey(textOf(v));
 }
@@ -404,7 +412,7 @@ struct FelszivTable {
     bool loaded = false;
     bool usable = false;
     QHash<QString, QList<int>> corrections; // folded QMTHAT_FI + "\x1f" + folded INTADM_FI
-    QHash<QString, QList<QPair<QVariant, QVariant>>> byCode; // folded QMTHAT_FI -> (INTADM_FI, IntFelKor)
+    QHash<QString, QList<QPair<RowValue, RowValue>>> byCode; // folded QMTHAT_FI -> (INTADM_FI, IntFelKor)
 };
 
 // The interaction rows of the first drug, read without the two joins: the
@@ -414,12 +422,12 @@ enum FirstColumn { F1, Mode, Level, F2, TextId, LitId, InterId };
 // The key under which SELECT DISTINCT takes two rows of the interaction query
 // for one: text columns compared under the text collation, the number columns
 // (level, corrections, interaction id) by value, and NULL equal to NULL only.
-QString distinctKey(const QVariant *values)
+QString distinctKey(const RowValue *values)
 {
     static const bool textColumn[11] = {true, true, true, true, false, false, false, true, true, true, false};
     QString key;
     for (int c = 0; c < 11; ++c) {
-        const QVariant &v = values[c];
+        const RowValue &v = values[c];
         key += QChar(0x1f);
         if (v.isNull()) {
             key += QChar(1);
@@ -702,7 +710,7 @@ void InteractionEngine::Impl::loadTables()
         if (runLiteral(c, QStringLiteral("select INTER_FI, qmtogyi_fi, INT_OSZINT from INTER_OGYI"), rows, &error)) {
             ogyi.usable = true;
             for (int i = 0; i < rows.count() && ogyi.usable; ++i) {
-                const QVariant id = rows.at(i, 0), group = rows.at(i, 1), level = rows.at(i, 2);
+                const RowValue id = rows.at(i, 0), group = rows.at(i, 1), level = rows.at(i, 2);
                 if (id.isNull() || level.isNull() || group.isNull())
                     continue; // never matched, or left out by "is not null"
                 if (id.typeId() != QMetaType::LongLong || level.typeId() != QMetaType::LongLong
@@ -804,17 +812,17 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
         // rows that pass.
         Rows joined;
         joined.cols = 11;
-        const QList<QPair<QVariant, QVariant>> none{qMakePair(QVariant(), QVariant())};
+        const QList<QPair<RowValue, RowValue>> none{qMakePair(RowValue(), RowValue())};
         for (int index : picked) {
             // UCase(int_hatas) = 'S' OR ... (a NULL mode matches nothing)
-            const QVariant &h = ia->rows.at(index, Mode);
+            const RowValue &h = ia->rows.at(index, Mode);
             if (h.isNull())
                 continue;
             const QString mode = textOf(h).toUpper();
             if (!(mode == QLatin1String("S") || (mode == QLatin1String("L") && sameAdm)
                   || (mode == QLatin1String("M") && bothP)))
                 continue;
-            const QVariant &f1 = ia->rows.at(index, F1), &f2 = ia->rows.at(index, F2);
+            const RowValue &f1 = ia->rows.at(index, F1), &f2 = ia->rows.at(index, F2);
             const auto m1 = felsziv.byCode.constFind(foldKey(textOf(f1)));
             const auto m2 = felsziv.byCode.constFind(foldKey(textOf(f2)));
             const auto &first = f1.isNull() || m1 == felsziv.byCode.constEnd() ? none : *m1;
@@ -957,14 +965,14 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
             // A group whose members differ in spelling leaves the choice of
             // spelling to the statement, which then runs.
             struct Group {
-                QVariant direction, kind;
+                RowValue direction, kind;
                 int count = 0;
                 bool mixed = false;
             };
             QHash<QString, Group> groups;
             for (int index : pairRows) {
-                const QVariantList &r = ia->parallel[size_t(index)];
-                const QVariant &dir = r[2 * k], &kind = r[2 * k + 1];
+                const QList<RowValue> &r = ia->parallel[size_t(index)];
+                const RowValue &dir = r[2 * k], &kind = r[2 * k + 1];
                 Group &g = groups[ia->parallelGroups[k][size_t(index)]];
                 if (g.count == 0) {
                     g.direction = dir;

@@ -252,6 +252,30 @@ sqlite3_stmt *Database::prepared(const QString &sqliteSql, QString *key)
     return stmt;
 }
 
+sqlite3_stmt *Database::takePrepared(const QString &sqliteSql, QString *key)
+{
+    QString shape;
+    sqlite3_stmt *stmt = prepared(sqliteSql, &shape);
+    if (stmt)
+        m_statements.remove(shape);
+    if (key)
+        *key = shape;
+    return stmt;
+}
+
+void Database::givePrepared(const QString &key, sqlite3_stmt *stmt, bool keep)
+{
+    sqlite3_reset(stmt);
+    // A statement that failed, changed something, or whose shape was prepared
+    // again meanwhile is not kept.
+    if (!keep || !m_handle || sqlite3_stmt_readonly(stmt) == 0 || m_statements.contains(key)
+        || m_statements.size() >= maxCachedStatements) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    m_statements.insert(key, stmt);
+}
+
 sqlite3_stmt *Database::prepareNew(const QString &sqliteSql)
 {
     if (m_statements.size() >= maxCachedStatements)

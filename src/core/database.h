@@ -65,6 +65,11 @@ public:
     // caller resets the statement after use.
     sqlite3_stmt *prepared(const QString &sqliteSql, QString *key = nullptr);
     int cachedStatementCount() const { return int(m_statements.size()); }
+    // The same statement taken out of the cache for a reader that steps it
+    // while other statements run; givePrepared() hands it back (kept for
+    // the next use when keep is true and nothing replaced it meanwhile).
+    sqlite3_stmt *takePrepared(const QString &sqliteSql, QString *key);
+    void givePrepared(const QString &key, sqlite3_stmt *stmt, bool keep);
 
     QSqlDatabase qtDatabase() const;
     sqlite3 *handle() const { return m_handle; }

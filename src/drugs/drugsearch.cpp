@@ -3,7 +3,12 @@
 #include "core/datamodule.h"
 #include "core/diary.h"
 #include "core/jetsql.h"
+#include "core/rowreader.h"
 #include "core/textutil.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tavrex {
 
@@ -45,14 +50,18 @@ DrugSearch::DrugSearch(Database *db)
     setDatabase(db);
 }
 
+DrugSearch::~DrugSearch()
+{
+    cancelPendingIndex();
+}
+
 void DrugSearch::setDatabase(Database *db)
 {
+    cancelPendingIndex();
     m_db = db;
     m_index.clear();
     m_nameKeys = NameKeysUnknown;
     m_qGy.setDatabase(db);
-    m_qGyNev.setDatabase(db);
-    m_qTmp.setDatabase(db);
     m_qBno.setDatabase(db);
 }
 
@@ -140,7 +149,8 @@ void DrugSearch::setSearchText(const QString &text)
     m_text = text;
     m_bnoFilter.clear();
     const QString sql = typeAheadStatement(text, m_dictionary);
-    if (!sql.isEmpty() && m_useIndex && !m_index.isLoaded())
+    // While the worker thread reads the dictionary the statement answers.
+    if (!sql.isEmpty() && m_useIndex && !m_index.isLoaded() && adoptPendingIndex(false) && !m_index.isLoaded())
         m_index.load(m_db);
     if (!sql.isEmpty() && m_useIndex && m_index.isLoaded()) {
         if (m_hooks.hideSlidePanels)
@@ -157,26 +167,24 @@ void DrugSearch::setSearchText(const QString &text)
         m_selected = -1;
         if (m_hooks.typeAheadCleared)
             m_hooks.typeAheadCleared();
-    } else if (!m_qGyNev.open(sql)) {
-        // The lists keep what they showed.
-        if (m_hooks.typeAheadError)
-            m_hooks.typeAheadError(m_qGyNev.lastError());
     } else {
-        if (m_hooks.hideSlidePanels)
-            m_hooks.hideSlidePanels();
-        m_entries.clear();
-        m_suggestions.clear();
-        m_entries.reserve(m_qGyNev.recordCount());
-        for (int row = 0, n = m_qGyNev.recordCount(); row < n; ++row) {
-            const QVariant type = m_qGyNev.value(row, 1);
-            bool ok = false;
-            const int itemType = type.toString().trimmed().toInt(&ok);
-            m_entries.push_back({m_qGyNev.value(row, 0).toString(), ok ? itemType : 0,
-                                 m_qGyNev.value(row, 2).toString()});
+        QVector<TypeAheadEntry> entries;
+        RowReader q(m_db, sql);
+        while (q.next())
+            entries.push_back({q.text(0), typeAheadItemType(RowValue(q, 1)), q.text(2)});
+        if (!q.isValid() || !q.error().isEmpty()) {
+            // The lists keep what they showed.
+            if (m_hooks.typeAheadError)
+                m_hooks.typeAheadError(q.error());
+        } else {
+            if (m_hooks.hideSlidePanels)
+                m_hooks.hideSlidePanels();
+            m_entries = std::move(entries);
+            m_suggestions.clear();
+            m_selected = m_entries.isEmpty() ? -1 : 0;
+            if (m_hooks.typeAheadFilled)
+                m_hooks.typeAheadFilled();
         }
-        m_selected = m_entries.isEmpty() ? -1 : 0;
-        if (m_hooks.typeAheadFilled)
-            m_hooks.typeAheadFilled();
     }
     if (m_hooks.recordDrugSearch)
         m_hooks.recordDrugSearch(text);
@@ -184,6 +192,8 @@ void DrugSearch::setSearchText(const QString &text)
 
 bool DrugSearch::useTypeAheadIndex(bool on)
 {
+    if (m_pendingIndex.valid())
+        adoptPendingIndex(true);
     m_useIndex = on;
     if (!on) {
         m_index.clear();
@@ -194,13 +204,83 @@ bool DrugSearch::useTypeAheadIndex(bool on)
 
 void DrugSearch::setDictionary(const QString &table)
 {
+    cancelPendingIndex();
     m_dictionary = table;
     m_index.clear();
     m_index.setTable(table);
 }
 
+void DrugSearch::useTypeAheadIndexWhenLoaded()
+{
+    cancelPendingIndex();
+    m_useIndex = true;
+    m_index.clear();
+    const QString path = m_db && m_db->isOpen() ? m_db->path() : QString();
+    if (path.isEmpty()) {
+        m_index.load(m_db);
+        return;
+    }
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancelIndex = cancel;
+    m_pendingIndex = std::async(std::launch::async, [path, table = m_dictionary, cancel] {
+        auto index = std::make_unique<TypeAheadIndex>();
+        index->setTable(table);
+        // A connection of this thread's own, closed before the thread ends.
+        Database db;
+        if (db.open(path, Database::ReadOnly))
+            index->load(&db, nullptr, cancel.get());
+        db.close();
+#ifdef __GLIBC__
+        // The load's scratch memory goes back to the system, not only to
+        // the allocator's free lists.
+        malloc_trim(0);
+#endif
+        return index;
+    });
+}
+
+bool DrugSearch::adoptPendingIndex(bool wait)
+{
+    if (!m_pendingIndex.valid())
+        return true;
+    if (!wait && m_pendingIndex.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    std::unique_ptr<TypeAheadIndex> index = m_pendingIndex.get();
+    m_cancelIndex.reset();
+    // A dictionary the worker could not read is read here, as without it.
+    if (index && index->isLoaded())
+        m_index = std::move(*index);
+    return true;
+}
+
+void DrugSearch::cancelPendingIndex()
+{
+    if (!m_pendingIndex.valid())
+        return;
+    if (m_cancelIndex)
+        m_cancelIndex->store(true);
+    m_pendingIndex.wait();
+    m_pendingIndex = {};
+    m_cancelIndex.reset();
+}
+
+bool DrugSearch::typeAheadIndexReady()
+{
+    adoptPendingIndex(false);
+    return m_useIndex && m_index.isLoaded();
+}
+
+bool DrugSearch::waitForTypeAheadIndex()
+{
+    adoptPendingIndex(true);
+    if (m_useIndex && !m_index.isLoaded())
+        m_index.load(m_db);
+    return m_useIndex && m_index.isLoaded();
+}
+
 bool DrugSearch::reloadTypeAheadIndex()
 {
+    cancelPendingIndex();
     m_index.clear();
     m_nameKeys = NameKeysUnknown;
     return m_useIndex && m_index.load(m_db);
@@ -283,16 +363,15 @@ bool DrugSearch::hasNameKeys()
 
 QString DrugSearch::joinQuotedColumn(const QString &sql, bool *ok)
 {
-    *ok = m_qTmp.open(sql);
+    QStringList values;
+    RowReader q(m_db, sql);
+    while (q.next())
+        values << q.text(0);
+    *ok = q.isValid() && q.error().isEmpty();
     if (!*ok) {
-        m_lastError = m_qTmp.lastError();
+        m_lastError = q.error();
         return {};
     }
-    QStringList values;
-    values.reserve(m_qTmp.recordCount());
-    for (int row = 0, n = m_qTmp.recordCount(); row < n; ++row)
-        values << m_qTmp.value(row, 0).toString();
-    m_qTmp.close();
     return joinList(values, QStringLiteral(", "), true);
 }
 
@@ -479,7 +558,11 @@ bool DrugSearch::openDrugList(const QString &statement)
 
 bool DrugSearch::prefetch()
 {
-    return m_qTmp.open(QStringLiteral("select * from gy_gyogyszer order by gy_nev"));
+    // Steps every row (the pages land in the cache) and keeps none.
+    RowReader rows(m_db, QStringLiteral("select * from gy_gyogyszer order by gy_nev"));
+    while (rows.next()) {
+    }
+    return rows.isValid() && rows.error().isEmpty();
 }
 
 bool DrugSearch::searchByTtt(const QString &ttt)

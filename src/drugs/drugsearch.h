@@ -16,7 +16,10 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 
 namespace tavrex {
 
@@ -71,7 +74,9 @@ public:
     };
 
     explicit DrugSearch(Database *db = nullptr);
-    virtual ~DrugSearch() = default;
+    virtual ~DrugSearch();
+    DrugSearch(const DrugSearch &) = delete;
+    DrugSearch &operator=(const DrugSearch &) = delete;
 
     void setDatabase(Database *db);
     Database *database() const { return m_db; }
@@ -107,6 +112,16 @@ public:
     // the entries are the same. The window turns it on; without it (or when
     // the dictionary cannot be read) every keystroke runs the statement.
     bool useTypeAheadIndex(bool on);
+    // The same, with the dictionary read on a worker thread over a connection
+    // of its own (the database file opened again, read-only): keystrokes run
+    // the statement until the dictionary is in memory, so the window answers
+    // from its first moment. A database without a file is read at once.
+    void useTypeAheadIndexWhenLoaded();
+    // True once keystrokes look the dictionary up in memory.
+    bool typeAheadIndexReady();
+    // Waits for a dictionary being read on the worker thread (benchmarks,
+    // tests); true when it is in memory.
+    bool waitForTypeAheadIndex();
     // Reads the dictionary again (after the database was changed or reopened)
     // and asks the database again whether it holds the name search keys.
     bool reloadTypeAheadIndex();
@@ -134,7 +149,7 @@ public:
     void runSearch();
     void searchAids();
     bool searchByTtt(const QString &ttt);
-    // Reads the whole drug table once on the scratch query, so that the
+    // Steps through the whole drug table once, so that the
     // database cache is warm for the first searches (PREFETCH).
     bool prefetch();
     bool showDrugsForBno(const QString &code, const QString &name);
@@ -217,12 +232,17 @@ private:
     bool m_narrowing = true;
     enum { NameKeysUnknown, NameKeysAbsent, NameKeysPresent } m_nameKeys = NameKeysUnknown;
 
+    // Takes the dictionary read on the worker thread once it is ready
+    // (wait: until it is); false while it is still being read.
+    bool adoptPendingIndex(bool wait);
+    void cancelPendingIndex();
+
     TypeAheadIndex m_index;
     bool m_useIndex = false;
+    std::future<std::unique_ptr<TypeAheadIndex>> m_pendingIndex;
+    std::shared_ptr<std::atomic<bool>> m_cancelIndex;
 
     Query m_qGy;
-    Query m_qGyNev;
-    Query m_qTmp;
     Query m_qBno;
 };
 

@@ -1,9 +1,11 @@
 #include "drugs/typeaheadindex.h"
 
 #include "core/jetsql.h"
+#include "core/rowreader.h"
 #include "core/textutil.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace tavrex {
 
@@ -55,6 +57,13 @@ int compareUpper(bool nullA, const QString &a, const QString &b)
 
 } // namespace
 
+int typeAheadItemType(const RowValue &type)
+{
+    bool ok = false;
+    const int t = type.toString().trimmed().toInt(&ok);
+    return ok ? t : 0;
+}
+
 void TypeAheadIndex::clear()
 {
     m_rows.clear();
@@ -64,82 +73,132 @@ void TypeAheadIndex::clear()
     m_groups = 0;
 }
 
-bool TypeAheadIndex::load(Database *db, QString *error)
+bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> *cancel)
 {
     clear();
-    if (!db) {
+    const auto fail = [error](const QString &message) {
         if (error)
-            *error = QStringLiteral("Database is not open");
+            *error = message;
         return false;
-    }
-    // The order of the NAGYNEV index (what a range lookup on it visits).
-    Query scan(db);
-    if (!scan.open(QStringLiteral("select rowid from ") + m_table + QStringLiteral(" order by NAGYNEV, rowid"))) {
-        if (error)
-            *error = scan.lastError();
-        return false;
-    }
-    QHash<qlonglong, int> scanPosOf;
-    scanPosOf.reserve(scan.recordCount());
-    for (int row = 0, n = scan.recordCount(); row < n; ++row)
-        scanPosOf.insert(scan.value(row, 0).toLongLong(), row);
-    scan.close();
+    };
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    if (!db)
+        return fail(QStringLiteral("Database is not open"));
 
-    Query q(db);
-    if (!q.open(QStringLiteral("select NEV, TIPUS, KERESO, NAGYNEV, rowid from ") + m_table
-                + QStringLiteral(" order by NEV"))) {
-        if (error)
-            *error = q.lastError();
-        return false;
+    // The order of the NAGYNEV index (what a range lookup on it visits): the
+    // index alone answers it, rowids in index order.
+    std::vector<std::pair<qint64, int>> scanPosOf; // (rowid, position), by rowid
+    {
+        RowReader scan(db, QStringLiteral("select rowid from ") + m_table + QStringLiteral(" order by NAGYNEV, rowid"));
+        if (!scan.isValid())
+            return fail(scan.error());
+        for (int pos = 0; scan.next(); ++pos) {
+            scanPosOf.emplace_back(scan.integer(0), pos);
+            if ((pos & 0xFFF) == 0 && cancelled())
+                return fail(QStringLiteral("Cancelled"));
+        }
+        if (!scan.error().isEmpty())
+            return fail(scan.error());
     }
-    const int n = q.recordCount();
-    std::vector<Row> rows(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r) {
-        Row &row = rows[size_t(r)];
-        const QVariant nev = q.value(r, 0), type = q.value(r, 1), kereso = q.value(r, 2), upper = q.value(r, 3);
-        row.nev = nev.toString();
-        row.nevNull = nev.isNull();
-        row.typeText = type.toString();
-        row.typeNull = type.isNull();
-        bool ok = false;
-        const int t = row.typeText.trimmed().toInt(&ok);
-        row.itemType = ok ? t : 0;
-        row.kereso = kereso.toString();
-        row.keresoNull = kereso.isNull();
-        row.nagynev = upper.toString();
-        row.nagynevNull = upper.isNull();
-        row.scanPos = scanPosOf.value(q.value(r, 4).toLongLong(), r);
+    std::sort(scanPosOf.begin(), scanPosOf.end());
+
+    // The rows in name order, read once; what only the load needs stays beside them.
+    struct Loading {
+        QString typeText;
+        int scanPos = 0;
+        int nameRank = 0; // position of the name in the collation order (equal names share it)
+        bool nevNull = false;
+        bool typeNull = false;
+        bool keresoNull = false;
+    };
+    std::vector<Row> rows;
+    std::vector<Loading> extra;
+    rows.reserve(scanPosOf.size());
+    extra.reserve(scanPosOf.size());
+    {
+        RowReader q(db, QStringLiteral("select NEV, TIPUS, KERESO, NAGYNEV, rowid from ") + m_table
+                                  + QStringLiteral(" order by NEV"));
+        if (!q.isValid())
+            return fail(q.error());
+        while (q.next()) {
+            Row row;
+            Loading more;
+            row.nev = q.text(0);
+            more.nevNull = q.isNull(0);
+            const RowValue type(q, 1);
+            more.typeNull = type.isNull();
+            more.typeText = type.toString();
+            row.itemType = typeAheadItemType(type);
+            row.kereso = q.text(2);
+            more.keresoNull = q.isNull(2);
+            row.nagynevNull = q.isNull(3);
+            if (!row.nagynevNull) {
+                // The upper-case name mostly folds to the name itself: then
+                // the name stands for it (the same comparisons, no copy).
+                const QString upper = q.text(3);
+                row.nagynev = (!more.nevNull && row.nev.size() == upper.size()
+                               && foldedStartsWith(upper, foldedText(row.nev)))
+                                  ? row.nev
+                                  : upper;
+            }
+            const qint64 rowid = q.integer(4);
+            const auto at = std::lower_bound(scanPosOf.begin(), scanPosOf.end(), std::make_pair(rowid, INT_MIN));
+            more.scanPos = (at != scanPosOf.end() && at->first == rowid) ? at->second : int(rows.size());
+            rows.push_back(std::move(row));
+            extra.push_back(std::move(more));
+            if ((rows.size() & 0xFFF) == 0 && cancelled())
+                return fail(QStringLiteral("Cancelled"));
+        }
+        if (!q.error().isEmpty())
+            return fail(q.error());
     }
-    q.close();
+    scanPosOf = {};
+    const int n = int(rows.size());
 
     // Names the collation holds equal share a rank.
     int rank = 0;
     for (int r = 0; r < n; ++r) {
         if (r > 0) {
             const Row &a = rows[size_t(r - 1)], &b = rows[size_t(r)];
-            if (a.nevNull != b.nevNull || jetCompare(a.nev, b.nev) != 0)
+            if (extra[size_t(r - 1)].nevNull != extra[size_t(r)].nevNull || jetCompare(a.nev, b.nev) != 0)
                 ++rank;
         }
-        rows[size_t(r)].nameRank = rank;
+        extra[size_t(r)].nameRank = rank;
     }
     // Output order: name, then the index order among equal names.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-        return a.nameRank != b.nameRank ? a.nameRank < b.nameRank : a.scanPos < b.scanPos;
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[size_t(r)] = r;
+    std::stable_sort(order.begin(), order.end(), [&extra](int a, int b) {
+        const Loading &x = extra[size_t(a)], &y = extra[size_t(b)];
+        return x.nameRank != y.nameRank ? x.nameRank < y.nameRank : x.scanPos < y.scanPos;
     });
+    std::vector<Row> sorted;
+    std::vector<Loading> sortedExtra;
+    sorted.reserve(size_t(n));
+    sortedExtra.reserve(size_t(n));
+    for (const int r : order) {
+        sorted.push_back(std::move(rows[size_t(r)]));
+        sortedExtra.push_back(std::move(extra[size_t(r)]));
+    }
+    rows = std::move(sorted);
+    extra = std::move(sortedExtra);
+
     // DISTINCT: equal name, type and key (texts by the collation).
     int groups = 0;
     for (int start = 0; start < n;) {
         int end = start;
-        while (end < n && rows[size_t(end)].nameRank == rows[size_t(start)].nameRank)
+        while (end < n && extra[size_t(end)].nameRank == extra[size_t(start)].nameRank)
             ++end;
         for (int r = start; r < end; ++r) {
             Row &row = rows[size_t(r)];
+            const Loading &more = extra[size_t(r)];
             row.group = -1;
             for (int o = start; o < r; ++o) {
-                const Row &other = rows[size_t(o)];
-                if (other.typeNull == row.typeNull && other.typeText == row.typeText
-                    && other.keresoNull == row.keresoNull && jetCompare(other.kereso, row.kereso) == 0) {
-                    row.group = other.group;
+                const Loading &other = extra[size_t(o)];
+                if (other.typeNull == more.typeNull && other.typeText == more.typeText
+                    && other.keresoNull == more.keresoNull && jetCompare(rows[size_t(o)].kereso, row.kereso) == 0) {
+                    row.group = rows[size_t(o)].group;
                     break;
                 }
             }
@@ -151,7 +210,8 @@ bool TypeAheadIndex::load(Database *db, QString *error)
 
     m_byUpperName.assign(size_t(n), 0);
     for (int r = 0; r < n; ++r)
-        m_byUpperName[size_t(rows[size_t(r)].scanPos)] = r;
+        m_byUpperName[size_t(extra[size_t(r)].scanPos)] = r;
+    rows.shrink_to_fit();
     m_rows = std::move(rows);
     m_groups = groups;
     m_seen.assign(size_t(groups), 0);

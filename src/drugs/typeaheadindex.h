@@ -13,10 +13,12 @@
 // The index reads the whole dictionary once (load()); after the database
 // changes, load it again.
 #include "core/database.h"
+#include "core/rowreader.h"
 
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <vector>
 
 namespace tavrex {
@@ -28,13 +30,19 @@ struct TypeAheadEntry {
     QString key;      // KERESO
 };
 
+// TIPUS read as the item type: a whole number (text trimmed), else 0.
+int typeAheadItemType(const RowValue &type);
+
 class TypeAheadIndex {
 public:
     // The dictionary table read (the drug window's DICT_GYOGYSZERKERESO
     // unless set; every dictionary has the same columns).
     void setTable(const QString &table) { m_table = table; }
+    const QString &table() const { return m_table; }
     // Reads the dictionary. On an error the index stays empty and unloaded.
-    bool load(Database *db, QString *error = nullptr);
+    // A load may run on a worker thread over a connection of its own; it
+    // gives up soon after *cancel turns true.
+    bool load(Database *db, QString *error = nullptr, const std::atomic<bool> *cancel = nullptr);
     void clear();
     bool isLoaded() const { return m_loaded; }
     int size() const { return int(m_rows.size()); }
@@ -51,16 +59,10 @@ private:
     struct Row {
         QString nev;
         QString kereso;
-        QString nagynev; // empty with nagynevNull
-        QString typeText;
+        QString nagynev; // shares nev's text where the two fold alike; empty with nagynevNull
         int itemType = 0;
-        bool nevNull = false;
-        bool keresoNull = false;
-        bool typeNull = false;
+        int group = 0; // rows alike for DISTINCT share it
         bool nagynevNull = false;
-        int scanPos = 0;  // position in the NAGYNEV index
-        int nameRank = 0; // position of the name in the collation order (equal names share it)
-        int group = 0;    // rows alike for DISTINCT share it
     };
     std::vector<Row> m_rows;        // in name order
     std::vector<int> m_byUpperName; // row numbers in NAGYNEV index order

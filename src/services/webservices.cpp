@@ -24,7 +24,9 @@ WebServiceSettings WebServiceSettings::fromUserSettings()
 {
     namespace k = settingkeys;
     WebServiceSettings s;
-    QString host = readUserString(WebServiceHostSetting, QString(WebServiceHostDefault)).trimmed();
+    QString host = qEnvironmentVariable(WebServiceHostEnvironment).trimmed();
+    if (host.isEmpty())
+        host = readUserString(WebServiceHostSetting, QString(WebServiceHostDefault)).trimmed();
     while (host.endsWith(QLatin1Char('/')))
         host.chop(1);
     s.host = host.isEmpty() ? QString(WebServiceHostDefault) : host;
@@ -139,12 +141,8 @@ QByteArray WebServices::exchange(const QUrl &url, const QByteArray *body, const 
     return data;
 }
 
-XmlElement WebServices::call(const QUrl &url, const SoapRequest &request, const std::optional<QString> &soapAction,
-                             ProxyMode mode)
+XmlElement soapPayload(const QByteArray &answer, int status, const QUrl &url)
 {
-    const QByteArray body = buildSoapEnvelope(request);
-    int status = 0;
-    const QByteArray answer = exchange(url, &body, soapAction, mode, &status);
     const SoapResponse response = parseSoapEnvelope(answer);
     if (response.fault)
         throw WebServiceError(response.faultString.isEmpty() ? response.faultCode : response.faultString);
@@ -153,6 +151,15 @@ XmlElement WebServices::call(const QUrl &url, const SoapRequest &request, const 
     if (!response.valid)
         throw WebServiceError(QStringLiteral("invalid SOAP response: ") + response.parseError);
     return response.payload;
+}
+
+XmlElement WebServices::call(const QUrl &url, const SoapRequest &request, const std::optional<QString> &soapAction,
+                             ProxyMode mode)
+{
+    const QByteArray body = buildSoapEnvelope(request);
+    int status = 0;
+    const QByteArray answer = exchange(url, &body, soapAction, mode, &status);
+    return soapPayload(answer, status, url);
 }
 
 void WebServices::advClickStore(const QString &link, const QString &sn)
@@ -188,15 +195,8 @@ OBCSUresponse WebServices::getOrbalinkClientSoftwareUpdate(const QString &client
     return out;
 }
 
-QUrl WebServices::drugSpcEndpoint()
+QUrl drugSpcEndpointFromWsdl(const QByteArray &wsdl, const QUrl &wsdlUrl)
 {
-    if (m_spcEndpoint)
-        return *m_spcEndpoint;
-    const QUrl wsdlUrl = serviceUrl(SpcWsdlPath);
-    int status = 0;
-    const QByteArray wsdl = exchange(wsdlUrl, nullptr, std::nullopt, ProxyMode::Explicit, &status);
-    if (status != 200)
-        throw WebServiceError(QStringLiteral("HTTP status %1 from %2").arg(status).arg(wsdlUrl.toString()));
     XmlElement root;
     QString error;
     if (!parseXmlDocument(wsdl, root, &error))
@@ -209,18 +209,15 @@ QUrl WebServices::drugSpcEndpoint()
                 continue;
             const XmlElement *address = port.child(u"address");
             const QString location = address ? address->attribute(u"location").trimmed() : QString();
-            if (location.isEmpty())
-                continue;
-            const QUrl endpoint = wsdlUrl.resolved(QUrl(location));
-            m_spcEndpoint = endpoint;
-            return endpoint;
+            if (!location.isEmpty())
+                return wsdlUrl.resolved(QUrl(location));
         }
     }
     throw WebServiceError(QStringLiteral("the WSDL names no address for ") + SpcServiceName);
 }
 
-std::optional<QString> WebServices::getXMLDrugSPC(const QString &drugId, const QString &drugCodeBase,
-                                                  const QString &sectionId, const QString &languageCode)
+SoapRequest drugSpcRequest(const QString &drugId, const QString &drugCodeBase, const QString &sectionId,
+                           const QString &languageCode)
 {
     SoapRequest r;
     r.ns = SpcNamespace;
@@ -230,11 +227,35 @@ std::optional<QString> WebServices::getXMLDrugSPC(const QString &drugId, const Q
                 {QStringLiteral("DrugCodeBase"), drugCodeBase},
                 {QStringLiteral("SectionId"), sectionId},
                 {QStringLiteral("LanguageCode"), languageCode}};
-    const XmlElement payload = call(drugSpcEndpoint(), r, std::nullopt, ProxyMode::Explicit);
+    return r;
+}
+
+QString drugSpcResult(const XmlElement &payload)
+{
     if (payload.name != QLatin1String("getXMLDrugSPCResponse"))
         throw WebServiceError(QStringLiteral("unexpected answer element: ") + payload.name);
     // The string is the response's only part, whatever its element is called.
-    const QString text = payload.children.isEmpty() ? payload.text : payload.children.first().text;
+    return payload.children.isEmpty() ? payload.text : payload.children.first().text;
+}
+
+QUrl WebServices::drugSpcEndpoint()
+{
+    if (m_spcEndpoint)
+        return *m_spcEndpoint;
+    const QUrl wsdlUrl = serviceUrl(SpcWsdlPath);
+    int status = 0;
+    const QByteArray wsdl = exchange(wsdlUrl, nullptr, std::nullopt, ProxyMode::Explicit, &status);
+    if (status != 200)
+        throw WebServiceError(QStringLiteral("HTTP status %1 from %2").arg(status).arg(wsdlUrl.toString()));
+    m_spcEndpoint = drugSpcEndpointFromWsdl(wsdl, wsdlUrl);
+    return *m_spcEndpoint;
+}
+
+std::optional<QString> WebServices::getXMLDrugSPC(const QString &drugId, const QString &drugCodeBase,
+                                                  const QString &sectionId, const QString &languageCode)
+{
+    const SoapRequest r = drugSpcRequest(drugId, drugCodeBase, sectionId, languageCode);
+    const QString text = drugSpcResult(call(drugSpcEndpoint(), r, std::nullopt, ProxyMode::Explicit));
     if (text.contains(QLatin1String("NO_DATA")))
         return std::nullopt;
     return unwrapCdata(text);

@@ -23,6 +23,10 @@ inline constexpr QLatin1StringView WebServiceHostSetting{"WebServiceHost"};
 inline constexpr QLatin1StringView WebServiceTimeoutSetting{"WebServiceTimeout"}; // seconds
 inline constexpr QLatin1StringView WebServiceHostDefault{"https://ws.qmt.hu"};
 inline constexpr int WebServiceTimeoutDefault = 15;
+// An environment variable that stands in for WebServiceHost in one run
+// (scripts/run points it at the sample SPC service); the stored setting
+// is not touched.
+inline constexpr const char *WebServiceHostEnvironment = "TAVREX_WEBSERVICE_HOST";
 
 // Endpoints and message contracts.
 inline constexpr QLatin1StringView AdvertEndpointPath{"/WZR_ws/cgi/Tavrex_adverts.exe/soap/Itavrex_adv"};
@@ -56,7 +60,8 @@ struct WebServiceSettings {
     QString proxyUser;
     QString proxyPassword; // handed to the network layer only
 
-    // From the user settings (the proxy password from the secret store).
+    // From the user settings (the proxy password from the secret store);
+    // the host from WebServiceHostEnvironment when that is set.
     static WebServiceSettings fromUserSettings();
 };
 
@@ -68,6 +73,20 @@ struct OBCSUresponse {
 
 // The markup of an SPC answer without a "<![CDATA[" ... "]]>" wrapping.
 QString unwrapCdata(const QString &text);
+
+// The pieces of a SOAP exchange that the synchronous client and the SPC
+// viewer's own asynchronous call share. Each raises WebServiceError.
+//
+// The payload of an answer: a fault, a status other than 200 or a body that
+// is no SOAP envelope raises.
+XmlElement soapPayload(const QByteArray &answer, int status, const QUrl &url);
+// The address of the SPC service (DrugSPCService) named by its WSDL.
+QUrl drugSpcEndpointFromWsdl(const QByteArray &wsdl, const QUrl &wsdlUrl);
+// The getXMLDrugSPC request.
+SoapRequest drugSpcRequest(const QString &drugId, const QString &drugCodeBase, const QString &sectionId,
+                           const QString &languageCode);
+// The string getXMLDrugSPC returned, as it stands.
+QString drugSpcResult(const XmlElement &payload);
 
 class WebServices {
 public:

@@ -4,6 +4,7 @@
 #include "core/diary.h"
 #include "core/pagetemplate.h"
 #include "core/proxysettings.h"
+#include "shell/busycursor.h"
 
 #include <QAuthenticator>
 #include <QDesktopServices>
@@ -28,12 +29,6 @@ namespace {
 // Chromium's code for a navigation that was stopped or replaced: that is not
 // a failure of the page.
 constexpr int kErrAborted = -3;
-
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // Reads document.forms[i] into a plain object of name -> value.
 QString formScript(int formIndex)

@@ -402,3 +402,18 @@ TEST(Cli, SearchAndDrugInteractionsJsonHoldWhatTheTextHolds)
     }
     EXPECT_GT(rows, 0);
 }
+
+// The tool links the logic only: neither Qt Widgets nor WebEngine is loaded
+// with it (a window library pulled into a logic library would show here).
+TEST(Cli, LoadsNeitherWidgetsNorWebEngine)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(TAVREX_BIN_DIR "/tavrex-cli")});
+    if (!ldd.waitForStarted(10000))
+        GTEST_SKIP() << "no ldd on this system";
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Core"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QStringLiteral("Widgets"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QStringLiteral("WebEngine"))) << libraries.toStdString();
+}

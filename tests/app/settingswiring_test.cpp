@@ -10,16 +10,17 @@
 #include "core/registrystore.h"
 #include "core/secretstore.h"
 #include "core/settings.h"
-#include "drugs/drugdock.h"
-#include "drugs/druggrid.h"
+#include "drugs/windows/drugdock.h"
+#include "drugs/windows/druggrid.h"
 #include "drugs/eligibility.h"
-#include "drugs/frmgy.h"
-#include "services/frmdorez.h"
-#include "services/frmoltnap.h"
+#include "drugs/windows/frmgy.h"
+#include "services/windows/frmdorez.h"
+#include "services/windows/frmoltnap.h"
 #include "shell/featuredock.h"
 #include "shell/frmmain.h"
 #include "shell/frmusers.h"
 #include "shell/qmtgrid.h"
+#include "support/programfolder.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -43,15 +44,12 @@ const QString programKey = QStringLiteral("SOFTWARE\\QMT\\Tavrex\\");
 // A program folder of its own (its settings file is the test's) with the
 // built program's data, pictures and pages.
 struct RunningProgram : ::testing::Test {
-    QTemporaryDir folder;
-    QString previous = programDir();
+    tavrex::test::ProgramFolder folder;
     std::unique_ptr<QMainWindow> main;
 
     void SetUp() override
     {
-        for (const char *sub : {"data", "res", "html", "reports"})
-            ASSERT_TRUE(QFile::link(QStringLiteral(TAVREX_BIN_DIR "/") + sub, folder.filePath(sub)));
-        setProgramDir(folder.path());
+        ASSERT_TRUE(folder.isValid());
         QFile::remove(registry::storeFile());
         useSessionOnlySecrets();
         startupHooks() = StartupHooks();
@@ -70,7 +68,6 @@ struct RunningProgram : ::testing::Test {
         startupHooks() = StartupHooks();
         freeStartupModules();
         clearFeatureWindows();
-        setProgramDir(previous);
         forgetSessionSecrets();
     }
 };

@@ -7,10 +7,12 @@
 #include "core/lifecycle.h"
 #include "core/loadprogress.h"
 #include "core/secretstore.h"
-#include "drugs/drugdock.h"
-#include "drugs/druggrid.h"
+#include "drugs/windows/drugdock.h"
+#include "drugs/windows/druggrid.h"
 #include "drugs/eligibility.h"
-#include "drugs/frmgy.h"
+#include "drugs/windows/frmgy.h"
+#include "patientlog/windows/frmpatientlog.h"
+#include "shell/frmmain.h"
 #include "shell/featuredock.h"
 #include "shell/qmtgrid.h"
 
@@ -18,6 +20,7 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,11 +134,23 @@ TEST_F(StartupFixture, AnInstallRunThatCannotWriteItsTargetShowsTheErrorAndFails
     EXPECT_TRUE(errors.first().contains(QStringLiteral("nem írható"))) << errors.first().toStdString();
 }
 
-TEST_F(StartupFixture, PatientLogRunWithoutItsWindowSaysSo)
+TEST_F(StartupFixture, PatientLogRunShowsTheAnalysisWindowAlone)
 {
+    // The window is shown modally; the test closes it once it is up.
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TfrmPatientLog *window = TfrmPatientLog::instance();
+        if (window && window->isVisible()) {
+            shown = window->windowTitle();
+            window->close();
+        }
+    });
+    poll.start(50);
     const int code = runStartup(*qApp, {QStringLiteral("TESTINTERACTION=1"), QStringLiteral("SPLASHSCREEN=0")});
     EXPECT_EQ(code, 0);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("betegforgalmi napló"))) << messages.first().toStdString();
+    EXPECT_EQ(shown, QStringLiteral("Gyógyszerkölcsönhatások keresése a betegforgalmi naplóban"));
+    EXPECT_EQ(TfrmMain::instance(), nullptr);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -4,7 +4,7 @@
 #include "core/appdirs.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
-#include "drugs/frmgy.h"
+#include "drugs/windows/frmgy.h"
 #include "drugs/searchfixture.h"
 #include "services/programupdate.h"
 #include "services/updateinfo.h"

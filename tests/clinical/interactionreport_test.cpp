@@ -1,5 +1,5 @@
 #include "clinical/interactionengine.h"
-#include "clinical/interactionpages.h"
+#include "clinical/windows/interactionpages.h"
 #include "clinical/interactionreport.h"
 #include "core/appdirs.h"
 #include "core/database.h"

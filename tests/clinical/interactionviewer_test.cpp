@@ -1,6 +1,6 @@
 // The interaction pages in the real page viewer: the links that the pages
 // carry are clicked in the browser and reach their handlers.
-#include "clinical/interactionpages.h"
+#include "clinical/windows/interactionpages.h"
 #include "core/appdirs.h"
 #include "core/database.h"
 #include "shell/browserview.h"

@@ -15,20 +15,8 @@ using namespace tavrex;
 
 namespace {
 
-QString readText(const QString &path)
-{
-    return QString::fromUtf8(test::readFile(path));
-}
-
-// The hrefs of a page's links, in order.
-QStringList hrefs(const QString &html)
-{
-    QStringList out;
-    static const QRegularExpression re(QStringLiteral("href=\"([^\"]*)\""));
-    for (auto it = re.globalMatch(html); it.hasNext();)
-        out << it.next().captured(1);
-    return out;
-}
+using test::hrefs;
+using test::readText;
 
 // The argument a LAW link of a page reaches its handler with.
 QString lawArgument(const QString &href)

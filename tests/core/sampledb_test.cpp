@@ -2,6 +2,7 @@
 // database builder of the tests.
 #include "sampledb/schemafile.h"
 #include "core/database.h"
+#include "core/morphologywords.h"
 #include "support/fixturedb.h"
 
 #include <QCryptographicHash>
@@ -215,6 +216,11 @@ TEST_F(SampleDb, PacksCarryEveryFlagOfTheDrugGrid)
     };
     for (const QString &c : conditions)
         EXPECT_GT(db.count(QStringLiteral("SELECT count(*) FROM GY_GYOGYSZER WHERE ") + c), 0) << qPrintable(c);
+    // The morphology search finds packs for every shape and colour of its lists.
+    for (const QString &item : shapeItems())
+        EXPECT_GT(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE FORMA = '" + shapeWord(item) + "'"), 0) << qPrintable(item);
+    for (const QString &item : colourItems())
+        EXPECT_GT(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE SZIN = '" + colourWord(item) + "'"), 0) << qPrintable(item);
 
     EXPECT_EQ(db.count("SELECT count(*) FROM GY_GYOGYSZER WHERE length(QMT_ID) <> 13 OR length(TTT_OEP) <> 9"), 0);
     EXPECT_EQ(db.count("SELECT count(*) FROM (SELECT TTT_OEP FROM GY_GYOGYSZER GROUP BY TTT_OEP HAVING count(*) > 1)"), 0);

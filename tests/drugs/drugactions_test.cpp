@@ -2,16 +2,16 @@
 // the substitutes panel with Back, the interaction list panel and its check
 // with the result page whose links are followed in the real page viewer, the
 // hand-overs to other modules and the usage names counted.
-#include "clinical/interactionpages.h"
+#include "clinical/windows/interactionpages.h"
 #include "core/appdirs.h"
 #include "core/pagetemplate.h"
 #include "core/settings.h"
 #include "core/usage.h"
-#include "drugs/drugactions.h"
-#include "drugs/druggrid.h"
-#include "drugs/frmgy.h"
+#include "drugs/windows/drugactions.h"
+#include "drugs/windows/druggrid.h"
+#include "drugs/windows/frmgy.h"
 #include "drugs/handovers.h"
-#include "drugs/interactionpanel.h"
+#include "drugs/windows/interactionpanel.h"
 #include "searchfixture.h"
 #include "shell/actionlist.h"
 #include "shell/browserview.h"
@@ -20,6 +20,7 @@
 #include "shell/gridmodel.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
+#include "support/programfolder.h"
 
 #include <QAction>
 #include <QFile>
@@ -94,7 +95,8 @@ class DrugActionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
+        // showB300 and LocalAlkel are written to this folder's settings.
+        ASSERT_TRUE(folder.isValid());
         fillPacks(fx);
         makeWindow();
         DrugHandOvers &h = drugHandOvers();
@@ -115,9 +117,6 @@ protected:
         drugHandOvers() = saved;
         setFeatureUseCounter({});
         setSpcViewRecorder({});
-        writeUserBool("showB300", false);
-        writeUserBool("LocalAlkel", false);
-        setProgramDir(previousDir);
     }
     void makeWindow()
     {
@@ -159,7 +158,7 @@ protected:
         return out;
     }
 
-    QString previousDir = programDir();
+    tavrex::test::ProgramFolder folder;
     SchemaDb fx;
     std::unique_ptr<TfrmGy> w;
     DrugHandOvers saved;

@@ -1,6 +1,6 @@
 #include "core/appdirs.h"
 #include "core/database.h"
-#include "drugs/druggrid.h"
+#include "drugs/windows/druggrid.h"
 #include "drugs/druggridhints.h"
 #include "shell/rowsource.h"
 #include "support/fixturedb.h"

@@ -488,6 +488,45 @@ INSERT INTO DICT_GYOGYSZERKERESO (NEV, TIPUS, KERESO, NAGYNEV) VALUES
     EXPECT_EQ(indexed.typeAheadEntries().size(), 3);
 }
 
+TEST_F(DrugSearchTest, DictionaryReadOnAWorkerThreadAnswersLikeTheStatement)
+{
+    fx.exec(QStringLiteral(R"SQL(
+INSERT INTO DICT_GYOGYSZERKERESO (NEV, TIPUS, KERESO, NAGYNEV) VALUES
+ ('alhambra', 1, 'x', 'ALHAMBRA'), ('Alhambra', 2, 'X', 'ALHAMBRA'), ('Nincs nagy név', 1, 'N', NULL),
+ ('ÁRNIKA', 1, '', 'ÁRNIKA'), ('arnika', 1, '', 'arnika'), ('Algopyrin', ' 3 ', 'A', 'ALGOPYRIN');
+)SQL"));
+    DrugSearch background(&fx.db);
+    background.useTypeAheadIndexWhenLoaded();
+    // Before and after the dictionary is in memory the lists are the same.
+    const char *texts[] = {"a", "al", "alh", "árn", "arn", "%flex", "_lg", "n", "zzz"};
+    for (const char *typed : texts) {
+        background.setSearchText(QString::fromUtf8(typed));
+        search.setSearchText(QString::fromUtf8(typed));
+        EXPECT_EQ(described(background.typeAheadEntries()), described(search.typeAheadEntries())) << typed;
+    }
+    ASSERT_TRUE(background.waitForTypeAheadIndex());
+    EXPECT_TRUE(background.typeAheadIndexReady());
+    for (const char *typed : texts) {
+        background.setSearchText(QString::fromUtf8(typed));
+        search.setSearchText(QString::fromUtf8(typed));
+        EXPECT_EQ(described(background.typeAheadEntries()), described(search.typeAheadEntries())) << typed;
+    }
+    // A type stored as text with blanks reads as its number.
+    background.setSearchText(QStringLiteral("algop"));
+    ASSERT_EQ(background.typeAheadEntries().size(), 1);
+    EXPECT_EQ(background.typeAheadEntries()[0].itemType, 3);
+
+    // A search ended while its dictionary is being read does not wait for
+    // the whole of it, and a new database cancels the old read.
+    {
+        DrugSearch ended(&fx.db);
+        ended.useTypeAheadIndexWhenLoaded();
+        ended.setDatabase(&fx.db);
+        EXPECT_FALSE(ended.typeAheadIndexReady());
+        ended.useTypeAheadIndexWhenLoaded();
+    }
+}
+
 TEST_F(DrugSearchTest, WithoutItsDictionaryTheIndexFallsBackToTheStatement)
 {
     fx.exec(QStringLiteral("DROP TABLE DICT_GYOGYSZERKERESO"));

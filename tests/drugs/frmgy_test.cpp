@@ -1,4 +1,4 @@
-#include "drugs/frmgy.h"
+#include "drugs/windows/frmgy.h"
 
 #include "searchfixture.h"
 #include "shell/qmtbuttons.h"
@@ -45,6 +45,30 @@ TEST(FrmGyStatic, PanelHeightsAndTiles)
     // The typed text stays one query value.
     EXPECT_EQ(TfrmGy::webSearchPathAndQuery(QStringLiteral("a&b c")),
               QStringLiteral("/search?q=a%26b%20c+%2Bgy%C3%B3gyszer&oq=a%26b%20c+%2Bgy%C3%B3gyszer"));
+}
+
+TEST(FrmGyStatic, PanelWidthFromTheFirstScreenAndABoundedSample)
+{
+    QVector<TypeAheadEntry> entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.push_back({QStringLiteral("N%1").arg(i), 1, QString()});
+    entries[3].name = QString(40, QLatin1Char('W'));
+    int measured = 0;
+    const auto width = [&measured](const QString &name) {
+        ++measured;
+        return int(name.size()) * 10;
+    };
+    // A long name on the first screen widens the panel.
+    EXPECT_EQ(TfrmGy::typeAheadPanelWidth(entries, width), 400 + TfrmGy::ItemHeight + 32);
+    EXPECT_LE(measured, TfrmGy::MaxVisibleItems + TfrmGy::WidthSample + 1);
+    // A short list is measured whole: its longest name counts wherever it is.
+    QVector<TypeAheadEntry> few(TfrmGy::MaxVisibleItems + 10, TypeAheadEntry{QStringLiteral("a"), 1, QString()});
+    few.back().name = QString(30, QLatin1Char('x'));
+    measured = 0;
+    EXPECT_EQ(TfrmGy::typeAheadPanelWidth(few, width), 300 + TfrmGy::ItemHeight + 32);
+    EXPECT_EQ(measured, few.size());
+    // Narrow names keep the least width; no entries too.
+    EXPECT_EQ(TfrmGy::typeAheadPanelWidth({}, width), TfrmGy::MinPanelWidth);
 }
 
 TEST_F(FrmGyTest, TypingFillsThePanelAndEnterListsThePacks)

@@ -1,7 +1,7 @@
 // The drug window's start page: relative references, spacer heights and the
 // page file in the work folder.
 #include "core/appdirs.h"
-#include "drugs/frmgy.h"
+#include "drugs/windows/frmgy.h"
 #include "drugs/gystartpage.h"
 #include "searchfixture.h"
 #include "shell/browserview.h"

@@ -4,7 +4,7 @@
 #include "core/database.h"
 #include "drugs/eligibility.h"
 #include "services/dorezquery.h"
-#include "services/frmdorez.h"
+#include "services/windows/frmdorez.h"
 #include "shell/maplistcombobox.h"
 #include "shell/qmtgrid.h"
 #include "support/fixturedb.h"

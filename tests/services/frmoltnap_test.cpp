@@ -2,7 +2,7 @@
 // view at 100 % with page and zoom controls, made once; a missing or damaged
 // file leaves a message in the page.
 #include "core/appdirs.h"
-#include "services/frmoltnap.h"
+#include "services/windows/frmoltnap.h"
 #include "support/testfiles.h"
 
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -32,6 +33,20 @@ bool makeZip(const QString &path, const QList<ZipEntry> &entries)
     }
     zip.close();
     return zip.getZipError() == 0;
+}
+
+QString readText(const QString &path)
+{
+    return QString::fromUtf8(readFile(path));
+}
+
+QStringList hrefs(const QString &html)
+{
+    QStringList out;
+    static const QRegularExpression re(QStringLiteral("href=\"([^\"]*)\""));
+    for (auto it = re.globalMatch(html); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
 }
 
 void writeFile(const QString &path, const QByteArray &content)

@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tavrex::test {
 
@@ -18,6 +19,11 @@ struct ZipEntry {
 };
 // A real archive written with QuaZip; false when it could not be written.
 bool makeZip(const QString &path, const QList<ZipEntry> &entries);
+
+// The file's text (UTF-8), or empty when it cannot be read.
+QString readText(const QString &path);
+// The href values of a page's links, in order.
+QStringList hrefs(const QString &html);
 
 // Text of this month's diary file.
 QString todaysDiary();

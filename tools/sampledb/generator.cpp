@@ -39,10 +39,14 @@ const QStringList kShapes = {
     QStringLiteral("szív"), QStringLiteral("különleges"), QStringLiteral("egyeb"),
 };
 
+// Every word of the colour search list, white most often.
 const QStringList kColours = {
     QStringLiteral("fehér"), QStringLiteral("sárga"), QStringLiteral("rózsaszín"),
     QStringLiteral("kék"), QStringLiteral("narancssárga"), QStringLiteral("barna"),
-    QStringLiteral("zöld"), QStringLiteral("piros"), QStringLiteral("többszin"),
+    QStringLiteral("zöld"), QStringLiteral("vörös"), QStringLiteral("többszin"),
+    QStringLiteral("fehér"), QStringLiteral("áttetsző"), QStringLiteral("szürke"),
+    QStringLiteral("fekete"), QStringLiteral("drapp"), QStringLiteral("lila"),
+    QStringLiteral("fehér"),
 };
 
 // Stems of invented ingredient names by group, so that the benchmark

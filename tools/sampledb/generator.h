@@ -15,6 +15,8 @@ struct sqlite3;
 
 namespace tavrex::sampledb {
 
+class Inserter;
+
 class Generator
 {
 public:
@@ -115,6 +117,8 @@ private:
     void writeSpecialtiesAndDoctors();
     void loadBnos();
     void writeDiagnoses();
+    // The benchmark database: diagnoses on the scale of the real list.
+    void writeLargeBnoList(Inserter &bno, const QSet<QString> &taken);
     void writeAids();
     void writeCatalogue();
     void writeCourses();

@@ -393,6 +393,12 @@ void Generator::writeDiagnoses()
             << flag(withMsd, b.code) << b.frequent;
         bno.row(row);
     }
+    if (m_options.large) {
+        QSet<QString> taken;
+        for (const Bno &b : std::as_const(m_bnos))
+            taken.insert(b.code);
+        writeLargeBnoList(bno, taken);
+    }
     for (const auto &[name, inserter] : {std::pair{"DICT_BNO", &bno}, std::pair{"DICT_MML", &mml},
                                           std::pair{"DICT_MML_BNO", &mmlBno}, std::pair{"DICT_FINPROT", &fin},
                                           std::pair{"DICT_FINPROT_BNO", &finBno}, std::pair{"DICT_DIAG_CODE", &diag},
@@ -402,6 +408,73 @@ void Generator::writeDiagnoses()
                                           std::pair{"DICT_DIAG_LABOR", &diagLabor},
                                           std::pair{"DICT_GP_UPDATE", &gpUpdate}})
         count(QString::fromLatin1(name), inserter->count());
+}
+
+void Generator::writeLargeBnoList(Inserter &bno, const QSet<QString> &taken)
+{
+    // About ten thousand codes: every chapter letter, groups 00-99, the group
+    // code itself and some of its subcodes, with names and synonyms made of
+    // medical words so that fragments, names and synonyms all find rows.
+    Rng rng(20261214);
+    const QStringList conditions = {
+        QStringLiteral("Gyulladás"),   QStringLiteral("Fertőzés"),     QStringLiteral("Daganat"),
+        QStringLiteral("Elégtelenség"), QStringLiteral("Sérülés"),     QStringLiteral("Rendellenesség"),
+        QStringLiteral("Szűkület"),    QStringLiteral("Vérzés"),       QStringLiteral("Fekély"),
+        QStringLiteral("Degeneráció"), QStringLiteral("Túlműködés"),   QStringLiteral("Alulműködés"),
+        QStringLiteral("Ciszta"),      QStringLiteral("Elzáródás"),    QStringLiteral("Fájdalom"),
+        QStringLiteral("Sclerosis"),   QStringLiteral("Hypertrophia"), QStringLiteral("Atrophia")};
+    const QStringList organs = {
+        QStringLiteral("a szív"),      QStringLiteral("a tüdő"),       QStringLiteral("a máj"),
+        QStringLiteral("a vese"),      QStringLiteral("a gyomor"),     QStringLiteral("a bél"),
+        QStringLiteral("a bőr"),       QStringLiteral("az ízület"),    QStringLiteral("a gerinc"),
+        QStringLiteral("az agy"),      QStringLiteral("a szem"),       QStringLiteral("a fül"),
+        QStringLiteral("a pajzsmirigy"), QStringLiteral("a hasnyálmirigy"), QStringLiteral("a húgyhólyag"),
+        QStringLiteral("a méh"),       QStringLiteral("a prosztata"),  QStringLiteral("az ér"),
+        QStringLiteral("a csont"),     QStringLiteral("az izom"),      QStringLiteral("a nyelőcső"),
+        QStringLiteral("a hörgő"),     QStringLiteral("az orrmelléküreg"), QStringLiteral("a nyirokcsomó")};
+    const QStringList qualifiers = {
+        QStringLiteral("heveny"),  QStringLiteral("idült"),   QStringLiteral("k.m.n."),  QStringLiteral("egyéb"),
+        QStringLiteral("veleszületett"), QStringLiteral("másodlagos"), QStringLiteral("kétoldali"),
+        QStringLiteral("szövődményes"), QStringLiteral("szövődmény nélkül"), QStringLiteral("visszatérő")};
+    const QStringList latin = {
+        QStringLiteral("itis"),   QStringLiteral("osis"),    QStringLiteral("algia"),  QStringLiteral("oma"),
+        QStringLiteral("pathia"), QStringLiteral("ectasia"), QStringLiteral("plasia"), QStringLiteral("rrhagia")};
+    const QStringList stems = {
+        QStringLiteral("cardi"),  QStringLiteral("pneum"),  QStringLiteral("hepat"), QStringLiteral("nephr"),
+        QStringLiteral("gastr"),  QStringLiteral("enter"),  QStringLiteral("derm"),  QStringLiteral("arthr"),
+        QStringLiteral("spondyl"), QStringLiteral("encephal"), QStringLiteral("ophthalm"), QStringLiteral("ot"),
+        QStringLiteral("thyre"),  QStringLiteral("pancreat"), QStringLiteral("cyst"), QStringLiteral("metr"),
+        QStringLiteral("prostat"), QStringLiteral("angi"),  QStringLiteral("oste"),  QStringLiteral("my"),
+        QStringLiteral("oesophag"), QStringLiteral("bronch"), QStringLiteral("sinus"), QStringLiteral("lymphaden")};
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTVWXYZ");
+    for (const QChar letter : letters)
+        for (int group = 0; group < 100; ++group) {
+            const QString three = QStringLiteral("%1%2").arg(letter).arg(group, 2, 10, QLatin1Char('0'));
+            static const int subDigits[] = {0, 1, 2, 3, 8, 9};
+            const int subcodes = rng.between(1, 6);
+            for (int sub = -1; sub < subcodes; ++sub) {
+                const QString code = sub < 0 ? three : three + QLatin1Char('.') + QString::number(subDigits[sub]);
+                if (taken.contains(code))
+                    continue;
+                const int c = rng.below(int(conditions.size()));
+                const int o = rng.below(int(organs.size()));
+                const QString name = QStringLiteral("%1 %2 területén, %3")
+                                         .arg(conditions.at(c), organs.at(o), rng.pick(qualifiers));
+                QVariantList row = {code, name, name.toUpper()};
+                const int synonyms = rng.between(0, 4);
+                for (int s = 0; s < 10; ++s) {
+                    QString synonym;
+                    if (s < synonyms)
+                        synonym = s == 0 ? stems.at(o) + rng.pick(latin)
+                                         : QStringLiteral("%1 %2").arg(rng.pick(qualifiers), stems.at(o) + rng.pick(latin));
+                    row << (synonym.isEmpty() ? QVariant(QString()) : QVariant(synonym.toUpper()));
+                }
+                for (int flag = 0; flag < 7; ++flag)
+                    row << (rng.chance(flag == 3 ? 40 : 15) ? QStringLiteral("1") : QString());
+                row << (rng.chance(5) ? QStringLiteral("T") : QString());
+                bno.row(row);
+            }
+        }
 }
 
 // -------------------------------------------------------- medical aids --

@@ -4,8 +4,12 @@
 //   sampledb --schema schema.sql --data data --out bin/data/qmt20261201.mdb
 //            [--spc-schema spc-schema.sql --spc-out bin/data/Alkel_htm_AlkID.mdb]
 //            [--large] [--seed N] [--collation NAME]
+//   sampledb --schema schema.sql --patient-log LOG --from DB [--register REG]
+//            [--patients N] [--prescriptions N] [--seed N]
+//     makes a patient-traffic log (and TAJ register) against the database DB
 #include "generator.h"
 #include "inserter.h"
+#include "patientlog.h"
 #include "schemafile.h"
 
 #include <QCommandLineParser>
@@ -81,8 +85,39 @@ int main(int argc, char **argv)
     const QCommandLineOption largeOpt(QStringLiteral("large"), QStringLiteral("Build the large benchmark database."));
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the generator."), QStringLiteral("n"), QStringLiteral("20261201"));
     const QCommandLineOption collationOpt(QStringLiteral("collation"), QStringLiteral("Collation name instead of the schema's."), QStringLiteral("name"));
-    parser.addOptions({schemaOpt, dataOpt, outOpt, spcSchemaOpt, spcOutOpt, largeOpt, seedOpt, collationOpt});
+    const QCommandLineOption logOpt(QStringLiteral("patient-log"), QStringLiteral("Patient-traffic log to write."), QStringLiteral("file"));
+    const QCommandLineOption registerOpt(QStringLiteral("register"), QStringLiteral("TAJ register report to write with the log."), QStringLiteral("file"));
+    const QCommandLineOption fromOpt(QStringLiteral("from"), QStringLiteral("Reference database the log prescribes from."), QStringLiteral("file"));
+    const QCommandLineOption patientsOpt(QStringLiteral("patients"), QStringLiteral("Patients in the log."), QStringLiteral("n"), QStringLiteral("50000"));
+    const QCommandLineOption prescriptionsOpt(QStringLiteral("prescriptions"), QStringLiteral("Prescription lines in the log (about)."), QStringLiteral("n"), QStringLiteral("250000"));
+    parser.addOptions({schemaOpt, dataOpt, outOpt, spcSchemaOpt, spcOutOpt, largeOpt, seedOpt, collationOpt, logOpt,
+                       registerOpt, fromOpt, patientsOpt, prescriptionsOpt});
     parser.process(app);
+    if (parser.isSet(logOpt)) {
+        if (!parser.isSet(fromOpt) || !parser.isSet(schemaOpt)) {
+            say(QStringLiteral("--patient-log needs --from and --schema"));
+            return 2;
+        }
+        try {
+            const SchemaText schema = loadSchema(parser.value(schemaOpt), parser.value(collationOpt));
+            if (!schema.ok)
+                throw GeneratorError{schema.error};
+            PatientLogOptions o;
+            o.database = parser.value(fromOpt);
+            o.collation = schema.collation;
+            o.logPath = parser.value(logOpt);
+            o.registerPath = parser.value(registerOpt);
+            o.patients = qMax(1, parser.value(patientsOpt).toInt());
+            o.prescriptions = qMax(1, parser.value(prescriptionsOpt).toInt());
+            o.seed = parser.value(seedOpt).toULongLong();
+            writePatientLog(o);
+            say(QStringLiteral("%1 written: %2 patients").arg(o.logPath).arg(o.patients));
+        } catch (const GeneratorError &e) {
+            say(e.message);
+            return 1;
+        }
+        return 0;
+    }
     if (!parser.isSet(schemaOpt) || !parser.isSet(dataOpt) || !parser.isSet(outOpt)) {
         say(QStringLiteral("--schema, --data and --out are required"));
         return 2;
@@ -117,7 +152,8 @@ int main(int argc, char **argv)
             if (options.large
                 && (counts.value(QStringLiteral("GY_GYOGYSZER")) < 30000
                     || counts.value(QStringLiteral("DICT_GYOGYSZERKERESO")) < 200000
-                    || counts.value(QStringLiteral("INTERAKCIO")) < 70000))
+                    || counts.value(QStringLiteral("INTERAKCIO")) < 70000
+                    || counts.value(QStringLiteral("DICT_BNO")) < 9000))
                 throw GeneratorError{QStringLiteral("the large database came out too small")};
         }
         finish(db, schema);

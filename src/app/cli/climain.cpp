@@ -3,6 +3,7 @@
 // table with every option and help text is in clioptions.cpp.
 #include "app/cli/clicommon.h"
 #include "app/cli/cliinteractions.h"
+#include "app/cli/clipatientlog.h"
 #include "app/cli/clioptions.h"
 #include "app/cli/clisearch.h"
 #include "core/appdirs.h"
@@ -94,6 +95,8 @@ int run(const CliCommand &command, const CliArgs &args)
         return cliSearch(args);
     if (name == QLatin1String("interactions"))
         return cliInteractions(args);
+    if (name == QLatin1String("analyse-log"))
+        return cliAnalyseLog(args);
     return cliDrugInteractions(args);
 }
 

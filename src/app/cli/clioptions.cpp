@@ -74,6 +74,16 @@ const std::vector<CliCommand> &cliCommands()
          "JSON: {\"code\", \"found\", \"interactions\": [{\"level\", \"ingredientCode\",\n"
          "\"ingredientName\"}]} or {\"code\", \"found\": false, \"message\"}.",
          {dbOption, jsonOption}},
+        {"analyse-log", "LOGFILE", 1, 1, "The interaction check of a practice's patient-traffic log.",
+         "Reads the patient-traffic log LOGFILE (Windows-1250 fixed-column text, or UTF-8 with a\n"
+         "byte order mark), checks every patient's prescriptions for interactions and prints one\n"
+         "line per patient whose most severe level is 1 to 5, most severe first: the level (three\n"
+         "digits), \"=\", the patient identifier (kind and number), a tab, the finding sentence, a tab,\n"
+         "the literature reference string. The last line is \"patients=N findings=M\n"
+         "contraindicated=C other=O\" (contraindicated: levels 1 to 3). With --register the lines of\n"
+         "patients found in the TAJ register end with the name, birth date and file number, each\n"
+         "after a tab. A file without prescription data exits with 1 and the program's warning.",
+         {dbOption, {"register", "FILE", "The practice's full TAJ register report (BK_1011 lines)."}}},
     };
     return commands;
 }

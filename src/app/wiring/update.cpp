@@ -2,7 +2,7 @@
 
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
-#include "drugs/frmgy.h"
+#include "drugs/windows/frmgy.h"
 #include "services/programupdate.h"
 #include "shell/actionlist.h"
 #include "shell/featuredock.h"

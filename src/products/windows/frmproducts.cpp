@@ -3,11 +3,11 @@
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/textutil.h"
-#include "drugs/druggrid.h"
 #include "drugs/eligibility.h"
-#include "drugs/typeaheadbox.h"
 #include "drugs/gystartpage.h"
 #include "drugs/handovers.h"
+#include "drugs/windows/druggrid.h"
+#include "drugs/windows/typeaheadbox.h"
 #include "products/productstatements.h"
 #include "products/windows/productgrid.h"
 #include "products/windows/supplementfilterpanel.h"
@@ -65,7 +65,9 @@ TfrmProducts::TfrmProducts(Database *db, QWidget *parent) : QWidget(parent), m_s
     };
     banner->setDatabase(db);
     showStartPage();
-    m_search.useTypeAheadIndex(true);
+    // Keystrokes look the catalogue's dictionary up in memory once a worker
+    // thread has read it; until then the statement answers them.
+    m_search.useTypeAheadIndexWhenLoaded();
 }
 
 TfrmProducts::~TfrmProducts() = default;

@@ -5,10 +5,10 @@
 // filter panel, the start page with its banner strip, the product grid and
 // the medical-aid grid, and the status bar shown while supplements are
 // listed. The search is ProductSearch; the pages ProductPages.
+#include "drugs/windows/typeaheadbox.h"
 #include "products/productpages.h"
 #include "products/productsearch.h"
 #include "products/supplementfilter.h"
-#include "drugs/typeaheadbox.h"
 
 #include <QMetaMethod>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "products/windows/productgrid.h"
 
-#include "drugs/druggrid.h"
 #include "drugs/druggridhints.h"
+#include "drugs/windows/druggrid.h"
 #include "products/productgridrules.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"

@@ -3,8 +3,8 @@
 // painted with the drug grid's painter and icons, the cell hints, a click on
 // a page column opening that page of the row's product, and the ATC adverts
 // of the current row.
-#include "drugs/druggridpainter.h"
 #include "drugs/druggridrules.h"
+#include "drugs/windows/druggridpainter.h"
 #include "products/productpages.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "core/appdirs.h"
 #include "drugs/drugsearch.h"
-#include "drugs/typeaheadbox.h"
+#include "drugs/windows/typeaheadbox.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,0 +1,114 @@
+// A keystroke in the real drug window over the large generated database
+// (offscreen): the search box's change, the search, the type-ahead list
+// model, the panel's size and the painting of the panel, for the same
+// keystroke corpus as bench_search (whose BM_TypeAheadKeystroke/1 is the
+// search logic alone on it, the floor of this figure).
+//
+// Each family reports p50_ms, p95_ms and max_ms (wall) and the processor
+// time percentiles per keystroke.
+#include "benchsupport.h"
+
+#include "core/appdirs.h"
+#include "drugs/windows/frmgy.h"
+#include "shell/qtenvironment.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavrex;
+using namespace tavrex::bench;
+
+namespace {
+
+// The window lives from the first benchmark until main() ends it, before the
+// application object goes.
+std::unique_ptr<TfrmGy> g_window;
+
+TfrmGy *drugWindow(Database *db)
+{
+    if (!g_window) {
+        g_window = std::make_unique<TfrmGy>(db);
+        g_window->resize(1200, 800);
+        g_window->show();
+        QTest::qWaitForWindowExposed(g_window.get());
+        // The dictionary is in memory before the first keystroke is timed.
+        g_window->search().useTypeAheadIndex(true);
+    }
+    return g_window.get();
+}
+
+// One keystroke as the user makes it: the next character typed at the end of
+// the box, or the box cleared and the first character of a new name typed.
+void type(QLineEdit *box, const QString &previous, const QString &text)
+{
+    if (text.size() == previous.size() + 1 && text.startsWith(previous)) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(text.back()));
+        QCoreApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(text.back()));
+        QCoreApplication::sendEvent(box, &release);
+    } else {
+        box->setText(text);
+    }
+}
+
+void BM_DrugWindowKeystroke(benchmark::State &state)
+{
+    Database *db = largeDatabase();
+    if (!db) {
+        state.SkipWithError(noLargeDatabase());
+        return;
+    }
+    const QStringList texts = keystrokes(db);
+    TfrmGy *w = drugWindow(db);
+    Timer timer;
+    QString previous;
+    qsizetype i = 0, entries = 0;
+    for (auto _ : state) {
+        const QString &text = texts[i++ % texts.size()];
+        if (i % texts.size() == 1) {
+            w->leGYNev->clear();
+            previous.clear();
+        }
+        timer.start();
+        type(w->leGYNev, previous, text);
+        // The panel is laid out and painted now, as the event loop would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        w->pnlDrugFilterResults->repaint();
+        timer.stop();
+        previous = text;
+        entries += w->leGynev2->model()->rowCount();
+    }
+    reportPercentiles(state, timer);
+    state.counters["keystrokes"] = double(texts.size());
+    state.counters["entries_per_call"] = double(entries) / double(std::max<size_t>(1, timer.wall.size()));
+}
+BENCHMARK(BM_DrugWindowKeystroke)->Unit(benchmark::kMillisecond)->Iterations(817);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user folders of a scratch profile: the window's usage counts and
+    // pages never touch the developer's own.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    prepareQtEnvironment();
+    QApplication app(argc, argv);
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_window.reset();
+    return 0;
+}

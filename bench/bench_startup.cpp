@@ -1,0 +1,128 @@
+// Start-up as the user meets it: the real program (bin/tavrex, offscreen,
+// without the loading window) from process start to the main window's first
+// paint, to the first keystroke answered in the drug window, and to the
+// type-ahead dictionary in memory, with the resident memory then; on the
+// sample database (arg 0) and the large generated one (arg 1, target
+// sampledb_large). The program reports its milestones with
+// TAVREX_STARTUP_TRACE=1; each run uses a scratch program folder (the
+// program's own files linked, data/ holding the chosen database) and scratch
+// user folders.
+#include "benchsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace tavrex::bench;
+
+namespace {
+
+struct Milestones {
+    double firstPaint = -1, firstKeystroke = -1, dictionary = -1;
+    double residentMiB = 0;
+    QString answeredBy;
+};
+
+// A program folder whose data/ holds database and nothing else of its own.
+bool makeProgramFolder(const QString &folder, const QString &database)
+{
+    const QString bin = QStringLiteral(TAVREX_BIN_DIR);
+    if (!QFile::copy(bin + QStringLiteral("/tavrex"), folder + QStringLiteral("/tavrex")))
+        return false;
+    QFile::setPermissions(folder + QStringLiteral("/tavrex"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const char *sub : {"res", "html", "reports"})
+        QFile::link(bin + QLatin1Char('/') + QLatin1String(sub), folder + QLatin1Char('/') + QLatin1String(sub));
+    QDir(folder).mkdir(QStringLiteral("data"));
+    return QFile::link(database, folder + QStringLiteral("/data/") + QFileInfo(database).fileName());
+}
+
+Milestones runOnce(const QString &programFolder)
+{
+    Milestones m;
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TAVREX_STARTUP_TRACE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    p.start(programFolder + QStringLiteral("/tavrex"), {QStringLiteral("SPLASHSCREEN=0")});
+    while (clock.elapsed() < 60000 && m.dictionary < 0 && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(100);
+        while (p.canReadLine()) {
+            const QList<QByteArray> words = p.readLine().trimmed().split(' ');
+            const double at = double(clock.nsecsElapsed()) / 1e6;
+            if (words[0] == "first-paint") {
+                m.firstPaint = at;
+            } else if (words[0] == "first-keystroke") {
+                m.firstKeystroke = at;
+                m.answeredBy = QString::fromLatin1(words.value(2));
+            } else if (words[0] == "dictionary-ready") {
+                m.dictionary = at;
+                m.residentMiB = words.value(1).toDouble() / 1024.0;
+            }
+        }
+    }
+    p.kill();
+    p.waitForFinished(10000);
+    return m;
+}
+
+void BM_StartUp(benchmark::State &state)
+{
+    const QString database = state.range(0) ? largeDatabasePath()
+                                            : QStringLiteral(TAVREX_BIN_DIR "/data/qmt20261201.mdb");
+    if (database.isEmpty() || !QFileInfo::exists(database)) {
+        state.SkipWithError(noLargeDatabase());
+        return;
+    }
+    QTemporaryDir folder;
+    if (!makeProgramFolder(folder.path(), database)) {
+        state.SkipWithError("the scratch program folder could not be made");
+        return;
+    }
+    std::vector<double> paint, keystroke, dictionary, memory;
+    int statementAnswers = 0;
+    for (auto _ : state) {
+        const Milestones m = runOnce(folder.path());
+        if (m.firstPaint < 0 || m.firstKeystroke < 0 || m.dictionary < 0) {
+            state.SkipWithError("the program did not report its milestones");
+            return;
+        }
+        paint.push_back(m.firstPaint);
+        keystroke.push_back(m.firstKeystroke);
+        dictionary.push_back(m.dictionary);
+        memory.push_back(m.residentMiB);
+        statementAnswers += m.answeredBy == QLatin1String("statement") ? 1 : 0;
+    }
+    state.counters["first_paint_ms"] = percentile(paint, 0.5);
+    state.counters["first_keystroke_ms"] = percentile(keystroke, 0.5);
+    state.counters["dictionary_ms"] = percentile(dictionary, 0.5);
+    state.counters["rss_mib"] = percentile(memory, 0.5);
+    state.counters["answered_by_statement"] = statementAnswers;
+    state.SetLabel(state.range(0) ? "large database" : "sample database");
+}
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

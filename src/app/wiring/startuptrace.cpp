@@ -1,0 +1,108 @@
+#include "app/wiring/startuptrace.h"
+
+#include "app/startup.h"
+#include "drugs/windows/drugdock.h"
+#include "drugs/windows/frmgy.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace tavrex {
+
+namespace {
+
+void traceLine(const QByteArray &line)
+{
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Resident memory of this process in KiB (0 where the system does not tell).
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Waits for the main window's first paint, then types one letter into the
+// drug window's search box and follows the dictionary until it is in memory.
+class StartupTrace : public QObject {
+public:
+    explicit StartupTrace(QMainWindow *window) : QObject(window), m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            m_painted = true;
+            qApp->removeEventFilter(this);
+            traceLine("first-paint");
+            QTimer::singleShot(0, this, [this] { typeFirstLetter(); });
+        }
+        return false;
+    }
+
+private:
+    void typeFirstLetter()
+    {
+        TfrmGy *gy = dockedDrugWindow();
+        if (!gy) {
+            traceLine("first-keystroke 0 none");
+            return;
+        }
+        const bool fromIndex = gy->search().typeAheadIndexReady();
+        gy->leGYNev->setText(QStringLiteral("a"));
+        traceLine("first-keystroke " + QByteArray::number(gy->leGynev2->model()->rowCount()) + ' '
+                  + (fromIndex ? "index" : "statement"));
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        QPointer<TfrmGy> drug(gy);
+        connect(poll, &QTimer::timeout, this, [poll, drug] {
+            if (!drug || !drug->search().typeAheadIndexReady())
+                return;
+            poll->stop();
+            traceLine("dictionary-ready " + QByteArray::number(residentKiB()));
+        });
+        poll->start();
+    }
+
+    QMainWindow *m_window;
+    bool m_painted = false;
+};
+
+} // namespace
+
+void wireStartupTrace()
+{
+    if (qEnvironmentVariable("TAVREX_STARTUP_TRACE") != QLatin1String("1"))
+        return;
+    StartupHooks &hooks = startupHooks();
+    const auto create = hooks.createMainWindow;
+    if (!create)
+        return;
+    hooks.createMainWindow = [create] {
+        QMainWindow *window = create();
+        if (window)
+            new StartupTrace(window);
+        return window;
+    };
+}
+
+} // namespace tavrex

@@ -1,0 +1,137 @@
+#pragma once
+// TfrmBno: the diagnosis window. Its panel pnlBno (moved into the main
+// window's "BNO kereső" page) holds the search field with its quiet-period
+// timer, the button bar, the grid of diagnoses with one icon column per kind
+// of knowledge, the start page with its banner, the sliding start-up hint and
+// the cream-coloured note. The statements, rules and pages come from the
+// logic (bnosearch.h, bnogridrules.h, knowledgepages.h); this class wires
+// them to the controls.
+#include "core/database.h"
+#include "diagnoses/bnogridrules.h"
+#include "diagnoses/bnosearch.h"
+#include "diagnoses/knowledgepages.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPainter;
+class QStyleOptionViewItem;
+class QTimer;
+class QToolButton;
+
+namespace tavrex {
+
+class ActionList;
+class AdvertBanner;
+class BrowserView;
+class TqmtButtons;
+class TqmtGrid;
+
+// What the window hands over to other modules; set by the program's wiring.
+struct BnoHooks {
+    // The shared banner: adverts of kind BNO for a code (true when any).
+    std::function<bool(int kind, const QString &key)> selectAdverts;
+    // The drug window lists the drugs of a diagnosis (first tile made active).
+    std::function<void(const QString &code, const QString &name)> showDrugs;
+    // The legislation window for a diagnosis (title, code), or with an empty
+    // code all laws.
+    std::function<void(const QString &title, const QString &code)> showLaws;
+    // A knowledge page in the page viewer (url, caption, width, extra button line).
+    std::function<void(const QString &url, const QString &caption, int width, const QString &buttonLine)> showPage;
+};
+
+class TfrmBno : public QWidget {
+    Q_OBJECT
+public:
+    TfrmBno(Database *db, bool msdMode, const DocumentFolders &folders, QWidget *parent = nullptr);
+    ~TfrmBno() override;
+
+    BnoHooks &hooks() { return m_hooks; }
+    KnowledgePages pages() const { return KnowledgePages(m_db, m_folders); }
+    bool msdMode() const { return m_msd; }
+
+    // The search of the typed text (the quiet period's end); false when the
+    // text is too short or the statement failed.
+    bool AktualisKereses();
+    // The diagnoses of a drug (ATC code, TTT code).
+    bool getBnoByDrug(const QString &atc, const QString &ttt);
+    // A knowledge action on the selected diagnosis.
+    void runAction(bno::Action action);
+    // The selected diagnosis; false (and the error message) without one.
+    bool selectedDiagnosis(DiagnosisRow *row, bool showError = true);
+    // The main window shows this page: the note is armed and the banner
+    // follows the current row again. True when the banner has adverts.
+    bool pageShown();
+    // The start-up hint slides in beside the search field.
+    void slideStartHint();
+    // The start page, composed for the page area's height.
+    void showStartPage();
+    // PREFETCH: the dictionary read once.
+    void prefetch();
+    // Ctrl+C: the current row's code and name.
+    void copyCurrentRow();
+    // Stops the timers (shut-down).
+    void stopTimers();
+
+    // Controls (named as in the original form).
+    QWidget *pnlBno = nullptr;
+    QLabel *lSearch = nullptr;
+    QLineEdit *edSearch = nullptr;
+    QLabel *lHint = nullptr;
+    TqmtButtons *btnsBno = nullptr;
+    TqmtGrid *qmtBno = nullptr;
+    QWidget *pnlStart = nullptr;
+    BrowserView *wbBno = nullptr;
+    AdvertBanner *banner = nullptr;
+    QWidget *pnlNote = nullptr;
+    QToolButton *imgNoteClose = nullptr;
+    QTimer *tmrSearch = nullptr;
+    QTimer *tmrStartPage = nullptr;
+    QTimer *tmrNote = nullptr;
+    ActionList *actions = nullptr;
+    Query qBno;
+
+    // Questions and messages go through these (message boxes unless replaced).
+    static std::function<bool(const QString &question)> &askHook();
+    static std::function<void(const QString &message)> &messageHook();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildGrid();
+    void onTextChanged();
+    void onSearchTick();
+    void showResults();
+    void onRowChanged();
+    void onNoteTick();
+    void showKnowledge(bno::Action action, const DiagnosisRow &row);
+    void showIndex(bno::Action action);
+    void paintCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index, const QString &field);
+    QString hintAt(const QModelIndex &index) const;
+    QString headerHintAt(int column) const;
+
+    Database *m_db;
+    bool m_msd;
+    // The connection has the dictionary's search keys (narrowed searches).
+    bool m_narrowed = false;
+    DocumentFolders m_folders;
+    BnoHooks m_hooks;
+    bno::QuietPeriod m_quiet;
+    QElapsedTimer m_clock;
+    QHash<int, QImage> m_icons;
+    int m_mouseColumn = -1;
+    bool m_noteClosed = false;
+    bool m_noteShownOnce = false;
+};
+
+} // namespace tavrex

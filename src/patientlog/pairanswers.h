@@ -1,0 +1,60 @@
+#pragma once
+// The interaction engine's answers for the drug pairs of many patients.
+//
+// A patient's check runs the engine's pair check for every pair of the
+// patient's drugs in order; what one pair does to the check depends only on
+// the two drugs (in that order) and on the most severe level found before it.
+// This class remembers that effect per (first drug, second drug, level
+// before), and each pair's literature string, so that a log with thousands
+// of patients asks the engine once per distinct answer. The outcome of a
+// check is the engine's own: the same minimum, the same pair that set it and
+// the same literature string as InteractionEngine::getInteractions().
+#include "clinical/interactionengine.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace tavrex {
+
+struct PatientCheck {
+    int minLevel = 99;
+    QString qmtId1; // the pair that last lowered the minimum ("" for none)
+    QString qmtId2;
+    QString literature;
+};
+
+class PairAnswers {
+public:
+    explicit PairAnswers(InteractionEngine &engine);
+
+    // The check of a list of drug codes, as getInteractions() would answer.
+    PatientCheck check(const QStringList &codes);
+
+    // The engine as getInteractions() runs it, without this class (the
+    // reference the answers are compared with).
+    static PatientCheck engineCheck(InteractionEngine &engine, const QStringList &codes);
+
+    int engineCalls() const { return m_engineCalls; }
+    int cachedAnswers() const { return int(m_answers.size()); }
+
+private:
+    struct Answer {
+        int minLevel;
+        qint8 setter; // 0: the pair left the pair unchanged, 1: first-second, 2: second-first
+    };
+    // The index of a code's drug record (-1: not in the drug master).
+    int drug(const QString &code);
+    Answer answer(int first, int second, int before);
+    QString literature(int first, int second);
+
+    InteractionEngine &m_engine;
+    QHash<QString, int> m_codes;      // case-folded code -> record index or -1
+    QVector<DrugRecord> m_records;
+    QHash<quint64, Answer> m_answers;
+    QHash<quint64, QString> m_literature;
+    int m_engineCalls = 0;
+};
+
+} // namespace tavrex

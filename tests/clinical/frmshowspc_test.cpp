@@ -1,0 +1,160 @@
+// The SPC viewer window in a real browser view: the page of an SPC from a
+// local service, the chapter buttons, freeing on close, and an SPC that
+// carries script and outside addresses: the script never runs and nothing
+// outside the page's folder is loaded.
+#include "clinical/spcviewer.h"
+#include "clinical/windows/frmshowspc.h"
+#include "clinical/windows/spcpageguard.h"
+#include "core/appdirs.h"
+#include "shell/actionlist.h"
+#include "shell/browserview.h"
+#include "shell/qmtbuttons.h"
+#include "support/httptestserver.h"
+#include "support/pagetext.h"
+#include "support/testfiles.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tavrex;
+using namespace tavrex::test;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+// Waits until the view shows the page file with the text in it.
+bool showsText(BrowserView *view, const QString &text)
+{
+    return showsPageText(view, QStringLiteral("lastSPC.htm"), text);
+}
+
+// A service whose SPC answer is the given markup.
+struct Service {
+    TestServer server;
+    QList<QByteArray> targets;
+    explicit Service(const QByteArray &spc)
+    {
+        server.handler = [this, spc](const HttpRequest &r) -> HttpResponse {
+            targets << r.target;
+            if (r.target == "/qmt_ws/wsdl/DrugSPC.wsdl")
+                return {200,
+                        "<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\">"
+                        "<service name=\"DrugSPCService\"><port name=\"p\"><soap:address location=\"/spc\"/></port></service>"
+                        "</definitions>",
+                        {}};
+            if (r.target == "/spc")
+                return {200,
+                        envelope("<ns1:getXMLDrugSPCResponse xmlns:ns1=\"http://qmt\"><ns1:return><![CDATA[" + spc
+                                 + "]]></ns1:return></ns1:getXMLDrugSPCResponse>"),
+                        {}};
+            return {200, "<html></html>", {{"Content-Type", "text/html"}}};
+        };
+    }
+    WebServiceSettings settings() const
+    {
+        WebServiceSettings s;
+        s.host = server.base();
+        s.timeoutMs = 5000;
+        return s;
+    }
+};
+
+QByteArray section(const QByteArray &id, const QByteArray &title, const QByteArray &body)
+{
+    return "<section sectionID=\"" + id + "\" sectionHeader=\"" + title + "\"><htmlContent>" + body
+           + "</htmlContent></section>";
+}
+
+} // namespace
+
+TEST(FrmShowSpc, ShowsTheSpcAndEachChapterButtonItsChapter)
+{
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    Service service("<SPC >" + section("2", "2. Összetétel", "<p>ÖSSZETÉTEL-SZÖVEG</p>")
+                    + section("4.1", "4.1 Javallatok", "<p>JAVALLAT-SZÖVEG</p>")
+                    + section("4.2", "4.2 Adagolás", "<p>ADAGOLÁS-SZÖVEG</p>")
+                    + section("4.3", "4.3 Ellenjavallatok", "<p>ELLENJAVALLAT-SZÖVEG</p>")
+                    + section("4.4", "4.4 Figyelmeztetések", "<p>FIGYELMEZTETÉS-SZÖVEG</p>")
+                    + section("4.6", "4.6 Terhesség", "<p>TERHESSÉG-SZÖVEG</p>")
+                    + section("4.7", "4.7 Gépek", "<p>GÉPEK-SZÖVEG</p>")
+                    + section("4.8", "4.8 Mellékhatások", "<p>MELLÉKHATÁS-SZÖVEG</p>")
+                    + section("6.1", "6.1 Segédanyagok", "<p>SEGÉDANYAG-SZÖVEG</p>") + "</SPC>");
+    QPointer<TfrmShowSPC> window = new TfrmShowSPC;
+    window->viewer()->setSettingsSource([&] { return service.settings(); });
+    window->show();
+    EXPECT_EQ(window->windowTitle(), "Alkalmazási előírat megtekintése");
+    EXPECT_FALSE(window->hintLine()->isVisible());
+    EXPECT_FALSE(window->isModal());
+
+    window->showSPC("210000001");
+    ASSERT_TRUE(showsText(window->view(), "SEGÉDANYAG-SZÖVEG"));
+    EXPECT_TRUE(window->hintLine()->isVisible());
+    EXPECT_EQ(window->chapterButtons()->tabs().size(), 9);
+
+    const struct {
+        const char *action;
+        QStringList shown;
+    } buttons[] = {
+        {"actSpcComposition", {"ÖSSZETÉTEL-SZÖVEG", "SEGÉDANYAG-SZÖVEG", "(2+6.1)"}},
+        {"actSpcDosage", {"ADAGOLÁS-SZÖVEG"}},
+        {"actSpcIndications", {"JAVALLAT-SZÖVEG"}},
+        {"actSpcContraindications", {"ELLENJAVALLAT-SZÖVEG"}},
+        {"actSpcWarnings", {"FIGYELMEZTETÉS-SZÖVEG"}},
+        {"actSpcSideEffects", {"MELLÉKHATÁS-SZÖVEG"}},
+        {"actSpcPregnancy", {"TERHESSÉG-SZÖVEG"}},
+        {"actSpcMachines", {"GÉPEK-SZÖVEG"}},
+        {"actSpcAll", {"ÖSSZETÉTEL-SZÖVEG", "GÉPEK-SZÖVEG", "SEGÉDANYAG-SZÖVEG"}},
+    };
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.action);
+        QAction *action = window->actions()->action(b.action);
+        ASSERT_TRUE(action);
+        action->trigger();
+        ASSERT_TRUE(showsText(window->view(), b.shown.last()));
+        const QString text = pageText(window->view());
+        for (const QString &s : b.shown)
+            EXPECT_TRUE(text.contains(s)) << text.toStdString();
+        if (b.shown.size() == 1) {
+            EXPECT_EQ(text.count("-SZÖVEG"), 1) << text.toStdString();
+        }
+    }
+
+    // Non-modal, and freed when closed.
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWait));
+}
+
+TEST(FrmShowSpc, ScriptInTheSpcNeverRunsAndNothingOutsideThePageFolderLoads)
+{
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    // Something the page must not reach: a file outside the page folder and
+    // an address on the network.
+    QTemporaryDir outside;
+    writeFile(outside.path() + "/secret.png", "not for pages");
+    TestServer remote;
+    remote.handler = [](const HttpRequest &) { return HttpResponse{200, "x", {{"Content-Type", "image/png"}}}; };
+    const QByteArray body =
+        "<p>BIZTONSÁGOS-SZÖVEG</p>"
+        "<script>document.title = 'megváltozott'; document.body.innerHTML = 'FELÜLÍRVA';</script>"
+        "<img src=\"" + remote.base().toUtf8() + "/remote.png\">"
+        "<img src=\"file://" + outside.path().toUtf8() + "/secret.png\">"
+        "<iframe src=\"" + remote.base().toUtf8() + "/frame.htm\"></iframe>"
+        "<link rel=\"stylesheet\" href=\"" + remote.base().toUtf8() + "/style.css\">";
+    Service service("<SPC ><section sectionID=\"4.2\" sectionHeader=\"4.2 Adagolás\"><htmlContent>" + body
+                    + "</htmlContent></section></SPC>");
+    TfrmShowSPC window;
+    window.viewer()->setSettingsSource([&] { return service.settings(); });
+    window.show();
+    window.showSPC("210000001");
+    ASSERT_TRUE(showsText(window.view(), "BIZTONSÁGOS-SZÖVEG"));
+    QTest::qWait(300);
+
+    EXPECT_NE(window.view()->title(), "megváltozott");
+    EXPECT_FALSE(pageText(window.view()).contains("FELÜLÍRVA"));
+    EXPECT_TRUE(remote.requests.isEmpty()) << remote.requests.value(0).target.constData();
+}

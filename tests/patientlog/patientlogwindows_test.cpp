@@ -1,0 +1,291 @@
+#include "patientlog/patientfiles.h"
+#include "patientlog/windows/frmgrading.h"
+#include "patientlog/windows/frmpatientlog.h"
+#include "patientlog/windows/frmstat.h"
+#include "patientlog/windows/patientlogdialogs.h"
+#include "patientlog/windows/patientlogpanel.h"
+
+#include "core/appdirs.h"
+#include "core/cp1250.h"
+#include "core/datamodule.h"
+#include "logfiles.h"
+#include "shell/browserview.h"
+#include "shell/frmbrowser.h"
+#include "support/fixturedb.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tavrex;
+using namespace tavrex::logfiles;
+
+namespace {
+
+constexpr int kWait = 60000;
+
+// A program folder with a small reference database, a log and a register,
+// and the dialogs answered by the test.
+struct Windows : ::testing::Test {
+    FixtureDb fixture;
+    QTemporaryDir home;
+    QString previous = programDir();
+    std::unique_ptr<Tdm> tdm;
+    PatientLogDialogs saved = patientLogDialogs();
+    QStringList messages;
+    QString shownPage, shownCaption;
+    int shownWidth = 0;
+
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        ASSERT_TRUE(fixture.isValid());
+        ASSERT_TRUE(fixture.insertRows(
+            "GY_GYOGYSZER", {"QMT_ID", "TTT_OEP", "QMTHATKOD", "ADM_FI", "ADM_INT", "GY_NEV", "ALK_ID"},
+            {{"5000000000001", "100000011", "A0000001", "O", "O", "Alfa 10 mg", "11"},
+             {"5000000000002", "100000022", "B0000002", "O", "O", "Béta", "22"}}));
+        ASSERT_TRUE(fixture.insertRows(
+            "INTERAKCIO", {"QMTHAT_FI", "QMTHATUJ", "INT_HATAS", "INT_SZINT", "INTTXT_FI", "INTIROD_FI", "INTER_ID"},
+            {{"A0000001", "B0000002", "S", 3, "5", "7", 1}}));
+        ASSERT_TRUE(fixture.insertRows("INT_LEVEL", {"LEVEL_ID", "LEVEL_TXT"}, {{3, "Súlyos"}}));
+        fixture.close();
+        setProgramDir(fixture.folder());
+        tdm = std::make_unique<Tdm>();
+        ASSERT_TRUE(sharedConnection() && sharedConnection()->isOpen());
+        PatientLogDialogs &d = patientLogDialogs();
+        d.warning = [this](QWidget *, const QString &text) { messages << QStringLiteral("warning: ") + text; };
+        d.error = [this](QWidget *, const QString &text) { messages << QStringLiteral("error: ") + text; };
+        d.showReport = [this](const QString &page, const QString &caption, int width, QWidget *) {
+            shownPage = page;
+            shownCaption = caption;
+            shownWidth = width;
+        };
+    }
+    void TearDown() override
+    {
+        patientLogDialogs() = saved;
+        removePatientWorkFiles();
+        tdm.reset();
+        setProgramDir(previous);
+    }
+    QString file(const QString &name) const { return fixture.folder() + QLatin1Char('/') + name; }
+    QStringList log() const
+    {
+        QStringList lines;
+        for (int p = 0; p < 30; ++p) {
+            const QString key = QString::number(p);
+            lines << patient(key, QStringLiteral("1%1").arg(p, 9, 10, QLatin1Char('0')))
+                  << prescription(key, "100000011") << prescription(key, p % 3 ? "100000022" : "100000011");
+        }
+        return lines;
+    }
+};
+
+TEST_F(Windows, AnalysisShowsProgressAndTheReport)
+{
+    ASSERT_TRUE(writeCp1250(file("naplo.txt"), log()));
+    TfrmPatientLog window;
+    window.show();
+    window.analyse(file("naplo.txt"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_FALSE(shownPage.isEmpty());
+    EXPECT_EQ(QFileInfo(shownPage).fileName(), QStringLiteral("b300result.htm"));
+    EXPECT_EQ(shownCaption, QStringLiteral("Gyógyszerkölcsönhatás-vizsgálat eredménye a betegforgalmi napló alapján"));
+    EXPECT_EQ(shownWidth, 790);
+    EXPECT_EQ(TfrmPatientLog::lastPatientCount(), 30);
+    EXPECT_EQ(window.progressBar()->value(), 30);
+    EXPECT_TRUE(window.countLabel()->text().endsWith(QStringLiteral("30 / 30")));
+    EXPECT_TRUE(window.remainingLabel()->text().startsWith(QStringLiteral("Becsült hátralévő idő: ")));
+    EXPECT_EQ(window.contraLabel()->text(), QStringLiteral("Ellenjavallat szintű kölcsönhatások száma: 20"));
+    EXPECT_EQ(window.otherLabel()->text(), QStringLiteral("Egyéb kölcsönhatások száma:  0"));
+    QFile page(shownPage);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(page.readAll()).count(QStringLiteral("A paciens TAJ száma")), 20);
+
+    shownPage.clear();
+    ASSERT_TRUE(writeCp1250(file("other.txt"), {QStringLiteral("Nem napló.")}));
+    window.analyse(file("other.txt"));
+    EXPECT_TRUE(shownPage.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("warning: A megadott fájl nem tartalmaz gyógyszerírási adatokat.\r"
+                                          "Valószínűleg nem a betegforgalmi naplót nyitotta meg."));
+    window.analyse(file("missing.txt")); // does nothing
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(Windows, StatisticsFormNeedsCountyAndGender)
+{
+    TfrmStat stat;
+    stat.showForm();
+    EXPECT_EQ(stat.countyBox()->count(), 20);
+    EXPECT_EQ(stat.countyBox()->itemText(4), QStringLiteral("Budapest"));
+    EXPECT_EQ(stat.missingField(),
+              QStringLiteral("Kérem válassza ki azt a megyét, amelyikből a kiértékelt adatok származnak."));
+    stat.countyBox()->setCurrentIndex(1);
+    EXPECT_EQ(stat.missingField(), QStringLiteral("Kérem töltse ki az orvos nemét."));
+    stat.genderBox()->setCurrentIndex(1);
+    EXPECT_EQ(stat.missingField(), QString());
+    ExportSummary s;
+    stat.fillSummary(&s);
+    EXPECT_EQ(s.county, QStringLiteral("Baranya megye"));
+    EXPECT_EQ(s.gender, QStringLiteral("Férfi"));
+    EXPECT_EQ(s.birthYear, 1960);
+}
+
+TEST_F(Windows, GradingTableSavesAgainAfterACancelledSave)
+{
+    QStringList table = {"Megye: \tVas megye", "Az orvos születési éve: \t1960", "Az orvos neme: \tNő",
+                         "Betegnyilvántartó szoftver: \t", "Megvizsgált gyógyszerírások száma: \t2", "",
+                         "Osztályozza (1-5) a kölcsönhatást\tA kölcsönhatás veszélyessége\tA kölcsönhatásban álló "
+                         "gyógyszerek\tTAJ szám\tA paciens neve\tSzületési év\tKartonszám",
+                         " \tSúlyos\tA és B\t123456788\tKovács Éva\t1960.05.12\t42\t\t",
+                         " \tSúlyos\tA és C\t111111110\t\t\t\t\t"};
+    TfrmGrading grading(table);
+    ASSERT_EQ(grading.grid()->rowCount(), 3);
+    EXPECT_TRUE(grading.grid()->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grading.grid()->item(1, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grading.grid()->item(0, 1)->flags() & Qt::ItemIsEditable);
+    grading.grid()->item(1, 1)->setText(QStringLiteral("5"));
+    QTest::keyClicks(grading.defaultGradeField(), QStringLiteral("9x2"));
+    EXPECT_EQ(grading.defaultGradeField()->text(), QStringLiteral("2"));
+
+    const QString target = file("Kölcsönhatás.txt");
+    QStringList answers = {"", target};
+    int choice = 1;
+    PatientLogDialogs &d = patientLogDialogs();
+    d.choose = [&](QWidget *, const QString &caption, const QString &, const QStringList &buttons) {
+        EXPECT_EQ(caption, QStringLiteral("Válasszon"));
+        EXPECT_EQ(buttons, (QStringList{"Kölcsönhatások mentése", "Összes adat mentése", "Mégsem"}));
+        return choice;
+    };
+    d.saveFile = [&](QWidget *, const QString &proposed, ExportFormat) {
+        EXPECT_EQ(proposed, QStringLiteral("Kölcsönhatás"));
+        return answers.takeFirst();
+    };
+    QString question;
+    d.yesNo = [&](QWidget *, const QString &text) {
+        question = text;
+        return false;
+    };
+    EXPECT_FALSE(grading.saveData()); // the save dialog cancelled
+    EXPECT_TRUE(grading.saveData());
+    EXPECT_EQ(question, "A fájl a " + target + " helyre mentésre került.\n\rMegnyitja a fájlt?");
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = decodeCp1250(f.readAll());
+    const QString sep = text.contains(QLatin1Char(';')) ? QStringLiteral(";") : QStringLiteral("\t");
+    EXPECT_TRUE(text.contains("5" + sep + "Súlyos" + sep + "A és B" + sep + "123456788" + sep + "Kovács Éva")) << text.toStdString();
+    EXPECT_TRUE(text.contains("2" + sep + "Súlyos" + sep + "A és C" + sep + "111111110"));
+    EXPECT_EQ(QFileInfo(target).permissions() & 0x0077, QFileDevice::Permissions());
+    EXPECT_EQ(grading.tableLines(), table);
+
+    choice = 2; // "Mégsem"
+    answers = {target};
+    EXPECT_FALSE(grading.saveData());
+    choice = 0;
+    EXPECT_TRUE(grading.saveData());
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(decodeCp1250(f.readAll()).contains(QStringLiteral("Kovács")));
+}
+
+TEST_F(Windows, ViewerPanelsMergeTheRegisterAndRefuseAPageThatIsNoFile)
+{
+    ASSERT_TRUE(writeCp1250(file("naplo.txt"), log()));
+    TfrmPatientLog window;
+    window.analyse(file("naplo.txt"));
+    ASSERT_FALSE(shownPage.isEmpty());
+    ASSERT_TRUE(writeCp1250(file("taj.txt"), {registerLine("000000001", "00042", "19600512", "Kovács Éva"),
+                                              registerLine("000000002", "", "19601399", "Nagy Gábor")}));
+
+    auto saved = TfrmBrowser::patientLogPanelFactory();
+    TfrmBrowser::patientLogPanelFactory() = [](QWidget *parent) -> QWidget * {
+        return new PatientLogPanel(qobject_cast<TfrmBrowser *>(parent));
+    };
+    {
+        TfrmBrowser viewer;
+        viewer.openPage(shownPage, shownCaption, 1, 790);
+        viewer.show();
+        auto *panel = qobject_cast<PatientLogPanel *>(viewer.patientLogPanel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(viewer.menuBarShown());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(viewer.currentPage()).fileName() == "b300result.htm"; }, kWait));
+        ASSERT_TRUE(panel->mergeRegister(file("taj.txt")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(viewer.currentPage()).fileName() == "b300nevvel.htm"; }, kWait));
+        EXPECT_TRUE(panel->registerPanel()->isHidden());
+        EXPECT_FALSE(panel->dataPanel()->isHidden());
+        QFile merged(tempDir() + QStringLiteral("b300nevvel.htm"));
+        ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(merged.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("Neve: <b>Kovács Éva</b>")));
+        EXPECT_TRUE(html.contains(QStringLiteral("<b>000000002</b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Neve: <b>Nagy Gábor</b><br>")));
+        EXPECT_EQ(QFileInfo(merged).permissions() & 0x0077, QFileDevice::Permissions());
+
+        // A register without a single usable line leaves the page as it is.
+        ASSERT_TRUE(writeCp1250(file("empty.txt"), {QStringLiteral("BK_1011 ")}));
+        EXPECT_FALSE(panel->mergeRegister(file("empty.txt")));
+        EXPECT_EQ(messages.value(0), QStringLiteral("error: A megadott fájl egyetlen TAJ számhoz sem tartalmaz "
+                                                    "személyes adatokat."));
+    }
+    {
+        TfrmBrowser viewer;
+        viewer.openPage(QStringLiteral("about:blank"), QString(), 1, 790);
+        auto *panel = qobject_cast<PatientLogPanel *>(viewer.patientLogPanel());
+        ASSERT_NE(panel, nullptr);
+        messages.clear();
+        EXPECT_FALSE(panel->mergeRegister(file("taj.txt")));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("error: A művelet nem végezhető el, mert a feldolgozandó "
+                                                          "adatoknak (")));
+    }
+    TfrmBrowser::patientLogPanelFactory() = saved;
+}
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+CliRun cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TAVREX_BIN_DIR "/tavrex-cli"), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST_F(Windows, CommandLineToolPrintsTheFindingsAndTheirCounts)
+{
+    ASSERT_TRUE(writeCp1250(file("naplo.txt"), {patient("K1", "1123456788"), prescription("K1", "100000022"),
+                                                prescription("K1", "100000011"), patient("K2", "1000000000"),
+                                                prescription("K2", "100000011"), prescription("K2", "100000011")}));
+    ASSERT_TRUE(writeCp1250(file("taj.txt"), {registerLine("123456788", "00042", "19600512", "Kovács Éva")}));
+    CliRun r = cli({"analyse-log", "--db", fixture.path(), file("naplo.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString finding = QStringLiteral(
+        "003=1123456788\tA(z) <b><a href=localLink/showspc/id=11>Alfa 10 mg</a></b> készítmény kölcsönhatást vált ki "
+        "A(z) <b><a href=localLink/showspc/id=22>Béta</a></b> készítménnyel együtt alkalmazva.\t7=5+");
+    EXPECT_EQ(r.out, finding + "\npatients=2 findings=1 contraindicated=1 other=0\n");
+
+    r = cli({"analyse-log", "--db", fixture.path(), file("naplo.txt"), "--register", file("taj.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, finding + "\tKovács Éva\t1960.05.12\t00042\npatients=2 findings=1 contraindicated=1 other=0\n");
+
+    ASSERT_TRUE(writeCp1250(file("other.txt"), {QStringLiteral("Nem napló.")}));
+    r = cli({"analyse-log", "--db", fixture.path(), file("other.txt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("A megadott fájl nem tartalmaz gyógyszerírási adatokat.")));
+    r = cli({"analyse-log", "--db", fixture.path(), file("missing.txt")});
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+} // namespace
