@@ -1,21 +1,26 @@
 #pragma once
 // What the benchmarks share: the large generated database, per-call timers
-// with percentiles, and the keystroke corpora of the drug search and the
-// product catalogue.
+// with percentiles, the keystroke corpora of the drug search and the
+// product catalogue, and the main() of the window benchmarks.
 //
 // The database is TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in
 // the build's bench-data folder (target sampledb_large).
+#include "core/appdirs.h"
 #include "core/database.h"
 #include "core/datamodule.h"
+#include "shell/qtenvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace tavrex::bench {
@@ -136,6 +141,29 @@ inline QStringList catalogueKeystrokes(Database *db)
 {
     return typedPrefixes(
         column(db, QStringLiteral("select NEV from DICT_TERMEKKERESO where rowid % 211 = 7 order by rowid")));
+}
+
+// The main() of a benchmark that drives real windows: offscreen unless a
+// platform is chosen, a scratch profile (the windows' usage counts, pages
+// and diary never touch the developer's own), the program folder of the
+// build; atEnd runs before the application goes.
+inline int runWindowBenchmarks(int argc, char **argv, const std::function<void()> &atEnd = {})
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    prepareQtEnvironment();
+    QApplication app(argc, argv);
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (atEnd)
+        atEnd();
+    return 0;
 }
 
 } // namespace tavrex::bench
