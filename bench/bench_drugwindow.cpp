@@ -95,20 +95,5 @@ BENCHMARK(BM_DrugWindowKeystroke)->Unit(benchmark::kMillisecond)->Iterations(817
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The user folders of a scratch profile: the window's usage counts and
-    // pages never touch the developer's own.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-    prepareQtEnvironment();
-    QApplication app(argc, argv);
-    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_window.reset();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { g_window.reset(); });
 }

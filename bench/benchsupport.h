@@ -1,20 +1,26 @@
 #pragma once
 // What the benchmarks share: the large generated database, per-call timers
-// with percentiles, and the keystroke corpus of the drug search.
+// with percentiles, the keystroke corpora of the drug search and the
+// product catalogue, and the main() of the window benchmarks.
 //
 // The database is TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in
 // the build's bench-data folder (target sampledb_large).
+#include "core/appdirs.h"
 #include "core/database.h"
 #include "core/datamodule.h"
+#include "shell/qtenvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace tavrex::bench {
@@ -112,17 +118,52 @@ inline void reportPercentiles(benchmark::State &state, const Timer &t)
     state.counters["calls"] = double(t.wall.size());
 }
 
-// What a doctor types: every prefix (1 to 12 characters, lower case) of
-// names spread over the dictionary, in typing order.
-inline QStringList keystrokes(Database *db)
+// What a user types: every prefix (1 to 12 characters, lower case) of each
+// name, in typing order.
+inline QStringList typedPrefixes(const QStringList &names)
 {
     QStringList out;
-    const QStringList names =
-        column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where rowid % 3001 = 7 order by rowid"));
     for (const QString &name : names)
         for (int n = 1; n <= std::min<int>(12, name.size()); ++n)
             out << name.left(n).toLower();
     return out;
+}
+
+// The drug search's keystrokes: names spread over its dictionary.
+inline QStringList keystrokes(Database *db)
+{
+    return typedPrefixes(
+        column(db, QStringLiteral("select NEV from DICT_GYOGYSZERKERESO where rowid % 3001 = 7 order by rowid")));
+}
+
+// The product catalogue's keystrokes: names spread over its dictionary.
+inline QStringList catalogueKeystrokes(Database *db)
+{
+    return typedPrefixes(
+        column(db, QStringLiteral("select NEV from DICT_TERMEKKERESO where rowid % 211 = 7 order by rowid")));
+}
+
+// The main() of a benchmark that drives real windows: offscreen unless a
+// platform is chosen, a scratch profile (the windows' usage counts, pages
+// and diary never touch the developer's own), the program folder of the
+// build; atEnd runs before the application goes.
+inline int runWindowBenchmarks(int argc, char **argv, const std::function<void()> &atEnd = {})
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    prepareQtEnvironment();
+    QApplication app(argc, argv);
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (atEnd)
+        atEnd();
+    return 0;
 }
 
 } // namespace tavrex::bench

@@ -3,18 +3,21 @@
 #include "app/startup.h"
 #include "app/wiring/courses.h"
 #include "app/wiring/diagnoses.h"
+#include "app/wiring/products.h"
 #include "app/wiring/settings.h"
 #include "clinical/windows/frmjogszabalyok.h"
-#include "diagnoses/windows/frmbno.h"
 #include "core/lifecycle.h"
 #include "core/locallink.h"
+#include "diagnoses/windows/frmbno.h"
+#include "drugs/handovers.h"
 #include "drugs/windows/drugdock.h"
 #include "drugs/windows/druggrid.h"
-#include "drugs/windows/frmgy.h"
-#include "services/windows/frmdorez.h"
-#include "drugs/handovers.h"
 #include "drugs/windows/editormodes.h"
+#include "drugs/windows/frmgy.h"
 #include "drugs/windows/interactionpanel.h"
+#include "products/windows/frmproducts.h"
+#include "products/windows/productgrid.h"
+#include "services/windows/frmdorez.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/featuredock.h"
@@ -115,7 +118,7 @@ std::vector<ModuleConnection> makeTable()
         row("shut-down", "runUpdate", "program update", Wired, [&d] { return bool(d.runUpdate); }),
         // The main window's pages.
         row("main window", "page pnlGyogyszer", "drug window TfrmGy", Wired, page("pnlGyogyszer")),
-        row("main window", "page pnlProducts", "product catalogue", Open, page("pnlProducts")),
+        row("main window", "page pnlProducts", "product catalogue TfrmProducts", Wired, page("pnlProducts")),
         row("main window", "page pnlBno", "diagnosis window", Wired, page("pnlBno")),
         row("main window", "page pnlDorez", "courses list", Wired, page("pnlDorez")),
         row("main window", "page pnlOltas", "vaccination calendar", Wired, page("pnlOltas")),
@@ -193,6 +196,27 @@ std::vector<ModuleConnection> makeTable()
         row("drug window", "interaction list actDoInteraction", "interaction pages", Wired,
             interactionButton("actDoInteraction")),
         row("drug window", "interaction list actB300", "drug detail pages", Wired, interactionButton("actB300")),
+        // The product catalogue.
+        row("product catalogue", "selectAdverts", "main window banner", Wired, [] {
+            const TfrmProducts *p = dockedProductsWindow();
+            return p && p->productGrid && bool(p->productGrid->selectAdverts);
+        }),
+        row("product catalogue", "web-search link", "page viewer", Wired, [] {
+            const TfrmProducts *p = dockedProductsWindow();
+            return p && p->hasWebSearchHandler();
+        }),
+        row("product catalogue", "recordDrugSearch", "usage statistics", Wired, [] {
+            TfrmProducts *p = dockedProductsWindow();
+            return p && bool(p->search().hooks().recordDrugSearch);
+        }),
+        row("product catalogue", "tile actETK", "supplement filter", Wired, [] {
+            const TfrmProducts *p = dockedProductsWindow();
+            return p && p->actions && p->actions->hasHandler(QStringLiteral("actETK"));
+        }),
+        row("product catalogue", "aid grid showLaws", "legislation window (drug hand-over)", Wired, [] {
+            const TfrmProducts *p = dockedProductsWindow();
+            return p && p->aidGrids && bool(p->aidGrids->hooks().showLaws);
+        }),
         // What the drug window hands over to other modules' windows.
         row("drug hand-overs", "showSpc", "SPC viewer", Wired, [] { return bool(drugHandOvers().showSpc); }),
         row("drug hand-overs", "showLaws", "legislation window (Mutasd)", Wired,

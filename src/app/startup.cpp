@@ -8,6 +8,7 @@
 #include "app/wiring/offers.h"
 #include "app/wiring/patientlog.h"
 #include "app/wiring/printing.h"
+#include "app/wiring/products.h"
 #include "app/wiring/settings.h"
 #include "app/wiring/spc.h"
 #include "app/wiring/startuptrace.h"
@@ -22,8 +23,8 @@
 #include "core/loadprogress.h"
 #include "core/runoptions.h"
 #include "core/settings.h"
-#include "drugs/windows/drugdock.h"
 #include "drugs/eligibility.h"
+#include "drugs/windows/drugdock.h"
 #include "services/webservices.h"
 #include "shell/advertbanner.h"
 #include "shell/frmmain.h"
@@ -210,6 +211,7 @@ void registerModules(StartupHooks &hooks)
     wirePrinting();
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();
+    wireProducts();
     wireSpc(); // hooks into the drug window registered above
     wireCourses();
     wireSettings();

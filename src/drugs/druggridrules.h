@@ -28,6 +28,7 @@ enum class GridIcon : unsigned char {
     Ok,                  // low turnover
     VenyYes, VenyNo, VenyMaybe, // subsidy title: may, may not, may under conditions prescribe
     Felk,                // price of a pack without subsidy
+    Pipa, Ot,            // the product catalogue's effect tick and composition icon
     Count
 };
 

@@ -82,13 +82,13 @@ QString DrugSearch::headStatement()
     return replaceText(baseStatement(), QStringLiteral("#JOIN#"), QString());
 }
 
-QString DrugSearch::typeAheadStatement(const QString &boxText)
+QString DrugSearch::typeAheadStatement(const QString &boxText, const QString &dictionary)
 {
     const QString t = trimUpper(boxText);
     if (t.isEmpty())
         return {};
-    QString sql = QStringLiteral("select distinct NEV, TIPUS, KERESO from DICT_GYOGYSZERKERESO WHERE NAGYNEV LIKE ")
-                  + quotedStr(t + QLatin1Char('%'));
+    QString sql = QStringLiteral("select distinct NEV, TIPUS, KERESO from ") + dictionary
+                  + QStringLiteral(" WHERE NAGYNEV LIKE ") + quotedStr(t + QLatin1Char('%'));
     // The names that match begin with the text before the first wildcard;
     // the range lets the index on NAGYNEV find them without reading the
     // whole dictionary. The LIKE alone decides which rows are listed.
@@ -148,7 +148,7 @@ void DrugSearch::setSearchText(const QString &text)
 {
     m_text = text;
     m_bnoFilter.clear();
-    const QString sql = typeAheadStatement(text);
+    const QString sql = typeAheadStatement(text, m_dictionary);
     // While the worker thread reads the dictionary the statement answers.
     if (!sql.isEmpty() && m_useIndex && !m_index.isLoaded() && adoptPendingIndex(false) && !m_index.isLoaded())
         m_index.load(m_db);
@@ -202,6 +202,14 @@ bool DrugSearch::useTypeAheadIndex(bool on)
     return m_index.isLoaded() || m_index.load(m_db);
 }
 
+void DrugSearch::setDictionary(const QString &table)
+{
+    cancelPendingIndex();
+    m_dictionary = table;
+    m_index.clear();
+    m_index.setTable(table);
+}
+
 void DrugSearch::useTypeAheadIndexWhenLoaded()
 {
     cancelPendingIndex();
@@ -214,8 +222,9 @@ void DrugSearch::useTypeAheadIndexWhenLoaded()
     }
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancelIndex = cancel;
-    m_pendingIndex = std::async(std::launch::async, [path, cancel] {
+    m_pendingIndex = std::async(std::launch::async, [path, table = m_dictionary, cancel] {
         auto index = std::make_unique<TypeAheadIndex>();
+        index->setTable(table);
         // A connection of this thread's own, closed before the thread ends.
         Database db;
         if (db.open(path, Database::ReadOnly))
@@ -366,13 +375,25 @@ QString DrugSearch::joinQuotedColumn(const QString &sql, bool *ok)
     return joinList(values, QStringLiteral(", "), true);
 }
 
+bool DrugSearch::expandIngredients(const QString &P, QString *I, QString *K)
+{
+    bool ok = true;
+    *I = joinQuotedColumn(
+        QStringLiteral("select distinct QMTHAT_ID from DICT_QMTHATOKOD where UCase(QMTHATNEV) like ") + P, &ok);
+    if (!ok)
+        return false;
+    *K = joinQuotedColumn(
+        QStringLiteral("select distinct QMTKOMB_ID from GY_KOMBINACIO where QMTHAT_FI in (") + *I + QLatin1Char(')'),
+        &ok);
+    return ok;
+}
+
 bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statement)
 {
     const QString S = upperText(s);
     const QString P = quotedStr(QLatin1Char('%') + S + QLatin1Char('%'));
     const bool ttt = isTttCode(S);
     const bool atc = isAtcPrefix(S);
-    bool ok = true;
 
     // Ingredient expansion: packs of the ingredients (and of the combinations
     // holding them) whose name matches, even when the pack's own name does not.
@@ -383,15 +404,7 @@ bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statemen
     } else if (!S.isEmpty() && !ttt && !atc) {
         // (A TTT or ATC text replaces the whole name clause, so its
         // expansion would be thrown away.)
-        I = joinQuotedColumn(
-            QStringLiteral("select distinct QMTHAT_ID from DICT_QMTHATOKOD where UCase(QMTHATNEV) like ") + P, &ok);
-        if (!ok)
-            return false;
-        K = joinQuotedColumn(
-            QStringLiteral("select distinct QMTKOMB_ID from GY_KOMBINACIO where QMTHAT_FI in (") + I
-                + QLatin1Char(')'),
-            &ok);
-        if (!ok)
+        if (!expandIngredients(P, &I, &K))
             return false;
     }
 

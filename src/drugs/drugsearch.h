@@ -74,7 +74,7 @@ public:
     };
 
     explicit DrugSearch(Database *db = nullptr);
-    ~DrugSearch();
+    virtual ~DrugSearch();
     DrugSearch(const DrugSearch &) = delete;
     DrugSearch &operator=(const DrugSearch &) = delete;
 
@@ -93,8 +93,10 @@ public:
     static QString orderClause();
     // baseStatement() with every "#JOIN#" removed.
     static QString headStatement();
-    // The type-ahead statement for a box text; empty when the trimmed text is empty.
-    static QString typeAheadStatement(const QString &boxText);
+    // The type-ahead statement for a box text on a dictionary table (the
+    // drug window's unless given); empty when the trimmed text is empty.
+    static QString typeAheadStatement(const QString &boxText,
+                                      const QString &dictionary = QStringLiteral("DICT_GYOGYSZERKERESO"));
     // Nine digits.
     static bool isTttCode(const QString &s);
     // 3 to 7 characters, a letter A-Z then two digits.
@@ -189,14 +191,26 @@ public:
     Query &qGy() { return m_qGy; }
     const Query &qGy() const { return m_qGy; }
 
-private:
-    bool composeFilter(const QString &s, bool takeLaw, QString *statement);
+protected:
+    // A search of another catalogue reads its own type-ahead dictionary
+    // (same columns) and composes its own list statement.
+    void setDictionary(const QString &table);
+    // The list statement for the trimmed box text s; false (lastError())
+    // when a look-up failed. takeLaw clears the legislation hand-over.
+    virtual bool composeFilter(const QString &s, bool takeLaw, QString *statement);
+    // The ingredient expansion of an upper-cased text: I, the quoted codes of
+    // the ingredients whose name is like the quoted pattern P, and K, the
+    // combinations holding them ("''" each when none).
+    bool expandIngredients(const QString &P, QString *I, QString *K);
     QString joinQuotedColumn(const QString &sql, bool *ok);
+
+private:
     // Whether the database holds the drug name search keys (GY_GYOGYSZER_KERESO)
     // for every pack; asked once per database.
     bool hasNameKeys();
 
     Database *m_db = nullptr;
+    QString m_dictionary = QStringLiteral("DICT_GYOGYSZERKERESO");
     Hooks m_hooks;
     PendingTttFilter *m_lawFilter = nullptr;
 

@@ -89,7 +89,7 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
     // index alone answers it, rowids in index order.
     std::vector<std::pair<qint64, int>> scanPosOf; // (rowid, position), by rowid
     {
-        RowReader scan(db, QStringLiteral("select rowid from DICT_GYOGYSZERKERESO order by NAGYNEV, rowid"));
+        RowReader scan(db, QStringLiteral("select rowid from ") + m_table + QStringLiteral(" order by NAGYNEV, rowid"));
         if (!scan.isValid())
             return fail(scan.error());
         for (int pos = 0; scan.next(); ++pos) {
@@ -116,7 +116,8 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
     rows.reserve(scanPosOf.size());
     extra.reserve(scanPosOf.size());
     {
-        RowReader q(db, QStringLiteral("select NEV, TIPUS, KERESO, NAGYNEV, rowid from DICT_GYOGYSZERKERESO order by NEV"));
+        RowReader q(db, QStringLiteral("select NEV, TIPUS, KERESO, NAGYNEV, rowid from ") + m_table
+                                  + QStringLiteral(" order by NEV"));
         if (!q.isValid())
             return fail(q.error());
         while (q.next()) {

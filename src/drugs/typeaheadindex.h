@@ -35,6 +35,10 @@ int typeAheadItemType(const RowValue &type);
 
 class TypeAheadIndex {
 public:
+    // The dictionary table read (the drug window's DICT_GYOGYSZERKERESO
+    // unless set; every dictionary has the same columns).
+    void setTable(const QString &table) { m_table = table; }
+    const QString &table() const { return m_table; }
     // Reads the dictionary. On an error the index stays empty and unloaded.
     // A load may run on a worker thread over a connection of its own; it
     // gives up soon after *cancel turns true.
@@ -63,6 +67,7 @@ private:
     std::vector<Row> m_rows;        // in name order
     std::vector<int> m_byUpperName; // row numbers in NAGYNEV index order
     mutable std::vector<QString> m_plainNames; // plainFolded(NAGYNEV) by row, made on first use
+    QString m_table = QStringLiteral("DICT_GYOGYSZERKERESO");
     bool m_loaded = false;
     int m_groups = 0;
     mutable std::vector<int> m_seen; // group -> generation

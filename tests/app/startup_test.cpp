@@ -79,12 +79,12 @@ TEST_F(StartupFixture, EveryWiredConnectionIsSetAndEveryOpenOneListed)
 
     const QStringList problems = moduleConnectionProblems();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    // The table knows the connections of every part of the start-up.
-    int wired = 0, open = 0;
+    // The table knows the connections of every part of the start-up (with
+    // the product catalogue and the diagnosis window built, none is open).
+    int wired = 0;
     for (const ModuleConnection &c : moduleConnections())
-        ++(c.open ? open : wired);
+        wired += c.open ? 0 : 1;
     EXPECT_GT(wired, 0);
-    EXPECT_GT(open, 0);
 
     // Without the registration nothing wired is set.
     main.reset();

@@ -160,7 +160,8 @@ protected:
 TEST_F(SampleDb, HoldsEveryTableAndColumnOfTheInventory)
 {
     const ColumnList list = readColumnList();
-    ASSERT_EQ(list.main.size(), 58);
+    // The inventory's tables but the effects page's work table ETKTEMP.
+    ASSERT_EQ(list.main.size(), 57);
     ASSERT_EQ(list.spc.size(), 2);
     expectColumns(Db(path), list.main);
     expectColumns(Db(QFileInfo(path).dir().filePath(QStringLiteral("Alkel_htm_AlkID.mdb"))), list.spc);
@@ -357,6 +358,10 @@ TEST_F(SampleDb, CatalogueCoursesAdvertsAndNotice)
                        "JOIN ETK_KAPCS_ALITAS_INDIKACIO k ON k.IND_ID = i.IND_ID JOIN ETK_ALITASOK l ON l.ID = k.ALL_ID"), 0);
     EXPECT_GT(db.count("SELECT count(*) FROM ETK_KAPCS_ELLENJAV k JOIN ETK_ELLENJAV e ON e.ID = k.ELL_ID"), 0);
     EXPECT_GT(db.count("SELECT count(*) FROM ERK_KH WHERE ATC2_ID IN (SELECT ATC_ID FROM ETK_ATC_TORZS)"), 0);
+    // Supplements in the catalogue's type-ahead list; its work table is never part of the file.
+    EXPECT_EQ(db.count("SELECT count(*) FROM DICT_TERMEKKERESO WHERE TIPUS = 5"),
+              db.count("SELECT count(*) FROM ETK_TORZS"));
+    EXPECT_EQ(db.count("SELECT count(*) FROM sqlite_master WHERE lower(name) = 'etktemp'"), 0);
     EXPECT_GT(db.count("SELECT count(*) FROM ETK_INDIKACIO_CSOPORT c JOIN ETK_INDIKACIO_CSOPORT p "
                        "ON c.KOD LIKE p.KOD || '_%' AND p.SZINT = 1"), 0);
     // Courses reach a doctor through the specialty name.

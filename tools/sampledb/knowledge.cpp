@@ -572,8 +572,33 @@ void Generator::writeCatalogue()
         {19, QStringLiteral("Melatonin"), QStringLiteral("N05CH01"), {}, QStringLiteral("1 mg"), {11}, {1, 5}},
         {20, QStringLiteral("Kurkuma kivonat (kurkumin)"), QStringLiteral("A05"), {}, QStringLiteral("500 mg"), {5, 10}, {2, 1}},
     };
+    // The large database holds a catalogue of a realistic size: the same
+    // substances in many forms and extracts as components of their own (with
+    // the claims, contraindications and interactions of their substance).
+    QList<Component> allComponents = components;
+    QHash<int, QList<int>> variantsOf;
+    if (m_options.large) {
+        const QStringList forms = {
+            QStringLiteral("citrát"),      QStringLiteral("laktát"),     QStringLiteral("glicinát"),
+            QStringLiteral("kivonat"),     QStringLiteral("komplex"),    QStringLiteral("liposzómás"),
+            QStringLiteral("retard"),      QStringLiteral("bio"),        QStringLiteral("natúr"),
+            QStringLiteral("szerves"),     QStringLiteral("kelát"),      QStringLiteral("olaj"),
+            QStringLiteral("koncentrátum"), QStringLiteral("standardizált"), QStringLiteral("fermentált"),
+            QStringLiteral("mikrokapszulás"), QStringLiteral("növényi"), QStringLiteral("tengeri"),
+            QStringLiteral("hidegen sajtolt"), QStringLiteral("porított")};
+        int id = 100;
+        for (const QString &form : forms)
+            for (const Component &c : components) {
+                Component v = c;
+                v.id = ++id;
+                v.name = c.name + QStringLiteral(" – ") + form;
+                v.drugCode.clear();
+                allComponents << v;
+                variantsOf[c.id] << v.id;
+            }
+    }
     Inserter atc(m_db, QStringLiteral("ETK_ATC"), {QStringLiteral("ID"), QStringLiteral("NEV")});
-    for (const Component &c : components)
+    for (const Component &c : allComponents)
         atc.row({c.id, c.name});
 
     Inserter ind(m_db, QStringLiteral("ETK_INDIKACIO_CSOPORT"),
@@ -610,7 +635,7 @@ void Generator::writeCatalogue()
     Inserter all(m_db, QStringLiteral("ETK_ALITASOK"), {QStringLiteral("ID"), QStringLiteral("NEV")});
     Inserter allInd(m_db, QStringLiteral("ETK_KAPCS_ALITAS_INDIKACIO"), {QStringLiteral("IND_ID"), QStringLiteral("ALL_ID")});
     int allId = 0;
-    for (const Component &c : components)
+    for (const Component &c : allComponents)
         for (int i : c.indications) {
             QString indName;
             for (const auto &[id, kod, nev] : indications)
@@ -631,7 +656,7 @@ void Generator::writeCatalogue()
     for (int i = 0; i < contraindications.size(); ++i)
         ell.row({i + 1, contraindications.at(i)});
     Inserter atcEll(m_db, QStringLiteral("ETK_ATC_ELLENJAV"), {QStringLiteral("ELL_ID"), QStringLiteral("ATC_ID")});
-    for (const Component &c : components)
+    for (const Component &c : allComponents)
         for (int e : c.contraindications)
             atcEll.row({e, c.id});
 
@@ -650,6 +675,10 @@ void Generator::writeCatalogue()
     for (const auto &[a, b, level, text] : interactions) {
         kh.row({a, b, level, text});
         kh.row({b, a, level, text});
+        for (int v : variantsOf.value(b)) {
+            kh.row({a, v, level, text});
+            kh.row({v, a, level, text});
+        }
     }
 
     // Products: made-up names, each with one to three components.
@@ -687,39 +716,77 @@ void Generator::writeCatalogue()
                    {QStringLiteral("NEV"), QStringLiteral("TIPUS"), QStringLiteral("KERESO"), QStringLiteral("NAGYNEV")});
     const QStringList catalogueMakers = {QStringLiteral("Zöldlevél Natura Kft."), QStringLiteral("Vitamin Minta Bt."),
                                          QStringLiteral("Gyógynövény Példa Zrt.")};
-    const int copies = m_options.large ? 50 : 1;
+    // One product: its components (indexes into allComponents), name and form.
     int serial = 0;
-    for (int copy = 0; copy < copies; ++copy)
-        for (int i = 0; i < products.size(); ++i) {
-            const auto &[name0, form, parts] = products.at(i);
-            const QString name = copies == 1 ? name0 : QStringLiteral("%1 %2").arg(name0).arg(copy + 1);
-            ++serial;
-            const QString id = QStringLiteral("E%1").arg(serial, 12, 10, QLatin1Char('0'));
-            QStringList names;
-            QSet<int> ells;
-            for (int c : parts) {
-                const Component &comp = components.at(c - 1);
-                names << comp.name;
-                atcTorzs.row({id, comp.id, comp.amount});
-                for (int e : comp.contraindications)
-                    ells.insert(e);
-            }
-            const Component &main = components.at(parts.first() - 1);
-            torzs.row({id, name, form, names.join(QStringLiteral(", ")),
-                       QStringLiteral("OÉTI-nr.: %1/%2").arg(10000 + serial * 37).arg(2020 + serial % 6),
-                       QStringLiteral("Naponta 1 %1 étkezés után, bőséges folyadékkal.").arg(form),
-                       m_rng.pick(catalogueMakers), QStringLiteral("1"), QStringLiteral("1"),
-                       QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("%1x").arg(m_rng.pick(QList<int>{20, 30, 60, 90})),
-                       parts.size() == 1 ? main.drugCode : QString(), main.atc});
-            kapcs.row({id, serial});
-            QList<int> sorted(ells.cbegin(), ells.cend());
-            std::sort(sorted.begin(), sorted.end());
-            for (int e : sorted)
-                kapcsEll.row({serial, e});
-            words.row({name, 1, id, name.toUpper()});
+    const auto addProduct = [&](const QString &name, const QString &form, const QList<int> &parts) {
+        ++serial;
+        const QString id = QStringLiteral("E%1").arg(serial, 12, 10, QLatin1Char('0'));
+        QStringList names;
+        QSet<int> ells;
+        for (int c : parts) {
+            const Component &comp = allComponents.at(c);
+            names << comp.name;
+            atcTorzs.row({id, comp.id, comp.amount});
+            for (int e : comp.contraindications)
+                ells.insert(e);
         }
-    for (const Component &c : components)
-        words.row({c.name, 6, QString::number(c.id), c.name.toUpper()});
+        const Component &main = allComponents.at(parts.first());
+        torzs.row({id, name, form, names.join(QStringLiteral(", ")),
+                   QStringLiteral("OÉTI-nr.: %1/%2").arg(10000 + serial * 37).arg(2020 + serial % 6),
+                   QStringLiteral("Naponta 1 %1 étkezés után, bőséges folyadékkal.").arg(form),
+                   m_rng.pick(catalogueMakers), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                   QStringLiteral("1"), QStringLiteral("%1x").arg(m_rng.pick(QList<int>{20, 30, 60, 90})),
+                   parts.size() == 1 ? main.drugCode : QString(), main.atc});
+        kapcs.row({id, serial});
+        QList<int> sorted(ells.cbegin(), ells.cend());
+        std::sort(sorted.begin(), sorted.end());
+        for (int e : sorted)
+            kapcsEll.row({serial, e});
+        // A supplement entry of the type-ahead list.
+        words.row({name, 5, id, name.toUpper()});
+    };
+    for (const auto &[name, form, parts] : products) {
+        QList<int> indexes;
+        for (int c : parts)
+            indexes << c - 1;
+        addProduct(name, form, indexes);
+    }
+    if (m_options.large) {
+        // About as many supplements as the national list notifies: made-up
+        // brand words, the main component's first word and a strength.
+        const QStringList brands = {
+            QStringLiteral("Naturella"), QStringLiteral("VitaPlus"),   QStringLiteral("Herbária Minta"),
+            QStringLiteral("BioKert"),   QStringLiteral("Egészségfa"), QStringLiteral("Napsugár"),
+            QStringLiteral("Zöldág"),    QStringLiteral("Pannon Vita"), QStringLiteral("Aranyalma"),
+            QStringLiteral("Forrásvíz"), QStringLiteral("Erdőmező"),   QStringLiteral("Tavaszi"),
+            QStringLiteral("Kék Duna"),  QStringLiteral("Vitalitás"),  QStringLiteral("Családi"),
+            QStringLiteral("Sportoló"),  QStringLiteral("Nagymama"),   QStringLiteral("Hegyvidék"),
+            QStringLiteral("Tündérkert"), QStringLiteral("Balaton"),   QStringLiteral("Alföldi"),
+            QStringLiteral("Mecsek"),    QStringLiteral("Tisza"),      QStringLiteral("Bükk"),
+            QStringLiteral("Hortobágy")};
+        const QStringList strengths = {
+            QStringLiteral("Forte"), QStringLiteral("Plus"),   QStringLiteral("Max"),    QStringLiteral("Duo"),
+            QStringLiteral("Junior"), QStringLiteral("Active"), QStringLiteral("Extra"), QStringLiteral("Premium"),
+            QStringLiteral("500"),   QStringLiteral("1000"),   QStringLiteral("2000 NE"), QStringLiteral("Komplex")};
+        const QStringList forms = {QStringLiteral("tabletta"), QStringLiteral("kapszula"), QStringLiteral("filmtabletta"),
+                                   QStringLiteral("pezsgőtabletta"), QStringLiteral("por"), QStringLiteral("szirup"),
+                                   QStringLiteral("lágyzselatin kapszula"), QStringLiteral("rágótabletta")};
+        const int total = 15000;
+        while (serial < total) {
+            QList<int> parts;
+            const int count = m_rng.between(1, 5);
+            while (parts.size() < count) {
+                const int c = m_rng.below(int(allComponents.size()));
+                if (!parts.contains(c))
+                    parts << c;
+            }
+            const QString word = allComponents.at(parts.first()).name.section(QLatin1Char(' '), 0, 0);
+            addProduct(QStringLiteral("%1 %2 %3").arg(m_rng.pick(brands), word, m_rng.pick(strengths)),
+                       m_rng.pick(forms), parts);
+        }
+    }
+    for (const Component &c : allComponents)
+        words.row({c.name, c.drugCode.isEmpty() ? 6 : 2, QString::number(c.id), c.name.toUpper()});
     for (const auto &[iso, group] : std::as_const(m_aidGroups))
         words.row({group, 4, iso, group.toUpper()});
     if (!m_options.large)

@@ -49,8 +49,9 @@
 --  * Non-ASCII column names (HERBS."NÉV", HERBS."JELENTŐSÉG" and the course
 --    columns) are spelled exactly as the statements spell them, UTF-8.
 --  * Texts hold plain accented letters (UTF-8), not HTML entities.
---  * ETKTEMP, the catalogue's scratch table, exists empty, so the first
---    "drop table etktemp" of a session finds it.
+--  * ETKTEMP, the catalogue's scratch table, is not part of the file: the
+--    effects page makes it with the connection ("select ... into etktemp"
+--    becomes a TEMP table) and drops it there, so the file is never written.
 --  * DB_INFO is the file's own description (version, sample-data notice); no
 --    reader of the program needs it.
 
@@ -595,11 +596,6 @@ CREATE TABLE DICT_TERMEKKERESO (
 CREATE INDEX DICT_TERMEKKERESO_NAGYNEV ON DICT_TERMEKKERESO (NAGYNEV);
 CREATE INDEX DICT_TERMEKKERESO_NEV ON DICT_TERMEKKERESO (NEV);
 
--- Scratch table of the catalogue's effects page; dropped and made again there.
-CREATE TABLE ETKTEMP (
-  ind_id    INTEGER,
-  COUNTATC  INTEGER
-);
 
 -- -------------------------------------------------------------- courses ----
 

@@ -58,6 +58,27 @@ QString GridRowValues::value(RowField f) const
     return m_source->value(m_row, c).toString();
 }
 
+void setUpLookupGrid(TqmtGrid *grid, const QString &format, QObject *filter)
+{
+    grid->setSortingEnabled(false);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setShowGrid(true);
+    grid->setFormat(format);
+    grid->setMouseTracking(true);
+    grid->viewport()->setMouseTracking(true);
+    grid->viewport()->installEventFilter(filter);
+}
+
+void showCellHint(TqmtGrid *grid, const QHelpEvent *help, const QString &hint)
+{
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(help->globalPos(), hintForDisplay(hint), grid->viewport(),
+                       grid->visualRect(grid->indexAt(help->pos())), drugHintDisplayMs);
+}
+
 DrugGrids::DrugGrids(TqmtGrid *drugGrid, TqmtGrid *aidGrid, QObject *parent)
     : QObject(parent), m_drugGrid(drugGrid), m_aidGrid(aidGrid)
 {
@@ -99,13 +120,7 @@ void DrugGrids::setUpGrid(TqmtGrid *grid, const QString &format)
     title.setBold(true);
     grid->horizontalHeader()->setFont(title);
     grid->horizontalHeader()->setSectionsMovable(false);
-    grid->setSortingEnabled(false);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setShowGrid(true);
-    grid->setFormat(format);
-    grid->setMouseTracking(true);
-    grid->viewport()->setMouseTracking(true);
-    grid->viewport()->installEventFilter(this);
+    setUpLookupGrid(grid, format, this);
     m_regular = grid->font();
     m_bold = m_regular;
     m_bold.setBold(true);
@@ -328,14 +343,7 @@ bool DrugGrids::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::ToolTip: {
         auto *help = static_cast<QHelpEvent *>(event);
-        const QString hint = hintAt(grid, grid->indexAt(help->pos()));
-        if (hint.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            const QModelIndex index = grid->indexAt(help->pos());
-            QToolTip::showText(help->globalPos(), hintForDisplay(hint), grid->viewport(),
-                               grid->visualRect(index), drugHintDisplayMs);
-        }
+        showCellHint(grid, help, hintAt(grid, grid->indexAt(help->pos())));
         return true;
     }
     default:

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QHelpEvent;
 class QModelIndex;
 class QStyleOptionViewItem;
 
@@ -62,6 +63,13 @@ private:
     int m_row = -1;
     int m_columns[size_t(RowField::Count)] = {};
 };
+
+// A grid of a lookup window: whole rows selected, no sorting, the mouse
+// followed, the column format set and the viewport's events to filter.
+void setUpLookupGrid(TqmtGrid *grid, const QString &format, QObject *filter);
+// Shows (or, for an empty hint, hides) the hint of a grid cell for a
+// tooltip event on the grid's viewport.
+void showCellHint(TqmtGrid *grid, const QHelpEvent *help, const QString &hint);
 
 class DrugGrids : public QObject {
     Q_OBJECT

@@ -15,7 +15,7 @@ QString gridIconFile(GridIcon icon)
         "imgEll.png", "imgTruck.png", "imgLeafRed.png", "imgLeafYellow.png", "imgInt1.png",   "imgInt2.png",
         "imgInt3.png", "imgInt4.png", "imgInt5.png",  "imgInt6.png",      "imgInt7.png",    "imgIntX.png",
         "imgIntPipa.png", "imgWadaS.png", "imgWadaP.png", "imgWadaYellow.png", "imgOk.png", "imgVenyYes.png",
-        "imgVenyNo.png", "imgVenyMaybe.png", "imgFelk.png",
+        "imgVenyNo.png", "imgVenyMaybe.png", "imgFelk.png", "imgPipa.png", "imgOT.png",
     };
     static_assert(std::size(names) == size_t(GridIcon::Count));
     return QString::fromLatin1(names[size_t(icon)]);

@@ -5,11 +5,11 @@
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/textutil.h"
+#include "drugs/eligibility.h"
+#include "drugs/gystartpage.h"
 #include "drugs/windows/drugactions.h"
 #include "drugs/windows/druggrid.h"
-#include "drugs/eligibility.h"
 #include "drugs/windows/interactionpanel.h"
-#include "drugs/gystartpage.h"
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/browserview.h"
@@ -40,42 +40,6 @@
 #include <QWebEngineScript>
 
 namespace tavrex {
-
-// ---- type-ahead list ----------------------------------------------------------------
-
-int TypeAheadModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_search->typeAheadEntries().size());
-}
-
-QVariant TypeAheadModel::data(const QModelIndex &index, int role) const
-{
-    const auto &entries = m_search->typeAheadEntries();
-    if (!index.isValid() || index.row() >= entries.size())
-        return {};
-    const TypeAheadEntry &e = entries[index.row()];
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return e.name;
-    if (role == Qt::UserRole)
-        return e.itemType;
-    return {};
-}
-
-void TypeAheadDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const bool selected = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-    const QColor colour = selected ? QColor(0xF5, 0xF5, 0xFF) : QColor(Qt::white);
-    const QImage icon = m_icons.value(index.data(Qt::UserRole).toInt());
-    painter->save();
-    // Icon at the left, the name after it.
-    paintCell(*painter, option.rect, colour, false, icon, index.data(Qt::DisplayRole).toString(), selected);
-    painter->restore();
-}
-
-QSize TypeAheadDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    return {QStyledItemDelegate::sizeHint(option, index).width(), TfrmGy::ItemHeight};
-}
 
 // ---- window -------------------------------------------------------------------------------
 
@@ -170,28 +134,6 @@ QStringList TfrmGy::tileDescriptors()
     };
 }
 
-int TfrmGy::typeAheadPanelHeight(int count)
-{
-    if (count <= 0)
-        return NoMatchPanelHeight;
-    return ItemHeight * std::clamp(count, 1, MaxVisibleItems) + 8;
-}
-
-int TfrmGy::typeAheadPanelWidth(const QVector<TypeAheadEntry> &entries,
-                                const std::function<int(const QString &)> &textWidth)
-{
-    const qsizetype count = entries.size();
-    const qsizetype shown = std::min<qsizetype>(count, MaxVisibleItems);
-    int widest = 0;
-    for (qsizetype i = 0; i < shown; ++i)
-        widest = std::max(widest, textWidth(entries[i].name));
-    const qsizetype step = std::max<qsizetype>(1, (count - shown + WidthSample - 1) / WidthSample);
-    for (qsizetype i = shown; i < count; i += step)
-        widest = std::max(widest, textWidth(entries[i].name));
-    // Icon, gaps and the scroll bar beside the name.
-    return std::max(MinPanelWidth, widest + ItemHeight + 32);
-}
-
 QString TfrmGy::webSearchPathAndQuery(const QString &boxText)
 {
     // The typed text is one query value: encoded, so '&', '#' or '+' in it
@@ -212,17 +154,27 @@ void TfrmGy::buildControls()
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto *top = new QHBoxLayout;
-    lSearch = new QLabel(tr("Készítmény / hatóanyag neve vagy ATC kód:"), pnlGy);
-    leGYNev = new QLineEdit(pnlGy);
-    leGYNev->setObjectName(QStringLiteral("leGYNev"));
-    Image7 = new QToolButton(pnlGy);
-    Image7->setArrowType(Qt::DownArrow);
-    imgDelDrug = new QToolButton(pnlGy);
-    imgDelDrug->setText(QStringLiteral("×"));
-    top->addWidget(lSearch);
-    top->addWidget(leGYNev, 1);
-    top->addWidget(Image7);
-    top->addWidget(imgDelDrug);
+    TypeAheadBox::Texts texts;
+    texts.label = tr("Készítmény / hatóanyag neve vagy ATC kód:");
+    texts.emptyBox = tr("Nem írta be a keresett gyógyszer vagy a hatóanyag nevét, ezért a találati lista üres.");
+    texts.noMatch = tr("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program adatbázisában.");
+    texts.webSearchEnd = tr("gyógyszert keresne az interneten.");
+    texts.typeAgainEnd = tr("gyógyszer vagy hatóanyag nevét!");
+    typeAhead = new TypeAheadBox(m_search, pnlGy, top, texts, TypeAheadBox::drugIcons(), this);
+    lSearch = typeAhead->lSearch;
+    leGYNev = typeAhead->leGYNev;
+    Image7 = typeAhead->Image7;
+    imgDelDrug = typeAhead->imgDelDrug;
+    pnlDrugFilterResults = typeAhead->pnlDrugFilterResults;
+    leGynev2 = typeAhead->leGynev2;
+    lNoMatch = typeAhead->lNoMatch;
+    lSuggest = typeAhead->lSuggest;
+    lWebSearch = typeAhead->lWebSearch;
+    lTypeAgain = typeAhead->lTypeAgain;
+    connect(typeAhead, &TypeAheadBox::webSearchClicked, this, [this] {
+        emit webSearchRequested(tr("Keresés az interneten az alábbi gyógyszer adataira: ") + leGYNev->text(),
+                                webSearchPathAndQuery(leGYNev->text()));
+    });
     layout->addLayout(top);
 
     actions = new ActionList(this);
@@ -312,123 +264,20 @@ void TfrmGy::buildControls()
     qmtGyseGrid->hide();
     layout->addWidget(qmtGyseGrid, 1);
 
-    // Type-ahead panel, floating under the search box.
-    pnlDrugFilterResults = new QFrame(pnlGy);
-    pnlDrugFilterResults->setObjectName(QStringLiteral("pnlDrugFilterResults"));
-    pnlDrugFilterResults->setFrameShape(QFrame::Box);
-    pnlDrugFilterResults->setAutoFillBackground(true);
-    auto *panelLayout = new QVBoxLayout(pnlDrugFilterResults);
-    panelLayout->setContentsMargins(2, 2, 2, 2);
-    leGynev2 = new QListView(pnlDrugFilterResults);
-    leGynev2->setObjectName(QStringLiteral("leGynev2"));
-    m_model = new TypeAheadModel(&m_search, this);
-    m_delegate = new TypeAheadDelegate(this);
-    const QString res = programDir() + QStringLiteral("res/");
-    m_delegate->setIcon(DrugSearch::ItemDrug, QImage(res + QStringLiteral("imgPill.png")));
-    m_delegate->setIcon(DrugSearch::ItemIngredient, QImage(res + QStringLiteral("imgMolecule.png")));
-    m_delegate->setIcon(DrugSearch::ItemAid, QImage(res + QStringLiteral("imgGyse.png")));
-    m_delegate->setIcon(DrugSearch::ItemAidGroup, QImage(res + QStringLiteral("imgGyseGroup.png")));
-    leGynev2->setFrameShape(QFrame::NoFrame);
-    leGynev2->setModel(m_model);
-    leGynev2->setItemDelegate(m_delegate);
-    leGynev2->setUniformItemSizes(true);
-    leGynev2->setMouseTracking(true);
-    leGynev2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    panelLayout->addWidget(leGynev2, 1);
-    lNoMatch = new QLabel(pnlDrugFilterResults);
-    lNoMatch->setWordWrap(true);
-    lWebSearch = new QLabel(tr("Kattintson ") + QStringLiteral("<a href=\"web\">") + tr("ide")
-                                + QStringLiteral("</a> ") + tr("ha a fent beírt névvel") + QLatin1Char(' ')
-                                + tr("gyógyszert keresne az interneten."),
-                            pnlDrugFilterResults);
-    lTypeAgain = new QLabel(tr("Kattintson ") + QStringLiteral("<a href=\"type\">") + tr("ide")
-                                + QStringLiteral("</a> ") + tr("majd írja be a keresett ")
-                                + tr("gyógyszer vagy hatóanyag nevét!"),
-                            pnlDrugFilterResults);
-    for (QLabel *l : {lWebSearch, lTypeAgain}) {
-        l->setWordWrap(true);
-        l->setTextFormat(Qt::RichText);
-    }
-    panelLayout->addWidget(lNoMatch);
-    // Names that match when accents and case are forgiven, one click away.
-    lSuggest = new QLabel(pnlDrugFilterResults);
-    lSuggest->setObjectName(QStringLiteral("lSuggest"));
-    lSuggest->setTextFormat(Qt::RichText);
-    lSuggest->setWordWrap(true);
-    lSuggest->hide();
-    panelLayout->addWidget(lSuggest);
-    connect(lSuggest, &QLabel::linkActivated, this, [this](const QString &link) {
-        bool ok = false;
-        const int index = link.toInt(&ok);
-        if (!ok)
-            return;
-        hideTypeAheadPanel();
-        m_search.acceptSuggestion(index);
-    });
-    panelLayout->addWidget(lWebSearch);
-    panelLayout->addWidget(lTypeAgain);
-    panelLayout->addStretch();
-    pnlDrugFilterResults->hide();
-
     // Hint while the box is empty.
-    pnlInfo = new QFrame(pnlGy);
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    pnlInfo->setStyleSheet(QStringLiteral("QFrame#pnlInfo { background: #FFF8DC; border: 1px solid #C8B88A; }"));
-    auto *infoLayout = new QHBoxLayout(pnlInfo);
-    auto *infoText = new QLabel(tr("Kérjük, hogy a keresőmezőbe írja be a kérdéses gyógyszer vagy hatóanyag nevét, "
-                                   "hogy a szürke funkciógombok is aktívvá váljanak!"),
-                                pnlInfo);
-    infoText->setWordWrap(true);
-    auto *infoClose = new QToolButton(pnlInfo);
-    infoClose->setText(QStringLiteral("×"));
-    infoLayout->addWidget(infoText, 1);
-    infoLayout->addWidget(infoClose, 0, Qt::AlignTop);
-    pnlInfo->hide();
     tmrHint = new QTimer(this);
     tmrHint->setInterval(2000);
     connect(tmrHint, &QTimer::timeout, this, &TfrmGy::hintTick);
-    connect(infoClose, &QToolButton::clicked, this, [this] {
-        tmrHint->stop();
-        m_hintClosed = true;
-        pnlInfo->hide();
-    });
+    pnlInfo = TypeAheadBox::createEmptyBoxHint(
+        pnlGy,
+        tr("Kérjük, hogy a keresőmezőbe írja be a kérdéses gyógyszer vagy hatóanyag nevét, "
+           "hogy a szürke funkciógombok is aktívvá váljanak!"),
+        [this] {
+            tmrHint->stop();
+            m_hintClosed = true;
+        });
     tmrHint->start();
 
-    // Controls.
-    leGYNev->installEventFilter(this);
-    leGynev2->installEventFilter(this);
-    pnlGy->installEventFilter(this);
-    connect(leGYNev, &QLineEdit::textChanged, this, [this](const QString &text) {
-        pnlDrugFilterResults->setFixedHeight(ItemHeight * MaxVisibleItems);
-        m_search.setSearchText(text);
-    });
-    connect(Image7, &QToolButton::clicked, this, [this] {
-        if (pnlDrugFilterResults->isVisible())
-            hideTypeAheadPanel();
-        else
-            showTypeAheadPanel();
-    });
-    connect(imgDelDrug, &QToolButton::clicked, this, [this] {
-        leGYNev->clear();
-        leGYNev->setFocus();
-    });
-    connect(leGynev2, &QListView::clicked, this, [this](const QModelIndex &index) {
-        m_search.selectEntry(index.row());
-        acceptFromList();
-    });
-    connect(leGynev2, &QListView::entered, this, [this](const QModelIndex &index) {
-        QToolTip::hideText();
-        leGynev2->setToolTip(index.data(Qt::DisplayRole).toString());
-    });
-    connect(lWebSearch, &QLabel::linkActivated, this, [this] {
-        emit webSearchRequested(tr("Keresés az interneten az alábbi gyógyszer adataira: ") + leGYNev->text(),
-                                webSearchPathAndQuery(leGYNev->text()));
-        hideTypeAheadPanel();
-    });
-    connect(lTypeAgain, &QLabel::linkActivated, this, [this] {
-        hideTypeAheadPanel();
-        leGYNev->setFocus();
-    });
     connect(btnBnoBack, &QPushButton::clicked, this, [this] { m_search.back(); });
     connect(btnBnoClose, &QPushButton::clicked, this, [this] { slidePanelShut(pnlBNO); });
     connect(btnHelyettesBack, &QPushButton::clicked, this, [this] { m_search.back(); });
@@ -535,23 +384,6 @@ void TfrmGy::wireDetails()
 void TfrmGy::wireSearch()
 {
     DrugSearch::Hooks hooks;
-    hooks.searchTextSet = [this](const QString &text) {
-        const QSignalBlocker block(leGYNev);
-        leGYNev->setText(text);
-    };
-    hooks.typeAheadFilled = [this] {
-        m_model->refresh();
-        const QFontMetrics fm(leGynev2->font());
-        m_panelWidth = typeAheadPanelWidth(m_search.typeAheadEntries(),
-                                           [&fm](const QString &name) { return fm.horizontalAdvance(name); });
-        showTypeAheadPanel();
-    };
-    hooks.typeAheadCleared = [this] {
-        m_model->refresh();
-        m_panelWidth = MinPanelWidth;
-        hideTypeAheadPanel();
-    };
-    hooks.hideTypeAhead = [this] { hideTypeAheadPanel(); };
     hooks.hideSlidePanels = [this] { hideSlidePanels(); };
     hooks.gridChosen = [this](bool aids) {
         qmtGrid1->setVisible(!aids);
@@ -589,6 +421,7 @@ void TfrmGy::wireSearch()
             QApplication::restoreOverrideCursor();
     };
     m_search.setHooks(hooks);
+    typeAhead->attach();
     // Keystrokes look the dictionary up in memory once a worker thread has
     // read it; until then the statement answers them.
     m_search.useTypeAheadIndexWhenLoaded();
@@ -635,61 +468,6 @@ void TfrmGy::slideBackHint(QWidget *panel, QWidget *backButton, QLabel *hint)
                      QDateTime::currentDateTime().addMSecs(BackHintSlideMs));
 }
 
-void TfrmGy::placeTypeAheadPanel()
-{
-    const QPoint below = leGYNev->mapTo(pnlGy, QPoint(0, leGYNev->height()));
-    pnlDrugFilterResults->move(below);
-}
-
-void TfrmGy::showTypeAheadPanel()
-{
-    const int count = int(m_search.typeAheadEntries().size());
-    const int suggestions = count > 0 ? 0 : int(m_search.suggestions().size());
-    placeTypeAheadPanel();
-    pnlDrugFilterResults->setFixedHeight(typeAheadPanelHeight(count)
-                                         + (suggestions > 0 ? ItemHeight * (suggestions + 1) + 8 : 0));
-    pnlDrugFilterResults->setFixedWidth(std::max(m_panelWidth, leGYNev->width()));
-    if (count > 0) {
-        leGynev2->show();
-        lNoMatch->hide();
-        lSuggest->hide();
-        lWebSearch->hide();
-        lTypeAgain->hide();
-        const int selected = std::max(0, m_search.selectedEntry());
-        leGynev2->setCurrentIndex(m_model->index(selected));
-    } else {
-        leGynev2->hide();
-        const bool empty = trimBlanks(leGYNev->text()).isEmpty();
-        lNoMatch->setText(empty ? tr("Nem írta be a keresett gyógyszer vagy a hatóanyag nevét, ezért a találati "
-                                     "lista üres.")
-                                : tr("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program "
-                                     "adatbázisában."));
-        lNoMatch->show();
-        QString links;
-        const auto &found = m_search.suggestions();
-        for (int i = 0; i < found.size(); ++i)
-            links += QStringLiteral("<br>&nbsp;&nbsp;<a href=\"") + QString::number(i) + QStringLiteral("\">")
-                     + found[i].name.toHtmlEscaped() + QStringLiteral("</a>");
-        lSuggest->setText(QStringLiteral("<b>") + tr("Erre gondolt?") + QStringLiteral("</b>") + links);
-        lSuggest->setVisible(!found.isEmpty());
-        lWebSearch->setVisible(!empty);
-        lTypeAgain->show();
-    }
-    pnlDrugFilterResults->show();
-    pnlDrugFilterResults->raise();
-}
-
-void TfrmGy::hideTypeAheadPanel()
-{
-    pnlDrugFilterResults->hide();
-}
-
-void TfrmGy::acceptFromList()
-{
-    hideTypeAheadPanel();
-    m_search.acceptTypeAheadItem();
-}
-
 void TfrmGy::showStartPage()
 {
     wbGy->navigate(QStringLiteral("about:blank"));
@@ -701,52 +479,11 @@ void TfrmGy::showStartPage()
 
 bool TfrmGy::eventFilter(QObject *watched, QEvent *event)
 {
-    // Another page of the main window: the list does not stay open behind it.
-    if (watched == pnlGy && event->type() == QEvent::Hide) {
-        hideTypeAheadPanel();
-        return false;
-    }
     if (watched == wbGy && event->type() == QEvent::Resize) {
         tmrStartPage->start();
         return false;
     }
-    if ((watched == leGYNev || watched == leGynev2) && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            const bool moved = key->key() == Qt::Key_Up ? m_search.selectPrevious() : m_search.selectNext();
-            if (moved)
-                leGynev2->setCurrentIndex(m_model->index(m_search.selectedEntry()));
-            if (watched == leGynev2)
-                showTypeAheadPanel();
-            return true;
-        }
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            m_search.acceptTypeAheadItem();
-            return true;
-        case Qt::Key_Escape:
-            // The first Escape closes the list, the next one clears the box.
-            if (pnlDrugFilterResults->isVisible()) {
-                hideTypeAheadPanel();
-            } else {
-                leGYNev->clear();
-            }
-            leGYNev->setFocus();
-            return true;
-        default:
-            break;
-        }
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-void TfrmGy::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (pnlDrugFilterResults && pnlDrugFilterResults->isVisible())
-        placeTypeAheadPanel();
 }
 
 void TfrmGy::hintTick()

@@ -6,13 +6,10 @@
 // wires controls to it.
 #include "core/locallink.h"
 #include "drugs/drugsearch.h"
+#include "drugs/windows/typeaheadbox.h"
 
-#include <QAbstractListModel>
-#include <QHash>
 #include <QMetaMethod>
-#include <QImage>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -40,44 +37,13 @@ class InteractionPanel;
 class TqmtButtons;
 class TqmtGrid;
 
-// The type-ahead entries as a list model (display name; type in UserRole).
-class TypeAheadModel : public QAbstractListModel {
-public:
-    explicit TypeAheadModel(const DrugSearch *search, QObject *parent = nullptr)
-        : QAbstractListModel(parent), m_search(search)
-    {
-    }
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void refresh()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    const DrugSearch *m_search;
-};
-
-// Entries drawn with their type icon and name; the selected one on #F5F5FF.
-class TypeAheadDelegate : public QStyledItemDelegate {
-public:
-    explicit TypeAheadDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
-    void setIcon(int itemType, const QImage &image) { m_icons.insert(itemType, image); }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-private:
-    QHash<int, QImage> m_icons;
-};
-
 class TfrmGy : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ItemHeight = 16;
-    static constexpr int MaxVisibleItems = 21;
-    static constexpr int MinPanelWidth = 210;
-    static constexpr int NoMatchPanelHeight = 153;
+    static constexpr int ItemHeight = TypeAheadBox::ItemHeight;
+    static constexpr int MaxVisibleItems = TypeAheadBox::MaxVisibleItems;
+    static constexpr int MinPanelWidth = TypeAheadBox::MinPanelWidth;
+    static constexpr int NoMatchPanelHeight = TypeAheadBox::NoMatchPanelHeight;
     // The hint beside a slide-in panel's "Vissza " button slides in this long.
     static constexpr int BackHintSlideMs = 2500;
 
@@ -95,14 +61,14 @@ public:
     // The six tile descriptors, in order.
     static QStringList tileDescriptors();
     // Panel height for n entries (n = 0: the no-match panel).
-    static int typeAheadPanelHeight(int count);
-    // The panel's width for a list: the widest name of the first screen of
-    // entries and of at most WidthSample more spread over the rest, never of
-    // every entry (one letter lists tens of thousands), with the icon, gaps
-    // and scroll bar beside it; at least MinPanelWidth.
-    static constexpr int WidthSample = 64;
+    static int typeAheadPanelHeight(int count) { return TypeAheadBox::panelHeight(count); }
+    // The panel's width for a list (TypeAheadBox::panelWidth).
+    static constexpr int WidthSample = TypeAheadBox::WidthSample;
     static int typeAheadPanelWidth(const QVector<TypeAheadEntry> &entries,
-                                   const std::function<int(const QString &)> &textWidth);
+                                   const std::function<int(const QString &)> &textWidth)
+    {
+        return TypeAheadBox::panelWidth(entries, textWidth);
+    }
     // "/search?q=..." for the web search of a box text.
     static QString webSearchPathAndQuery(const QString &boxText);
 
@@ -115,11 +81,13 @@ public:
     void hideSlidePanels(QWidget *panel = nullptr);
 
     // Step 2 of the type-ahead: size and show the panel for the current entries.
-    void showTypeAheadPanel();
-    void hideTypeAheadPanel();
+    void showTypeAheadPanel() { typeAhead->showPanel(); }
+    void hideTypeAheadPanel() { typeAhead->hidePanel(); }
 
     // Controls (named as in the original form).
     QWidget *pnlGy = nullptr;
+    // The search box with its type-ahead panel (the controls below are its).
+    TypeAheadBox *typeAhead = nullptr;
     QLabel *lSearch = nullptr;
     QLineEdit *leGYNev = nullptr;
     QToolButton *Image7 = nullptr;
@@ -177,7 +145,6 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildControls();
@@ -188,10 +155,8 @@ private:
     void showWaitPanel(bool shown);
     // "Bezár" of a slide-in panel: its height slides to 0 in 1000 ms, then it hides.
     void slidePanelShut(QFrame *panel);
-    void placeTypeAheadPanel();
     // Slides hint in from the panel's right edge to 16 pixels right of backButton.
     static void slideBackHint(QWidget *panel, QWidget *backButton, QLabel *hint);
-    void acceptFromList();
     void setTilesForGrid(bool aids);
     void rebuildTiles();
     void hintTick();
@@ -204,9 +169,6 @@ private:
     std::unique_ptr<InteractionPages> m_interactionPages;
     std::unique_ptr<DrugActions> m_details;
     ScopedLocalLinkHandler m_showSpcLink;
-    TypeAheadModel *m_model = nullptr;
-    TypeAheadDelegate *m_delegate = nullptr;
-    int m_panelWidth = MinPanelWidth;
     bool m_hintShown = false;
     bool m_hintClosed = false;
 };
