@@ -237,7 +237,8 @@ TEST(Cli, ImportJetReportsADamagedOrCrashingReaderClearly)
             }
             p.waitForFinished(1);
         }
-        ASSERT_TRUE(p.waitForFinished(60000));
+        // The loop may already have seen it end (waitForFinished is then false).
+        ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
         if (!crashed)
             continue;
         EXPECT_EQ(p.exitCode(), 1);
