@@ -1,6 +1,7 @@
 #pragma once
 // The wait cursor for as long as an object of this class lives (a page being
 // composed, a local link being followed).
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace tavrex {

@@ -5,6 +5,7 @@
 #include "core/jetsql.h"
 #include "shell/actionlist.h"
 #include "shell/browserview.h"
+#include "shell/busycursor.h"
 #include "shell/frmbrowser.h"
 #include "shell/qmtbuttons.h"
 
@@ -24,11 +25,6 @@
 namespace tavrex {
 
 namespace {
-
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 QPixmap resPicture(const QString &name)
 {

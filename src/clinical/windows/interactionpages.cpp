@@ -2,23 +2,13 @@
 
 #include "clinical/interactionengine.h"
 #include "core/diary.h"
+#include "shell/busycursor.h"
 #include "shell/frmbrowser.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 namespace tavrex {
-
-namespace {
-
-// The busy cursor while a page is composed.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 QString linkIdValue(const QString &argument)
 {
