@@ -13,6 +13,7 @@
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/browserview.h"
+#include "shell/busycursor.h"
 #include "shell/cellpainting.h"
 #include "shell/frmbrowser.h"
 #include "shell/movecontrol.h"
@@ -414,12 +415,7 @@ void TfrmGy::wireSearch()
         // to 16 pixels right of "Vissza ".
         QTimer::singleShot(0, this, [this] { slideBackHint(pnlBNO, btnBnoBack, lBnoTxt); });
     };
-    hooks.busy = [](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
+    hooks.busy = setBusyCursor;
     m_search.setHooks(hooks);
     typeAhead->attach();
     // Keystrokes look the dictionary up in memory once a worker thread has

@@ -14,6 +14,7 @@
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/browserview.h"
+#include "shell/busycursor.h"
 #include "shell/featuredock.h"
 #include "shell/frmbrowser.h"
 #include "shell/qmtbuttons.h"
@@ -207,12 +208,7 @@ void TfrmProducts::wireSearch()
     };
     // The type-ahead's errors are swallowed.
     hooks.typeAheadError = nullptr;
-    hooks.busy = [](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
+    hooks.busy = setBusyCursor;
 }
 
 void TfrmProducts::showProductGrid(bool withStatusBar)
