@@ -4,6 +4,7 @@
 // diagnoses back, and every kind of knowledge page opens from its links with
 // the sample documents beside the program.
 #include "app/startup.h"
+#include "runningprogram.h"
 #include "app/wiring/diagnoses.h"
 #include "core/appdirs.h"
 #include "core/datamodule.h"
@@ -54,10 +55,7 @@ struct DiagnosesWiringFixture : ::testing::Test {
     {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
-        startupHooks() = StartupHooks();
-        registerModules(startupHooks());
-        startupHooks().createDataModule();
-        main.reset(startupHooks().createMainWindow());
+        main = test::startProgram();
         bno = dockedDiagnosisWindow();
         ASSERT_TRUE(bno);
         main->show();
@@ -65,9 +63,7 @@ struct DiagnosesWiringFixture : ::testing::Test {
     void TearDown() override
     {
         main.reset();
-        startupHooks() = StartupHooks();
-        freeStartupModules();
-        clearFeatureWindows();
+        test::endProgram();
         setProgramDir(previousDir);
     }
     TfrmMain *frmMain() const { return qobject_cast<TfrmMain *>(main.get()); }

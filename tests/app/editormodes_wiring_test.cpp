@@ -4,6 +4,7 @@
 // forged form changes nothing.
 #include "app/moduletable.h"
 #include "app/startup.h"
+#include "runningprogram.h"
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/locallink.h"
@@ -65,19 +66,14 @@ struct EditorModesFixture : ::testing::Test {
     {
         for (const char *mode : {"pictureValidation", "editTerhesseg", "editMorph"})
             writeUserBool(QString::fromLatin1(mode), false);
-        startupHooks() = StartupHooks();
-        freeStartupModules();
-        clearFeatureWindows();
+        test::endProgram();
         setProgramDir(previousDir);
         qApp->setQuitOnLastWindowClosed(true);
     }
 
     std::unique_ptr<QMainWindow> start()
     {
-        startupHooks() = StartupHooks();
-        registerModules(startupHooks());
-        startupHooks().createDataModule();
-        return std::unique_ptr<QMainWindow>(startupHooks().createMainWindow());
+        return test::startProgram();
     }
 
     static AdvancedSearchPanel *panelOf(TfrmGy *gy) { return gy->pnlAdvSearch->findChild<AdvancedSearchPanel *>(); }
@@ -147,8 +143,7 @@ TEST_F(EditorModesFixture, OutsideTheEditorModesTheReferenceFileIsNeverWritten)
         EXPECT_FALSE(editor.apply(*updateFromLocalForm(forged).update));
         closer.stop();
     }
-    freeStartupModules();
-    clearFeatureWindows();
+    test::endProgram();
     EXPECT_EQ(test::readFile(dbPath), before);
 }
 
@@ -206,8 +201,7 @@ TEST_F(EditorModesFixture, AColourChangedThroughItsFormShowsInTheGridAndIsKeptAf
 
     // A restart reads the new values.
     main.reset();
-    freeStartupModules();
-    clearFeatureWindows();
+    test::endProgram();
     main = start();
     Query q(sharedConnection());
     ASSERT_TRUE(q.open(QStringLiteral("select FORMA, SZIN from GY_GYOGYSZER where QMT_ID = '") + pack + u'\''));

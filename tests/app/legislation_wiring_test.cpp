@@ -3,6 +3,7 @@
 // product hands its pack to the drug window's search, and the sample decrees
 // reach every kind of page.
 #include "app/startup.h"
+#include "runningprogram.h"
 #include "clinical/lawpages.h"
 #include "clinical/lawstatements.h"
 #include "clinical/windows/frmjogszabalyok.h"
@@ -49,10 +50,7 @@ struct LegislationFixture : ::testing::Test {
     {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
-        startupHooks() = StartupHooks();
-        registerModules(startupHooks());
-        startupHooks().createDataModule();
-        main.reset(startupHooks().createMainWindow());
+        main = test::startProgram();
         gy = dockedDrugWindow();
         ASSERT_TRUE(gy);
         main->show();
@@ -60,9 +58,7 @@ struct LegislationFixture : ::testing::Test {
     void TearDown() override
     {
         main.reset();
-        startupHooks() = StartupHooks();
-        freeStartupModules();
-        clearFeatureWindows();
+        test::endProgram();
         setProgramDir(previousDir);
     }
 

@@ -4,6 +4,7 @@
 // icons), the courses follow it, the calendar pages, and the SPC-source
 // handler keeps a click.
 #include "app/startup.h"
+#include "runningprogram.h"
 #include "app/wiring/courses.h"
 #include "app/wiring/settings.h"
 #include "core/appdirs.h"
@@ -56,18 +57,14 @@ struct RunningProgram : ::testing::Test {
         writeKeyString(RegistryRoot::CurrentUser, programKey, QStringLiteral("StampNumbers"),
                        QStringLiteral("11111;23456;"));
         writeKeyString(RegistryRoot::CurrentUser, programKey, QStringLiteral("StampNumber"), QStringLiteral("23456"));
-        registerModules(startupHooks());
-        startupHooks().createDataModule();
-        main.reset(startupHooks().createMainWindow());
+        main = tavrex::test::startProgram();
         ASSERT_TRUE(main);
         main->show();
     }
     void TearDown() override
     {
         main.reset();
-        startupHooks() = StartupHooks();
-        freeStartupModules();
-        clearFeatureWindows();
+        tavrex::test::endProgram();
         forgetSessionSecrets();
     }
 };

@@ -3,6 +3,7 @@
 // on) and from the sample SPC service (the service host pointed at it), the
 // grid's double click and SPC-section cells, and the local link SHOWSPC.
 #include "app/startup.h"
+#include "runningprogram.h"
 #include "clinical/spcviewer.h"
 #include "clinical/windows/frmshowspc.h"
 #include "core/appdirs.h"
@@ -84,10 +85,7 @@ struct SpcWiring : ::testing::Test {
     {
         ASSERT_TRUE(folder.isValid());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        startupHooks() = StartupHooks();
-        registerModules(startupHooks());
-        startupHooks().createDataModule();
-        main.reset(startupHooks().createMainWindow());
+        main = test::startProgram();
         gy = dockedDrugWindow();
         ASSERT_TRUE(gy);
         main->show();
@@ -106,9 +104,7 @@ struct SpcWiring : ::testing::Test {
         for (TfrmShowSPC *v : viewers())
             delete v;
         main.reset();
-        startupHooks() = StartupHooks();
-        freeStartupModules();
-        clearFeatureWindows();
+        test::endProgram();
     }
 
     // Each chapter button of the viewer shows its chapter.

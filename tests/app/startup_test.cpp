@@ -3,6 +3,7 @@
 // drug grid, and the start-up runs that end early.
 #include "app/moduletable.h"
 #include "app/startup.h"
+#include "runningprogram.h"
 #include "core/appdirs.h"
 #include "core/lifecycle.h"
 #include "core/loadprogress.h"
@@ -49,9 +50,7 @@ struct StartupFixture : ::testing::Test {
     void TearDown() override
     {
         startupUi() = previousUi;
-        startupHooks() = StartupHooks();
-        freeStartupModules();
-        clearFeatureWindows();
+        test::endProgram();
         setProgramDir(previousDir);
         qApp->setQuitOnLastWindowClosed(true);
     }

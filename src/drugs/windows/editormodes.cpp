@@ -5,10 +5,10 @@
 #include "core/settings.h"
 #include "drugs/windows/frmgy.h"
 #include "drugs/windows/advsearchpanel.h"
+#include "shell/busycursor.h"
 #include "shell/frmbrowser.h"
 #include "shell/qmtgrid.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -181,17 +181,19 @@ void DrugEditorModes::startMiscarriageCheck()
             button = b;
     if (button)
         button->hide();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Query q(m_gy->search().database());
-    QStringList codes;
-    if (!q.open(miscarriageListStatement()))
-        writeDiaryError(QStringLiteral("veteles"), q.lastError());
-    else
-        for (; !q.eof(); q.next())
-            codes << q.asString(1);
-    const QStringList reviewed = ReviewLog().readLines(QStringLiteral("veteles_validalas.txt"));
-    const QStringList unchecked = uncheckedMiscarriageCodes(codes, reviewed);
-    QApplication::restoreOverrideCursor();
+    QStringList unchecked;
+    {
+        BusyCursor busy;
+        Query q(m_gy->search().database());
+        QStringList codes;
+        if (!q.open(miscarriageListStatement()))
+            writeDiaryError(QStringLiteral("veteles"), q.lastError());
+        else
+            for (; !q.eof(); q.next())
+                codes << q.asString(1);
+        const QStringList reviewed = ReviewLog().readLines(QStringLiteral("veteles_validalas.txt"));
+        unchecked = uncheckedMiscarriageCodes(codes, reviewed);
+    }
     if (editorReviewHandOvers().startMiscarriageReview)
         editorReviewHandOvers().startMiscarriageReview(unchecked, m_gy->dialogParent());
     if (button)
