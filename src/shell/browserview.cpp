@@ -180,6 +180,17 @@ void BrowserView::navigate(const QString &target)
     m_page->load(url);
 }
 
+void BrowserView::openWebLinksOutside()
+{
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            page()->runJavaScript(QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
+                                                 " for (var i = 0; i < a.length; i++)"
+                                                 "  if (/^https?:/i.test(a[i].href)) a[i].target = '_blank'; })();"),
+                                  QWebEngineScript::ApplicationWorld);
+    });
+}
+
 QString BrowserView::currentTarget() const
 {
     const QUrl url = m_page->currentTarget();

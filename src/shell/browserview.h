@@ -90,6 +90,10 @@ public:
     // is no such form.
     void readForm(int formIndex, std::function<void(const LocalFormValues &)> done);
 
+    // From now on every loaded page's web links (http, https) open in the
+    // user's browser instead of the page area: they get target "_blank".
+    void openWebLinksOutside();
+
 Q_SIGNALS:
     // After a local form has been read and dispatched.
     void localFormDispatched(const tavrex::LocalFormValues &values);

@@ -183,6 +183,27 @@ TEST(BrowserView, ShowsThePageTheHandlerReturnsAndReportsRealErrors)
     EXPECT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }, kWait));
 }
 
+TEST(BrowserView, WebLinksOpenOutsideOnlyWhenAsked)
+{
+    const QString page = writePage("webLinks.htm", "<a id='web' href='https://example.org/'>web</a>"
+                                                   "<a id='plain' href='http://example.org/'>plain</a>"
+                                                   "<a id='local' href='localLink/echo/x'>local</a>");
+    const QString targets = "['web','plain','local'].map(function (i) "
+                            "{ return document.getElementById(i).target; }).join(',')";
+    BrowserView asIs;
+    asIs.show();
+    ASSERT_TRUE(loadAndWait(asIs, page));
+    QTest::qWait(200);
+    EXPECT_EQ(evaluate(asIs, targets).toString(), ",,");
+
+    BrowserView outside;
+    outside.openWebLinksOutside();
+    outside.show();
+    ASSERT_TRUE(loadAndWait(outside, page));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(outside, targets).toString() == "_blank,_blank,"; }, kWait))
+        << evaluate(outside, targets).toString().toStdString();
+}
+
 TEST(BrowserView, LoadHtmlTextKeepsLinksWorkingForLargePages)
 {
     Recorder rec;

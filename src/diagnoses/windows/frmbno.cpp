@@ -153,14 +153,7 @@ void TfrmBno::buildControls()
         banner = AdvertBanner::createWindowBanner(pnlStart, this);
         banner->setDatabase(m_db);
         // Web links of the start page open in the user's browser.
-        connect(wbBno, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            if (ok)
-                wbBno->page()->runJavaScript(
-                    QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
-                                   " for (var i = 0; i < a.length; i++)"
-                                   "  if (/^https?:/i.test(a[i].href)) a[i].target = '_blank'; })();"),
-                    QWebEngineScript::ApplicationWorld);
-        });
+        wbBno->openWebLinksOutside();
         wbBno->installEventFilter(this);
     }
     layout->addWidget(pnlStart, 1);
