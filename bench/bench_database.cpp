@@ -1,7 +1,7 @@
 // Speed of the database layer: keyed lookups through the translator, a LIKE
 // scan with the Jet functions, and the import of a Jet file.
 #include "core/database.h"
-#include "core/jetimport.h"
+#include "core/jet/jetreader.h"
 #include "core/jetsql.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 # What `cmake --install` (and the packages) put where.
 #
-#   <prefix>/tavrex/                     the program folder: tavrex, tavrex-cli, tavrexjet
+#   <prefix>/tavrex/                     the program folder: tavrex, tavrex-cli, tavrex-jetreader
+#                                        (the Jet reader the import runs), tavrexjet
 #                                        (the SQLite extension), res/, html/, reports/, data/,
 #                                        pdf/ and msd/ (the knowledge documents)
 #   <share>/applications/tavrex.desktop  the menu launcher
@@ -13,7 +14,7 @@
 set(TAVREX_INSTALL_DIR "tavrex" CACHE STRING "Folder under the install prefix")
 set(TAVREX_APPSTREAM_ID "hu.tavrex.tavrex")
 
-install(TARGETS tavrex tavrex-cli RUNTIME DESTINATION ${TAVREX_INSTALL_DIR})
+install(TARGETS tavrex tavrex-cli tavrex-jetreader RUNTIME DESTINATION ${TAVREX_INSTALL_DIR})
 install(TARGETS tavrexjet LIBRARY DESTINATION ${TAVREX_INSTALL_DIR})
 install(DIRECTORY ${TAVREX_BIN_DIR}/res ${TAVREX_BIN_DIR}/html ${TAVREX_BIN_DIR}/reports ${TAVREX_BIN_DIR}/data
                   ${TAVREX_BIN_DIR}/pdf ${TAVREX_BIN_DIR}/msd

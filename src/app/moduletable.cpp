@@ -8,6 +8,7 @@
 #include "clinical/windows/frmjogszabalyok.h"
 #include "core/lifecycle.h"
 #include "core/locallink.h"
+#include "core/secretstore.h"
 #include "diagnoses/windows/frmbno.h"
 #include "drugs/handovers.h"
 #include "drugs/windows/drugdock.h"
@@ -107,6 +108,7 @@ std::vector<ModuleConnection> makeTable()
         row("start-up", "createOffersQuestion", "offers integration", Wired, [&s] { return bool(s.createOffersQuestion); }),
         row("start-up", "startButtonHint", "diagnosis window start-up hint", Wired,
             [&s] { return bool(s.startButtonHint); }),
+        row("secret store", "secret keeper", "system keychain", Wired, [] { return hasSecretKeeper(); }),
         // Shut-down (the main window sets its own steps while it lives).
         row("shut-down", "stopWindowTimers", "main window and feature windows", Wired,
             [&d] { return bool(d.stopWindowTimers); }),

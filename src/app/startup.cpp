@@ -9,6 +9,7 @@
 #include "app/wiring/patientlog.h"
 #include "app/wiring/printing.h"
 #include "app/wiring/products.h"
+#include "app/wiring/secrets.h"
 #include "app/wiring/settings.h"
 #include "app/wiring/spc.h"
 #include "app/wiring/startuptrace.h"
@@ -208,6 +209,7 @@ void registerModules(StartupHooks &hooks)
     // The shut-down steps are registered in shutdownHooks() (core/lifecycle.h)
     // by the modules that own them (offers client, update).
     hooks.createDataModule = createDataModule;
+    wireSecrets();
     wirePrinting();
     // The feature windows the main window docks, then the main window.
     registerDrugWindow();

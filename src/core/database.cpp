@@ -2,23 +2,14 @@
 
 #include "core/jetsql.h"
 
-#include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
 
 #include <sqlite3.h>
 
 namespace tavrex {
 
 namespace {
-
-QString nextConnectionName()
-{
-    static QAtomicInteger<int> counter;
-    return QStringLiteral("tavrex-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
 
 bool hasSqliteHeader(const QString &path)
 {
@@ -100,7 +91,7 @@ void parameterize(const QString &sql, QString &shape, std::vector<QByteArray> &p
 
 } // namespace
 
-Database::Database() : m_name(nextConnectionName()) {}
+Database::Database() = default;
 
 Database::~Database()
 {
@@ -110,11 +101,6 @@ Database::~Database()
 bool Database::isOpen() const
 {
     return m_handle != nullptr;
-}
-
-QSqlDatabase Database::qtDatabase() const
-{
-    return QSqlDatabase::database(m_name, false);
 }
 
 bool Database::open(const QString &path, Access access)
@@ -148,28 +134,19 @@ bool Database::create(const QString &path)
 
 bool Database::finishOpen(const QString &path, Access access)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
-        if (access == ReadOnly)
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        db.setConnectOptions(options);
-        if (!db.open()) {
-            m_lastError = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            return false;
-        }
-        const QVariant h = db.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-            m_handle = *static_cast<sqlite3 *const *>(h.constData());
-    }
-    if (!m_handle) {
-        m_lastError = QStringLiteral("No SQLite handle");
+    // Straight over SQLite: no Qt SQL driver (and no plugin to find) is
+    // needed to read the program's files.
+    int flags = access == ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    flags |= SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(m_handle ? sqlite3_errmsg(m_handle) : sqlite3_errstr(rc))
+                      + QStringLiteral(" Error opening database");
         close();
         return false;
     }
+    sqlite3_busy_timeout(m_handle, 3000);
+    sqlite3_extended_result_codes(m_handle, 1);
     if (!registerJetFunctions(m_handle)) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
         close();
@@ -214,13 +191,11 @@ void Database::forget(const QString &sqliteSql)
 void Database::close()
 {
     clearStatements();
-    m_handle = nullptr;
-    if (QSqlDatabase::contains(m_name)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
+    if (m_handle) {
+        // A reader that still holds a statement keeps the connection until it
+        // lets go of it.
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
     }
     m_path.clear();
 }

@@ -13,7 +13,6 @@
 // form of each statement shape is kept by the connection and reused. Errors
 // never throw: open/execute return false and lastError() holds SQLite's text.
 #include <QHash>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -71,9 +70,7 @@ public:
     sqlite3_stmt *takePrepared(const QString &sqliteSql, QString *key);
     void givePrepared(const QString &key, sqlite3_stmt *stmt, bool keep);
 
-    QSqlDatabase qtDatabase() const;
     sqlite3 *handle() const { return m_handle; }
-    QString connectionName() const { return m_name; }
 
 private:
     friend class Query;
@@ -83,7 +80,6 @@ private:
     sqlite3_stmt *prepareNew(const QString &sqliteSql);
     bool collateScratchTable(const QString &sqliteSql);
 
-    QString m_name;
     QString m_path;
     QString m_lastError;
     Access m_access = ReadWrite;

@@ -1,6 +1,7 @@
 #pragma once
 // Import of a Jet (Access) database file into SQLite, and the cache of such
-// imports under tempDir(). The Jet file is only read.
+// imports under tempDir(). The Jet file is only read, by a helper process
+// (the Jet library itself is linked only there, from core/jet).
 #include <QString>
 #include <QStringList>
 
@@ -26,17 +27,6 @@ struct JetImportResult {
     qint64 rows = 0;
 };
 
-// Writes every user table of the Jet file, with its rows and indexes, into a
-// new SQLite file. The data go to a temporary name beside sqlitePath that is
-// renamed only when complete; on failure nothing is left at sqlitePath.
-// Text columns are declared TEXT COLLATE JETNOCASE, dates are stored as
-// 'yyyy-MM-dd hh:mm:ss' text, NULL and '' stay apart.
-// A damaged file fails: rows beyond the table's count, more columns than Jet
-// allows, or the library's complaints about unreadable pages.
-JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqlitePath,
-                                  const JetImportProgress &progress = {},
-                                  const JetImportHeartbeat &heartbeat = {});
-
 // Bounds of the helper process of an isolated import.
 struct JetImportLimits {
     // Longest silence of the helper (it reports every table and every few
@@ -49,16 +39,15 @@ struct JetImportLimits {
     qint64 outputBytes = qint64(8) << 30;
 };
 
-// The same import run by the helper program beside this one (tavrex-cli
-// import-jet --in-process), so that a damaged file that makes the Jet reader
-// hang, crash, eat memory or write without end ends in an error instead.
-// Without the helper the import runs here.
+// Writes every user table of the Jet file into a new SQLite file (as
+// importJetDatabase() in core/jet/jetreader.h does) in the Jet reader, a
+// helper program beside this one (tavrex-jetreader import-jet --in-process),
+// so that a damaged file that makes the Jet library hang, crash, eat memory
+// or write without end ends in an error instead. Only the helper links the
+// Jet library. Without the helper the import fails.
 JetImportResult importJetDatabaseIsolated(const QString &mdbPath, const QString &sqlitePath,
                                           const JetImportProgress &progress = {},
                                           const JetImportLimits &limits = {});
-// In the helper process: a Jet library that repeats its complaints without
-// end ends the process at once, with the reason on standard error.
-void endProcessOnEndlessComplaints(bool on);
 
 // The helper program's path, or empty when it is not beside this program.
 QString jetImportHelper();

@@ -1,25 +1,18 @@
 #include "core/secretstore.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHash>
-#include <QThread>
-#include <QTimer>
-
-#include <qt6keychain/keychain.h>
 
 namespace tavrex {
 
 namespace {
 
-const QString kService = QStringLiteral("Tavrex");
-
-enum class Backend { Unknown, Keychain, SessionOnly };
+enum class Backend { Unknown, Keeper, SessionOnly };
 
 struct SecretState
 {
     Backend backend = Backend::Unknown;
     int timeoutMs = 2000;
+    SecretKeeper keeper;
     // Secrets known in this session; a null QString marks one known to be absent.
     QHash<QString, QString> known;
 };
@@ -35,46 +28,19 @@ QString normalizedKey(const QString &key)
     return key.toLower();
 }
 
-enum class Outcome { Done, NotFound, Failed };
-
-// Runs one keychain job to its end or to the time-out, and gives the text of a
-// read job in text. After a time-out the job deletes itself whenever the
-// keychain finally answers.
-Outcome runJob(QKeychain::Job *job, QString *text = nullptr)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        delete job;
-        return Outcome::Failed;
-    }
-    job->setAutoDelete(false);
-    bool finished = false;
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(state().timeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
-        job->setAutoDelete(true);
-        return Outcome::Failed;
-    }
-    Outcome outcome = Outcome::Failed;
-    if (job->error() == QKeychain::NoError) {
-        outcome = Outcome::Done;
-        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job); read && text)
-            *text = read->textData();
-    } else if (job->error() == QKeychain::EntryNotFound) {
-        outcome = Outcome::NotFound;
-    }
-    job->deleteLater();
-    return outcome;
-}
+using Outcome = SecretKeeper::Outcome;
 
 } // namespace
+
+void setSecretKeeper(const SecretKeeper &keeper)
+{
+    state().keeper = keeper;
+}
+
+bool hasSecretKeeper()
+{
+    return state().keeper.read && state().keeper.write;
+}
 
 std::optional<QString> readSecret(const QString &key)
 {
@@ -86,18 +52,18 @@ std::optional<QString> readSecret(const QString &key)
             return std::nullopt;
         return *known;
     }
+    if (s.backend == Backend::Unknown && !hasSecretKeeper())
+        s.backend = Backend::SessionOnly;
     if (s.backend == Backend::SessionOnly)
         return std::nullopt;
 
-    auto *job = new QKeychain::ReadPasswordJob(kService);
-    job->setKey(k);
     QString value;
-    const Outcome outcome = runJob(job, &value);
+    const Outcome outcome = s.keeper.read(k, &value);
     if (outcome == Outcome::Failed) {
         s.backend = Backend::SessionOnly;
         return std::nullopt;
     }
-    s.backend = Backend::Keychain;
+    s.backend = Backend::Keeper;
     if (outcome == Outcome::NotFound) {
         s.known.insert(k, QString());
         return std::nullopt;
@@ -113,22 +79,13 @@ bool writeSecret(const QString &key, const QString &value)
     SecretState &s = state();
     const QString k = normalizedKey(key);
     s.known.insert(k, value.isEmpty() ? QString() : value);
+    if (s.backend == Backend::Unknown && !hasSecretKeeper())
+        s.backend = Backend::SessionOnly;
     if (s.backend == Backend::SessionOnly)
         return false;
-    Outcome outcome;
-    if (value.isEmpty()) {
-        auto *job = new QKeychain::DeletePasswordJob(kService);
-        job->setKey(k);
-        outcome = runJob(job);
-    } else {
-        auto *job = new QKeychain::WritePasswordJob(kService);
-        job->setKey(k);
-        job->setTextData(value);
-        outcome = runJob(job);
-    }
-    // Deleting what is not there is no failure.
-    s.backend = outcome == Outcome::Failed ? Backend::SessionOnly : Backend::Keychain;
-    return s.backend == Backend::Keychain;
+    const Outcome outcome = s.keeper.write(k, value);
+    s.backend = outcome == Outcome::Failed ? Backend::SessionOnly : Backend::Keeper;
+    return s.backend == Backend::Keeper;
 }
 
 bool secretsKeptForSessionOnly()

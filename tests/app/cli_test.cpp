@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -547,4 +548,57 @@ TEST(Cli, LoadsNeitherWidgetsNorWebEngine)
     ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Core"))) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains(QStringLiteral("Widgets"))) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains(QStringLiteral("WebEngine"))) << libraries.toStdString();
+}
+
+// A plain `sql` loads none of what only some commands or the program need:
+// neither the keychain with the session bus, nor the Jet library, nor Qt SQL
+// and its driver plugin. The dynamic loader lists every object the
+// running process loads, those opened later (plugins) included.
+TEST(Cli, SqlLoadsNeitherKeychainNorJetNorTheQtSqlDriver)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAVREX_BIN_DIR "/tavrex-cli"), {QStringLiteral("sql"), QStringLiteral("select 1 as one")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("one\n1\n"));
+    QStringList loaded;
+    static const QRegularExpression fileLine(QStringLiteral("file=(\\S+)"));
+    for (const QString &line : QString::fromLocal8Bit(p.readAllStandardError()).split(QLatin1Char('\n'))) {
+        const auto m = fileLine.match(line);
+        if (m.hasMatch())
+            loaded << QFileInfo(m.captured(1)).fileName();
+    }
+    if (loaded.isEmpty())
+        GTEST_SKIP() << "the dynamic loader does not list what it loads (LD_DEBUG)";
+    const QString all = loaded.join(QLatin1Char(' '));
+    ASSERT_TRUE(all.contains(QStringLiteral("libQt6Core"))) << all.toStdString();
+    ASSERT_TRUE(all.contains(QStringLiteral("libsqlite3"))) << all.toStdString();
+    for (const char *library : {"keychain", "DBus", "dbus", "libsystemd", "libmdb", "Qt6Sql", "qsqlite",
+                                "Widgets", "WebEngine"})
+        EXPECT_FALSE(all.contains(QLatin1String(library))) << library << " in: " << all.toStdString();
+}
+
+// The Jet reader is a program of its own; `import-jet --in-process` becomes it
+// and prints what the import in the helper prints (no more than the plain
+// command's lines for a file of a few thousand rows).
+TEST(Cli, ImportJetInProcessRunsTheJetReaderWithTheSameOutput)
+{
+    QTemporaryDir dir;
+    const CliRun isolated = cli({QStringLiteral("import-jet"), nwind, dir.filePath(QStringLiteral("a.sqlite"))});
+    const CliRun inProcess = cli({QStringLiteral("import-jet"), QStringLiteral("--in-process"), nwind,
+                                  dir.filePath(QStringLiteral("b.sqlite"))});
+    ASSERT_EQ(isolated.exitCode, 0) << isolated.err.toStdString();
+    EXPECT_EQ(inProcess.exitCode, 0) << inProcess.err.toStdString();
+    EXPECT_EQ(inProcess.out, isolated.out);
+    EXPECT_TRUE(inProcess.err.isEmpty()) << inProcess.err.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("b.sqlite"))).isFile());
+
+    const CliRun missing = cli({QStringLiteral("import-jet"), QStringLiteral("--in-process"),
+                                dir.filePath(QStringLiteral("none.mdb")), dir.filePath(QStringLiteral("c.sqlite"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("tavrex-cli: Database file not found: ") + dir.filePath(QStringLiteral("none.mdb"))
+                               + QLatin1Char('\n'));
 }

@@ -53,7 +53,8 @@ TEST(Install, PackageLayoutUnderOpt)
     ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
 
     const QString root = stage.path();
-    for (const char *file : {"/opt/tavrex/tavrex", "/opt/tavrex/tavrex-cli", "/opt/tavrex/tavrexjet.so",
+    for (const char *file : {"/opt/tavrex/tavrex", "/opt/tavrex/tavrex-cli", "/opt/tavrex/tavrex-jetreader",
+                             "/opt/tavrex/tavrexjet.so",
                              "/opt/tavrex/data/qmt20261201.mdb", "/opt/tavrex/res/tavrex.png",
                              "/usr/share/icons/hicolor/128x128/apps/tavrex.png",
                              "/usr/share/metainfo/hu.tavrex.tavrex.metainfo.xml",

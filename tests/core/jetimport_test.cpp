@@ -1,6 +1,6 @@
 #include "core/database.h"
 #include "core/drugsearchkeys.h"
-#include "core/jetimport.h"
+#include "core/jet/jetreader.h"
 #include "core/jetsql.h"
 
 #include <QDir>
@@ -279,7 +279,7 @@ qint64 helperWith(const QString &argument)
 TEST(JetImport, EndlessComplaintsEndTheImportAtOnce)
 {
     if (jetImportHelper().isEmpty())
-        GTEST_SKIP() << "tavrex-cli is not beside the tests";
+        GTEST_SKIP() << "tavrex-jetreader is not beside the tests";
     QTemporaryDir dir;
     const QString endless = writeEndlessFile(dir);
     ASSERT_FALSE(endless.isEmpty());
@@ -299,7 +299,7 @@ TEST(JetImport, EndlessComplaintsEndTheImportAtOnce)
 TEST(JetImport, HelperRunsBoundedAndIsStoppedWhenSilent)
 {
     if (jetImportHelper().isEmpty())
-        GTEST_SKIP() << "tavrex-cli is not beside the tests";
+        GTEST_SKIP() << "tavrex-jetreader is not beside the tests";
     QTemporaryDir dir;
     JetImportLimits limits;
     limits.stallMs = 1500;
@@ -353,7 +353,7 @@ TEST(JetImport, HelperRunsBoundedAndIsStoppedWhenSilent)
 TEST(JetImport, HelperProcessGivesProgressTotalsAndItsMessages)
 {
     if (jetImportHelper().isEmpty())
-        GTEST_SKIP() << "tavrex-cli is not beside the tests";
+        GTEST_SKIP() << "tavrex-jetreader is not beside the tests";
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.sqlite"));
 

@@ -1,5 +1,6 @@
 #include "core/appdirs.h"
 #include "core/inifile.h"
+#include "core/keychain/keychainkeeper.h"
 #include "core/registrystore.h"
 #include "core/secretstore.h"
 #include "core/settings.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -374,6 +376,7 @@ TEST_F(Settings, ClearTextPasswordOfAnOlderVersionStaysUntilAKeychainTakesIt)
 // there. Either way the session sees what it wrote.
 TEST(SecretStore, KeychainOrSessionFallbackKeepsTheValueForTheSession)
 {
+    useSystemKeychain();
     forgetSessionSecrets();
     setKeychainTimeoutMs(1500);
     const QString key = QStringLiteral("tests/secretstore-probe");
@@ -388,5 +391,74 @@ TEST(SecretStore, KeychainOrSessionFallbackKeepsTheValueForTheSession)
         EXPECT_EQ(readSecret(key), QString("value"));
     writeSecret(key, QString());
     EXPECT_EQ(readSecret(key), std::nullopt);
+    forgetSessionSecrets();
+    setSecretKeeper({});
+}
+
+// The store over a keeper of its own: asked at most once per secret, the
+// first failure turns the run to session-only secrets, and without a keeper
+// nothing is asked at all.
+TEST(SecretStore, AsksItsKeeperOnceAndFallsBackToTheSessionOnItsFirstFailure)
+{
+    struct Case {
+        const char *name;
+        bool keeper;
+        bool fails;
+        bool sessionOnly; // secretsKeptForSessionOnly() after the first write
+        int callsAfterWriteAndTwoReads;
+        bool keptAfterForget; // what a new run reads
+    };
+    const Case cases[] = {
+        {"no keeper", false, false, true, 0, false},
+        {"working keeper", true, false, false, 1, true},
+        {"failing keeper", true, true, true, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QHash<QString, QString> kept;
+        int calls = 0;
+        SecretKeeper keeper;
+        if (c.keeper) {
+            keeper.read = [&](const QString &key, QString *value) {
+                ++calls;
+                if (c.fails)
+                    return SecretKeeper::Outcome::Failed;
+                if (!kept.contains(key))
+                    return SecretKeeper::Outcome::NotFound;
+                *value = kept.value(key);
+                return SecretKeeper::Outcome::Done;
+            };
+            keeper.write = [&](const QString &key, const QString &value) {
+                ++calls;
+                if (c.fails)
+                    return SecretKeeper::Outcome::Failed;
+                if (value.isEmpty())
+                    kept.remove(key);
+                else
+                    kept.insert(key, value);
+                return SecretKeeper::Outcome::Done;
+            };
+        }
+        setSecretKeeper(keeper);
+        forgetSessionSecrets();
+        EXPECT_EQ(hasSecretKeeper(), c.keeper);
+
+        EXPECT_EQ(writeSecret(QStringLiteral("Proxy/Pass"), QStringLiteral("s3cret")), !c.sessionOnly);
+        EXPECT_EQ(readSecret(QStringLiteral("proxy/pass")), QString("s3cret"));
+        EXPECT_EQ(readSecret(QStringLiteral("PROXY/PASS")), QString("s3cret"));
+        EXPECT_EQ(calls, c.callsAfterWriteAndTwoReads);
+        EXPECT_EQ(secretsKeptForSessionOnly(), c.sessionOnly);
+
+        forgetSessionSecrets();
+        EXPECT_EQ(readSecret(QStringLiteral("proxy/pass")),
+                  c.keptAfterForget ? std::optional<QString>(QStringLiteral("s3cret")) : std::nullopt);
+        const int callsBefore = calls;
+        readSecret(QStringLiteral("proxy/pass"));
+        readSecret(QStringLiteral("other"));
+        readSecret(QStringLiteral("other"));
+        // Once each at most, and never again after a failure.
+        EXPECT_LE(calls - callsBefore, c.keeper && !c.fails ? 1 : 0);
+    }
+    setSecretKeeper({});
     forgetSessionSecrets();
 }

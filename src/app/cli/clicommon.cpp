@@ -110,6 +110,21 @@ bool cliOpenReference(Database &db, const QString &path, const QStringList &tabl
     return true;
 }
 
+void cliPrintJetTable(const QString &table, int index, int count)
+{
+    QTextStream out(stdout);
+    out << "table " << index + 1 << '/' << count << ' ' << cliText(table) << '\n';
+    out.flush();
+}
+
+int cliFinishJetImport(const JetImportResult &result)
+{
+    if (!result.ok)
+        return cliFail(result.error);
+    QTextStream(stdout) << "tables=" << result.tables << " rows=" << result.rows << '\n';
+    return 0;
+}
+
 void cliWriteJson(const QJsonObject &document)
 {
     const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);

@@ -2,6 +2,7 @@
 // What the commands of tavrex-cli share: the one-line failure, the text
 // form of a value, the reference database, JSON output.
 #include "core/database.h"
+#include "core/jetimport.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -26,6 +27,11 @@ QString cliField(const QVariant &value);
 bool cliOpenReference(Database &db, const QString &path, const QStringList &tables, int *rc);
 // The document, indented, UTF-8, on standard output.
 void cliWriteJson(const QJsonObject &document);
+// The progress line of a Jet import before each table: "table I/N NAME".
+void cliPrintJetTable(const QString &table, int index, int count);
+// The last line of a Jet import, "tables=N rows=M", or its error; returns
+// the exit status.
+int cliFinishJetImport(const JetImportResult &result);
 // A database value as JSON: null, number or text (a blob as cliField() gives it).
 QJsonValue cliJsonValue(const QVariant &value);
 

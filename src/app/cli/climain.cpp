@@ -5,6 +5,7 @@
 #include "app/cli/cliinteractions.h"
 #include "app/cli/clipatientlog.h"
 #include "app/cli/clioptions.h"
+#include "app/cli/clijetreader.h"
 #include "app/cli/clisearch.h"
 #include "core/appdirs.h"
 #include "core/database.h"
@@ -29,30 +30,16 @@ int usageError(const QString &message, const QString &helpCommand = QString())
     return 2;
 }
 
+// The Jet file is read by the Jet reader, a helper program beside this one
+// (the Jet library is linked there only): in a process of its own with
+// bounded time, memory and output, so that a damaged file that crashes or
+// hangs it ends in a clear error here. --in-process is the reader's own mode:
+// this process becomes the reader.
 int importJet(const CliArgs &args)
 {
-    QTextStream out(stdout);
-    const auto progress = [&out](const QString &table, int index, int count) {
-        out << "table " << index + 1 << '/' << count << ' ' << cliText(table) << '\n';
-        out.flush();
-    };
-    // The Jet library runs in a helper process (this tool again, with
-    // --in-process), so that a damaged file that crashes or hangs it ends in a
-    // clear error here.
     if (args.has("in-process"))
-        endProcessOnEndlessComplaints(true);
-    const JetImportResult r
-        = args.has("in-process")
-              ? importJetDatabase(args.positional[0], args.positional[1], progress,
-                                  [&out](qint64 rows) {
-                                      out << "rows " << rows << '\n';
-                                      out.flush();
-                                  })
-              : importJetDatabaseIsolated(args.positional[0], args.positional[1], progress);
-    if (!r.ok)
-        return cliFail(r.error);
-    out << "tables=" << r.tables << " rows=" << r.rows << '\n';
-    return 0;
+        return becomeJetReader(args.positional[0], args.positional[1]);
+    return cliFinishJetImport(importJetDatabaseIsolated(args.positional[0], args.positional[1], cliPrintJetTable));
 }
 
 // True when path is one of the program's own database files (in data/).
