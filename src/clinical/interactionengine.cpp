@@ -1,8 +1,11 @@
 #define QT_USE_QSTRINGBUILDER
 #include "clinical/interactionengine.h"
 
+#include "clinical/pairfastpath.h"
+
 #include "core/datamodule.h"
 #include "core/diary.h"
+#include "core/jetfunctions.h"
 #include "core/jetsql.h"
 #include "core/rowreader.h"
 #include "core/textutil.h"
@@ -380,6 +383,17 @@ RawRow rawRow(const Rows &rows, int i)
     return w;
 }
 
+// Steps 5.4 (route correction) and 5.5 (OGYI override) of a row, given the
+// override (found, value). overridden: the override lowered the level.
+int correctedLevel(const RawRow &w, bool found, int value, bool *overridden)
+{
+    int level = w.level;
+    if ((w.a1 == QLatin1String("S") || w.a2 == QLatin1String("S")) && w.h == QLatin1String("S") && w.level < 8)
+        level = w.a1.compare(w.a2) <= 0 ? w.level + w.k1 : w.level + w.k2;
+    *overridden = found && value < level;
+    return *overridden ? value : level;
+}
+
 struct DrugInfo {
     bool found = false;
     DrugRecord record;
@@ -393,6 +407,8 @@ struct DrugInfo {
                                             // HATIRANY1, HATAS1, HATIRANY2, HATAS2
     std::vector<QString> parallelGroups[2]; // their GROUP BY keys for suffix 1 and 2
     FoldIndex parallelByPartner;            // QMTHATKOD2 -> index in parallel
+    bool pairDrugBuilt = false;
+    pairfast::PairDrug pairDrug;            // the above in compact form, for the pair fast path
 };
 
 // GROUP BY key of a value under the text collation (NULL its own group).
@@ -535,6 +551,9 @@ struct InteractionEngine::Impl {
     QHash<QPair<QString, QString>, std::shared_ptr<const Direction>> directions;
     OgyiTable ogyi;
     FelszivTable felsziv;
+    pairfast::FoldIds foldIds;
+    bool correctionsBuilt = false;
+    pairfast::Corrections corrections;
 
     void forget()
     {
@@ -542,6 +561,9 @@ struct InteractionEngine::Impl {
         directions.clear();
         ogyi = OgyiTable();
         felsziv = FelszivTable();
+        foldIds.clear();
+        correctionsBuilt = false;
+        corrections.clear();
     }
 
     Database *conn() const { return db ? db : sharedConnection(); }
@@ -591,6 +613,10 @@ struct InteractionEngine::Impl {
     void replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, int ta, int tb,
                 InteractionCheck &check);
     void direction(const DrugRecord &a, const DrugRecord &b, int ta, int tb, InteractionCheck &check);
+    const pairfast::PairDrug &pairDrug(DrugInfo &info);
+    // The two drugs' compact data for the fast path; false when either cannot give it.
+    bool pairDrugs(const DrugRecord &first, const DrugRecord &second, const pairfast::PairDrug **a,
+                   const pairfast::PairDrug **b, pairfast::AdmCodes *adm);
 };
 
 // Step 1 and 2: the drug's record; false on a database error.
@@ -759,6 +785,131 @@ bool InteractionEngine::Impl::ogyiFromTable(const QString &interId, const QStrin
     return true;
 }
 
+// The drug's data as the first of a pair in compact form (see pairfastpath.h),
+// built once from the rows the cached path works on, with the same steps.
+const pairfast::PairDrug &InteractionEngine::Impl::pairDrug(DrugInfo &info)
+{
+    pairfast::PairDrug &p = info.pairDrug;
+    if (info.pairDrugBuilt)
+        return p;
+    info.pairDrugBuilt = true;
+    loadRows(info);
+    loadTables();
+    const DrugRecord &r = info.record;
+    p.route = info.route;
+    p.routeFold = foldIds.id(foldKey(info.route));
+    for (const QString &code : r.expandedList)
+        p.codes.push_back(foldIds.id(foldKey(code)));
+    std::sort(p.codes.begin(), p.codes.end());
+    p.codes.erase(std::unique(p.codes.begin(), p.codes.end()), p.codes.end());
+    if (!info.found || !info.rowsKnown || !info.parallelKnown || !felsziv.usable)
+        return p;
+    if (!correctionsBuilt) {
+        correctionsBuilt = true;
+        for (auto it = felsziv.byCode.constBegin(); it != felsziv.byCode.constEnd(); ++it) {
+            const int code = foldIds.id(it.key());
+            for (const auto &adm : it.value())
+                if (!adm.first.isNull())
+                    corrections[pairfast::correctionKey(code, foldIds.id(foldKey(textOf(adm.first))))] +=
+                        intOr(adm.second, 0);
+        }
+    }
+    const QString &rA = info.route;
+    const QList<QPair<RowValue, RowValue>> none{qMakePair(RowValue(), RowValue())};
+    Rows one;
+    one.cols = 11;
+    for (int i = 0; i < info.rows.count(); ++i) {
+        const RowValue &h = info.rows.at(i, Mode), &f1 = info.rows.at(i, F1), &f2 = info.rows.at(i, F2);
+        if (f2.isNull() || h.isNull())
+            continue;
+        const QString mode = textOf(h).toUpper();
+        pairfast::Mode m;
+        if (mode == QLatin1String("S"))
+            m = pairfast::Mode::S;
+        else if (mode == QLatin1String("L"))
+            m = pairfast::Mode::L;
+        else if (mode == QLatin1String("M"))
+            m = pairfast::Mode::M;
+        else
+            continue; // no pair lets the row through
+        const int partner = foldIds.id(foldKey(textOf(f2)));
+        const auto m1 = felsziv.byCode.constFind(foldKey(textOf(f1)));
+        const auto m2 = felsziv.byCode.constFind(foldKey(textOf(f2)));
+        const auto &first = f1.isNull() || m1 == felsziv.byCode.constEnd() ? none : *m1;
+        const auto &second = m2 == felsziv.byCode.constEnd() ? none : *m2;
+        for (const auto &x : first) {
+            for (const auto &y : second) {
+                one.values = {f1, x.first, y.first, h, info.rows.at(i, Level), x.second, y.second, f2,
+                              info.rows.at(i, TextId), info.rows.at(i, LitId), info.rows.at(i, InterId)};
+                const RawRow w = rawRow(one, 0);
+                bool found = false;
+                int v = INT_MAX;
+                if (!ogyiFromTable(w.n, r.ogyiCode, &found, &v)) {
+                    // the override needs its statement: no fast path for this drug
+                    p.rows.clear();
+                    p.texts.clear();
+                    return p;
+                }
+                pairfast::PairRow row;
+                row.partner = partner;
+                row.mode = m;
+                row.level = correctedLevel(w, found, v, &row.overridden);
+                if (w.h == QLatin1String("L"))
+                    row.runs = w.a1 == w.a2 && w.a2 == rA ? pairfast::Runs::SameRoute : pairfast::Runs::Never;
+                else if (w.h == QLatin1String("M"))
+                    row.runs = w.a1 == QLatin1String("P") && w.a2 == QLatin1String("P") && rA == QLatin1String("P")
+                                   ? pairfast::Runs::SameRoute
+                                   : pairfast::Runs::Never;
+                const QString ownKey = foldKey(w.f1) + QChar(0x1f) + foldKey(rA);
+                for (int k : felsziv.corrections.value(ownKey))
+                    row.ownCorrection += k;
+                row.f1 = foldIds.id(foldKey(w.f1));
+                row.f2 = foldIds.id(foldKey(w.f2));
+                row.texts = int(p.texts.size());
+                p.texts.push_back({w.f1, w.f2, w.t, w.l, w.n});
+                p.rows.push_back(row);
+            }
+        }
+    }
+    for (auto it = info.parallelByPartner.begin(); it != info.parallelByPartner.end(); ++it) {
+        const size_t index = size_t(it->second);
+        const QList<RowValue> &row = info.parallel[index];
+        pairfast::PairParallel par;
+        par.partner = foldIds.id(foldKey(it->first));
+        for (int k = 0; k < 2; ++k) {
+            par.group[k] = foldIds.id(QChar(3) + info.parallelGroups[k][index]);
+            par.spelling[k] = foldIds.id(QChar(4) + textOf(row[2 * k]) + QChar(0x1f) + textOf(row[2 * k + 1]));
+        }
+        p.parallel.push_back(par);
+    }
+    const auto byPartner = [](const auto &x, const auto &y) { return x.partner < y.partner; };
+    std::stable_sort(p.rows.begin(), p.rows.end(), byPartner);
+    std::stable_sort(p.parallel.begin(), p.parallel.end(), byPartner);
+    p.usable = true;
+    return p;
+}
+
+bool InteractionEngine::Impl::pairDrugs(const DrugRecord &first, const DrugRecord &second,
+                                        const pairfast::PairDrug **a, const pairfast::PairDrug **b,
+                                        pairfast::AdmCodes *adm)
+{
+    syncConnection();
+    if (!caches)
+        return false;
+    const std::shared_ptr<DrugInfo> ia = drug(first.code), ib = drug(second.code);
+    if (!ia->found || !ib->found)
+        return false;
+    // The records live in the drug cache for as long as the connection does.
+    *a = &pairDrug(*ia);
+    *b = &pairDrug(*ib);
+    if (!(*a)->usable || !(*b)->usable)
+        return false;
+    const QString p = QStringLiteral("P");
+    adm->same = jetCompare(first.admCode, second.admCode) == 0;
+    adm->bothP = jetCompare(first.admCode, p) == 0 && jetCompare(second.admCode, p) == 0;
+    return true;
+}
+
 // Steps 5.1 to 5.10 for one direction, without the running check. With ia/ib
 // (cached drug data) the work is done in memory on the first drug's rows and
 // the whole small tables; a statement runs only where they cannot answer.
@@ -869,12 +1020,9 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
                   P = QStringLiteral("P");
     for (const RawRow &w : raw) {
         DirectionRow out;
-        // 5.4 route correction
-        int level = w.level;
-        if ((w.a1 == S || w.a2 == S) && w.h == S && w.level < 8)
-            level = w.a1.compare(w.a2) <= 0 ? w.level + w.k1 : w.level + w.k2;
+        int level;
         QString mark = QStringLiteral("F");
-        // 5.5 OGYI override
+        // 5.4 route correction, 5.5 OGYI override
         {
             out.interId = w.n;
             bool found = false;
@@ -891,10 +1039,10 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
                     v = intOr(o.at(0, 0), INT_MAX);
                 }
             }
-            if (found && v < level) {
-                level = v;
+            bool overridden = false;
+            level = correctedLevel(w, found, v, &overridden);
+            if (overridden)
                 mark = QStringLiteral("T");
-            }
         }
         out.levelAfterOgyi = level;
         // 5.7 route agreement
@@ -1169,6 +1317,53 @@ void InteractionEngine::getInteraction(const DrugRecord &first, const DrugRecord
     const int ta = t.addRecord(first), tb = t.addRecord(second);
     d->direction(first, second, ta, tb, check);
     d->direction(second, first, tb, ta, check);
+}
+
+bool InteractionEngine::pairEffect(const DrugRecord &first, const DrugRecord &second, PairEffect *effect)
+{
+    const pairfast::PairDrug *a = nullptr, *b = nullptr;
+    pairfast::AdmCodes adm;
+    if (!d->pairDrugs(first, second, &a, &b, &adm))
+        return false;
+    const pairfast::DirectionEffect ab = pairfast::direction(*a, *b, adm, d->corrections);
+    const pairfast::DirectionEffect ba = pairfast::direction(*b, *a, adm, d->corrections);
+    if (!ab.known || !ba.known)
+        return false;
+    effect->level[0] = ab.level;
+    effect->level[1] = ba.level;
+    effect->parallel[0] = ab.parallel;
+    effect->parallel[1] = ba.parallel;
+    return true;
+}
+
+int InteractionEngine::PairEffect::apply(int &minLevel) const
+{
+    int setter = 0;
+    for (int k = 0; k < 2; ++k) {
+        if (level[k] < minLevel) {
+            minLevel = level[k];
+            setter = k + 1;
+        }
+        if (parallel[k] && minLevel > 1)
+            --minLevel;
+    }
+    return setter;
+}
+
+bool InteractionEngine::pairLiterature(const DrugRecord &first, const DrugRecord &second, QString *literature)
+{
+    const pairfast::PairDrug *a = nullptr, *b = nullptr;
+    pairfast::AdmCodes adm;
+    if (!d->pairDrugs(first, second, &a, &b, &adm))
+        return false;
+    QStringList entries;
+    const QString key = pairKey(first.code, second.code);
+    pairfast::appendEntries(*a, *b, adm, d->corrections, key, entries);
+    pairfast::appendEntries(*b, *a, adm, d->corrections, key, entries);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const QString &x, const QString &y) { return lessWithoutCase(x, y); });
+    *literature = literatureIds(entries, first.code, second.code);
+    return true;
 }
 
 InteractionCheck InteractionEngine::getInteractions(const QStringList &codes)
