@@ -417,12 +417,51 @@ QString groupKey(const RowValue &v)
     return v.isNull() ? QStringLiteral("\x01") : foldKey(textOf(v));
 }
 
+const QString interactionRowsSql = QStringLiteral(
+    "SELECT interakcio.qmthat_fi, interakcio.int_hatas, interakcio.int_szint, interakcio.qmthatuj, "
+    "interakcio.inttxt_fi, interakcio.intirod_fi, interakcio.inter_id FROM interakcio");
+const QString parallelRowsSql = QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR");
+
 // Tables small enough to hold whole, read once per connection.
 struct OgyiTable {
     bool loaded = false;
     bool usable = false; // every INTER_FI and INT_OSZINT a whole number
     QHash<QPair<qlonglong, QString>, int> minimum; // (INTER_FI, folded qmtogyi_fi) -> min(INT_OSZINT)
 };
+
+// The interaction and parallel-effect tables whole, their rows by the folded
+// first code: read once when many drugs are to come (a patient log), instead
+// of two statements per drug.
+struct WholeTables {
+    bool loaded = false;
+    bool usable = false;
+    Rows interactions; // the columns of the per-drug statement
+    QHash<QString, std::vector<int>> interactionRows;
+    Rows parallel; // the columns of the per-drug statement, then QMTHATKOD1
+    QHash<QString, std::vector<int>> parallelRows;
+};
+
+// The rows of `whole` whose first code is one of codes (under the collation,
+// as the statement's IN list takes them).
+void pickRows(const Rows &whole, const QHash<QString, std::vector<int>> &byCode, const QStringList &codes,
+              Rows &out)
+{
+    std::vector<int> picked;
+    for (const QString &code : codes) {
+        const auto it = byCode.constFind(foldKey(code));
+        if (it != byCode.constEnd())
+            picked.insert(picked.end(), it->begin(), it->end());
+    }
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    out.cols = whole.cols;
+    out.names = whole.names;
+    out.values.clear();
+    out.values.reserve(picked.size() * size_t(whole.cols));
+    for (int i : picked)
+        for (int c = 0; c < whole.cols; ++c)
+            out.values.push_back(whole.at(i, c));
+}
 
 struct FelszivTable {
     bool loaded = false;
@@ -551,6 +590,8 @@ struct InteractionEngine::Impl {
     QHash<QPair<QString, QString>, std::shared_ptr<const Direction>> directions;
     OgyiTable ogyi;
     FelszivTable felsziv;
+    bool wholeTables = false;
+    WholeTables whole;
     pairfast::FoldIds foldIds;
     bool correctionsBuilt = false;
     pairfast::Corrections corrections;
@@ -561,6 +602,7 @@ struct InteractionEngine::Impl {
         directions.clear();
         ogyi = OgyiTable();
         felsziv = FelszivTable();
+        whole = WholeTables();
         foldIds.clear();
         correctionsBuilt = false;
         corrections.clear();
@@ -605,6 +647,7 @@ struct InteractionEngine::Impl {
     bool loadDrug(const QString &code, DrugInfo &info, QString *error);
     std::shared_ptr<DrugInfo> drug(const QString &code);
     void loadRows(DrugInfo &info);
+    bool loadWholeTables();
     void loadTables();
     // OGYI override of one row; false when the statement has to run.
     bool ogyiFromTable(const QString &interId, const QString &ogyiCode, bool *found, int *value) const;
@@ -696,23 +739,20 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
     QString error;
     Rows rows;
     const QString list = info.record.expandedCodes;
-    if (!runLiteral(c,
-                  QStringLiteral("SELECT interakcio.qmthat_fi, interakcio.int_hatas, interakcio.int_szint, "
-                                 "interakcio.qmthatuj, interakcio.inttxt_fi, interakcio.intirod_fi, "
-                                 "interakcio.inter_id FROM interakcio WHERE interakcio.qmthat_fi IN (")
-                      + list + ')',
-                  info.rows, &error))
+    const bool fromWhole = wholeTables && loadWholeTables();
+    if (fromWhole)
+        pickRows(whole.interactions, whole.interactionRows, info.record.expandedList, info.rows);
+    else if (!runLiteral(c, interactionRowsSql + QStringLiteral(" WHERE interakcio.qmthat_fi IN (") + list + ')',
+                         info.rows, &error))
         return;
     info.rowsByPartner.reserve(size_t(info.rows.count()));
     for (int i = 0; i < info.rows.count(); ++i)
         if (!info.rows.at(i, F2).isNull())
             info.rowsByPartner.emplace(textOf(info.rows.at(i, F2)), i);
     info.rowsKnown = true;
-    if (!runLiteral(c,
-                  QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR "
-                                 "WHERE QMTHATKOD1 IN (")
-                      + list + ')',
-                  rows, &error))
+    if (fromWhole)
+        pickRows(whole.parallel, whole.parallelRows, info.record.expandedList, rows);
+    else if (!runLiteral(c, parallelRowsSql + QStringLiteral(" WHERE QMTHATKOD1 IN (") + list + ')', rows, &error))
         return;
     for (int i = 0; i < rows.count(); ++i) {
         if (rows.at(i, 0).isNull())
@@ -724,6 +764,31 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
                                              + groupKey(rows.at(i, 2 + 2 * k)));
     }
     info.parallelKnown = true;
+}
+
+bool InteractionEngine::Impl::loadWholeTables()
+{
+    if (whole.loaded)
+        return whole.usable;
+    whole.loaded = true;
+    Database *c = conn();
+    QString error;
+    if (!runLiteral(c, interactionRowsSql, whole.interactions, &error)
+        || !runLiteral(c, parallelRowsSql.left(parallelRowsSql.indexOf(QStringLiteral(" FROM ")))
+                              + QStringLiteral(", QMTHATKOD1 FROM INTER_PAR"),
+                       whole.parallel, &error)) {
+        whole = WholeTables();
+        whole.loaded = true;
+        return false;
+    }
+    for (int i = 0; i < whole.interactions.count(); ++i)
+        if (!whole.interactions.at(i, F1).isNull())
+            whole.interactionRows[foldKey(textOf(whole.interactions.at(i, F1)))].push_back(i);
+    for (int i = 0; i < whole.parallel.count(); ++i)
+        if (!whole.parallel.at(i, 5).isNull())
+            whole.parallelRows[foldKey(textOf(whole.parallel.at(i, 5)))].push_back(i);
+    whole.usable = true;
+    return true;
 }
 
 void InteractionEngine::Impl::loadTables()
@@ -1317,6 +1382,11 @@ void InteractionEngine::getInteraction(const DrugRecord &first, const DrugRecord
     const int ta = t.addRecord(first), tb = t.addRecord(second);
     d->direction(first, second, ta, tb, check);
     d->direction(second, first, tb, ta, check);
+}
+
+void InteractionEngine::setWholeTables(bool on)
+{
+    d->wholeTables = on;
 }
 
 bool InteractionEngine::pairEffect(const DrugRecord &first, const DrugRecord &second, PairEffect *effect)

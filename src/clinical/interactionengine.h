@@ -121,6 +121,10 @@ public:
         int apply(int &minLevel) const;
     };
     bool pairEffect(const DrugRecord &first, const DrugRecord &second, PairEffect *effect);
+    // With the caches on: read the interaction and parallel-effect tables
+    // whole, once, rather than each drug's rows on their own (for checks that
+    // will meet thousands of drugs). Off by default.
+    void setWholeTables(bool on);
     // literatureIds() of the pair's entries, as getInteraction() would give
     // them; false as for pairEffect().
     bool pairLiterature(const DrugRecord &first, const DrugRecord &second, QString *literature);

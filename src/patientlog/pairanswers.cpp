@@ -25,7 +25,11 @@ void sortResults(QStringList &results)
 
 } // namespace
 
-PairAnswers::PairAnswers(InteractionEngine &engine) : m_engine(engine) {}
+PairAnswers::PairAnswers(InteractionEngine &engine) : m_engine(engine)
+{
+    // A log names thousands of drugs: their rows come from the tables read whole.
+    m_engine.setWholeTables(true);
+}
 
 int PairAnswers::drug(const QString &code)
 {
