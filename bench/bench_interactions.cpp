@@ -3,11 +3,18 @@
 // pairs) with empty caches and with warm ones, the same with the caches off,
 // and the single-drug query.
 //
+// BM_ListCheckColdFloor is the floor of the cold check: the same rows the cold
+// engine reads (each drug's record and combination parts, its interaction and
+// parallel-effect rows as the first drug, the OGYI and absorption tables
+// whole) fetched with plain sqlite3 calls on statements prepared once, each
+// value touched but nothing kept.
+//
 // Without the large database the benchmark generates a database of its own
 // (thousands of interactions) in a temporary folder and says so.
 #include "clinical/interactionengine.h"
 #include "core/database.h"
 #include "core/datamodule.h"
+#include "core/jetfunctions.h"
 
 #include "../tests/support/interactionfixture.h"
 
@@ -17,8 +24,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
 #include <memory>
 
 using namespace tavrex;
@@ -117,6 +128,143 @@ void BM_ListCheckCold(benchmark::State &state)
     state.counters["results"] = double(results);
 }
 BENCHMARK(BM_ListCheckCold)->Unit(benchmark::kMillisecond);
+
+// The floor: plain sqlite3 on a connection of its own (the statements
+// prepared once, as the engine's connection keeps its own).
+class Floor {
+public:
+    explicit Floor(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return;
+        registerJetFunctions(m_db); // the text columns' collation
+        m_ok = true;
+    }
+    ~Floor()
+    {
+        for (auto &[sql, stmt] : m_statements)
+            sqlite3_finalize(stmt);
+        sqlite3_close(m_db);
+    }
+    bool ok() const { return m_ok; }
+
+    // The rows of one cold check of codes; returns the number of values read.
+    qint64 run(const QStringList &codes)
+    {
+        qint64 values = 0;
+        for (const QString &code : codes) {
+            const QByteArray c = code.toUtf8();
+            sqlite3_stmt *q = statement(code.size() == 13
+                                            ? "select qmthatkod, adm_fi, qmtogyi_fi, alk_id, gy_Nev, gy_Kisz, adm_int "
+                                              "from gy_gyogyszer where qmt_id = ?"
+                                            : "select qmthatkod, adm_fi, qmtogyi_fi, alk_id, gy_Nev, gy_Kisz, adm_int "
+                                              "from gy_gyogyszer where ttt_oep = ?");
+            sqlite3_bind_text(q, 1, c.constData(), int(c.size()), SQLITE_STATIC);
+            QStringList lines;
+            QByteArray ingredient;
+            if (sqlite3_step(q) == SQLITE_ROW) {
+                values += touch(q);
+                ingredient = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+            }
+            sqlite3_reset(q);
+            if (ingredient.isEmpty())
+                continue;
+            if (ingredient.startsWith('Y') || ingredient.startsWith('y')) {
+                sqlite3_stmt *k = statement("SELECT QMTHAT_FI FROM GY_KOMBINACIO WHERE QMTKOMB_ID = ?");
+                sqlite3_bind_text(k, 1, ingredient.constData(), int(ingredient.size()), SQLITE_STATIC);
+                while (sqlite3_step(k) == SQLITE_ROW) {
+                    values += touch(k);
+                    lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(k, 0)));
+                }
+                sqlite3_reset(k);
+            } else {
+                lines << QString::fromUtf8(ingredient).trimmed().toUpper();
+            }
+            const QStringList expanded = InteractionEngine::expandIngredientCodes(lines);
+            values += inList("SELECT qmthat_fi, int_hatas, int_szint, qmthatuj, inttxt_fi, intirod_fi, inter_id "
+                             "FROM interakcio WHERE qmthat_fi IN (",
+                             expanded);
+            values += inList("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR "
+                             "WHERE QMTHATKOD1 IN (",
+                             expanded);
+        }
+        for (const char *table : {"select INTER_FI, qmtogyi_fi, INT_OSZINT from INTER_OGYI",
+                                  "select QMTHAT_FI, INTADM_FI, IntFelKor from INT_FELSZIV"}) {
+            sqlite3_stmt *t = statement(table);
+            while (sqlite3_step(t) == SQLITE_ROW)
+                values += touch(t);
+            sqlite3_reset(t);
+        }
+        return values;
+    }
+
+private:
+    sqlite3_stmt *statement(const QByteArray &sql)
+    {
+        auto it = m_statements.find(sql);
+        if (it != m_statements.end())
+            return it->second;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "floor: %s: %s\n", sql.constData(), sqlite3_errmsg(m_db));
+            std::abort();
+        }
+        m_statements.emplace(sql, stmt);
+        return stmt;
+    }
+    qint64 inList(const char *head, const QStringList &codes)
+    {
+        QByteArray sql = head;
+        for (int i = 0; i < codes.size(); ++i)
+            sql += i ? ", ?" : "?";
+        sql += ')';
+        sqlite3_stmt *q = statement(sql);
+        std::vector<QByteArray> bound;
+        bound.reserve(size_t(codes.size()));
+        for (int i = 0; i < codes.size(); ++i) {
+            bound.push_back(codes[i].toUtf8());
+            sqlite3_bind_text(q, i + 1, bound.back().constData(), int(bound.back().size()), SQLITE_STATIC);
+        }
+        qint64 values = 0;
+        while (sqlite3_step(q) == SQLITE_ROW)
+            values += touch(q);
+        sqlite3_reset(q);
+        return values;
+    }
+    // Reads every value of the row as SQLite holds it.
+    static qint64 touch(sqlite3_stmt *q)
+    {
+        const int n = sqlite3_column_count(q);
+        qint64 sum = 0;
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(q, i)) {
+            case SQLITE_INTEGER: sum += sqlite3_column_int64(q, i) != 0; break;
+            case SQLITE_FLOAT: sum += sqlite3_column_double(q, i) != 0; break;
+            case SQLITE_NULL: break;
+            default: sum += sqlite3_column_bytes(q, i) >= 0 && sqlite3_column_text(q, i) != nullptr;
+            }
+        }
+        return sum;
+    }
+
+    sqlite3 *m_db = nullptr;
+    bool m_ok = false;
+    std::map<QByteArray, sqlite3_stmt *> m_statements;
+};
+
+void BM_ListCheckColdFloor(benchmark::State &state)
+{
+    Floor floor(setup->db.path());
+    if (!floor.ok()) {
+        state.SkipWithError("cannot open the database with sqlite3");
+        return;
+    }
+    qint64 values = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(values = floor.run(setup->codes));
+    state.counters["values"] = double(values);
+}
+BENCHMARK(BM_ListCheckColdFloor)->Unit(benchmark::kMillisecond);
 
 // A fresh connection as well: statements prepared anew, SQLite's page cache empty.
 void BM_ListCheckColdConnection(benchmark::State &state)

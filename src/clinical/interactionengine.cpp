@@ -1,8 +1,11 @@
 #define QT_USE_QSTRINGBUILDER
 #include "clinical/interactionengine.h"
 
+#include "clinical/pairfastpath.h"
+
 #include "core/datamodule.h"
 #include "core/diary.h"
+#include "core/jetfunctions.h"
 #include "core/jetsql.h"
 #include "core/rowreader.h"
 #include "core/textutil.h"
@@ -380,6 +383,17 @@ RawRow rawRow(const Rows &rows, int i)
     return w;
 }
 
+// Steps 5.4 (route correction) and 5.5 (OGYI override) of a row, given the
+// override (found, value). overridden: the override lowered the level.
+int correctedLevel(const RawRow &w, bool found, int value, bool *overridden)
+{
+    int level = w.level;
+    if ((w.a1 == QLatin1String("S") || w.a2 == QLatin1String("S")) && w.h == QLatin1String("S") && w.level < 8)
+        level = w.a1.compare(w.a2) <= 0 ? w.level + w.k1 : w.level + w.k2;
+    *overridden = found && value < level;
+    return *overridden ? value : level;
+}
+
 struct DrugInfo {
     bool found = false;
     DrugRecord record;
@@ -393,6 +407,8 @@ struct DrugInfo {
                                             // HATIRANY1, HATAS1, HATIRANY2, HATAS2
     std::vector<QString> parallelGroups[2]; // their GROUP BY keys for suffix 1 and 2
     FoldIndex parallelByPartner;            // QMTHATKOD2 -> index in parallel
+    bool pairDrugBuilt = false;
+    pairfast::PairDrug pairDrug;            // the above in compact form, for the pair fast path
 };
 
 // GROUP BY key of a value under the text collation (NULL its own group).
@@ -401,12 +417,51 @@ QString groupKey(const RowValue &v)
     return v.isNull() ? QStringLiteral("\x01") : foldKey(textOf(v));
 }
 
+const QString interactionRowsSql = QStringLiteral(
+    "SELECT interakcio.qmthat_fi, interakcio.int_hatas, interakcio.int_szint, interakcio.qmthatuj, "
+    "interakcio.inttxt_fi, interakcio.intirod_fi, interakcio.inter_id FROM interakcio");
+const QString parallelRowsSql = QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR");
+
 // Tables small enough to hold whole, read once per connection.
 struct OgyiTable {
     bool loaded = false;
     bool usable = false; // every INTER_FI and INT_OSZINT a whole number
     QHash<QPair<qlonglong, QString>, int> minimum; // (INTER_FI, folded qmtogyi_fi) -> min(INT_OSZINT)
 };
+
+// The interaction and parallel-effect tables whole, their rows by the folded
+// first code: read once when many drugs are to come (a patient log), instead
+// of two statements per drug.
+struct WholeTables {
+    bool loaded = false;
+    bool usable = false;
+    Rows interactions; // the columns of the per-drug statement
+    QHash<QString, std::vector<int>> interactionRows;
+    Rows parallel; // the columns of the per-drug statement, then QMTHATKOD1
+    QHash<QString, std::vector<int>> parallelRows;
+};
+
+// The rows of `whole` whose first code is one of codes (under the collation,
+// as the statement's IN list takes them).
+void pickRows(const Rows &whole, const QHash<QString, std::vector<int>> &byCode, const QStringList &codes,
+              Rows &out)
+{
+    std::vector<int> picked;
+    for (const QString &code : codes) {
+        const auto it = byCode.constFind(foldKey(code));
+        if (it != byCode.constEnd())
+            picked.insert(picked.end(), it->begin(), it->end());
+    }
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    out.cols = whole.cols;
+    out.names = whole.names;
+    out.values.clear();
+    out.values.reserve(picked.size() * size_t(whole.cols));
+    for (int i : picked)
+        for (int c = 0; c < whole.cols; ++c)
+            out.values.push_back(whole.at(i, c));
+}
 
 struct FelszivTable {
     bool loaded = false;
@@ -535,6 +590,11 @@ struct InteractionEngine::Impl {
     QHash<QPair<QString, QString>, std::shared_ptr<const Direction>> directions;
     OgyiTable ogyi;
     FelszivTable felsziv;
+    bool wholeTables = false;
+    WholeTables whole;
+    pairfast::FoldIds foldIds;
+    bool correctionsBuilt = false;
+    pairfast::Corrections corrections;
 
     void forget()
     {
@@ -542,6 +602,10 @@ struct InteractionEngine::Impl {
         directions.clear();
         ogyi = OgyiTable();
         felsziv = FelszivTable();
+        whole = WholeTables();
+        foldIds.clear();
+        correctionsBuilt = false;
+        corrections.clear();
     }
 
     Database *conn() const { return db ? db : sharedConnection(); }
@@ -583,6 +647,7 @@ struct InteractionEngine::Impl {
     bool loadDrug(const QString &code, DrugInfo &info, QString *error);
     std::shared_ptr<DrugInfo> drug(const QString &code);
     void loadRows(DrugInfo &info);
+    bool loadWholeTables();
     void loadTables();
     // OGYI override of one row; false when the statement has to run.
     bool ogyiFromTable(const QString &interId, const QString &ogyiCode, bool *found, int *value) const;
@@ -591,6 +656,10 @@ struct InteractionEngine::Impl {
     void replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, int ta, int tb,
                 InteractionCheck &check);
     void direction(const DrugRecord &a, const DrugRecord &b, int ta, int tb, InteractionCheck &check);
+    const pairfast::PairDrug &pairDrug(DrugInfo &info);
+    // The two drugs' compact data for the fast path; false when either cannot give it.
+    bool pairDrugs(const DrugRecord &first, const DrugRecord &second, const pairfast::PairDrug **a,
+                   const pairfast::PairDrug **b, pairfast::AdmCodes *adm);
 };
 
 // Step 1 and 2: the drug's record; false on a database error.
@@ -670,23 +739,20 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
     QString error;
     Rows rows;
     const QString list = info.record.expandedCodes;
-    if (!runLiteral(c,
-                  QStringLiteral("SELECT interakcio.qmthat_fi, interakcio.int_hatas, interakcio.int_szint, "
-                                 "interakcio.qmthatuj, interakcio.inttxt_fi, interakcio.intirod_fi, "
-                                 "interakcio.inter_id FROM interakcio WHERE interakcio.qmthat_fi IN (")
-                      + list + ')',
-                  info.rows, &error))
+    const bool fromWhole = wholeTables && loadWholeTables();
+    if (fromWhole)
+        pickRows(whole.interactions, whole.interactionRows, info.record.expandedList, info.rows);
+    else if (!runLiteral(c, interactionRowsSql + QStringLiteral(" WHERE interakcio.qmthat_fi IN (") + list + ')',
+                         info.rows, &error))
         return;
     info.rowsByPartner.reserve(size_t(info.rows.count()));
     for (int i = 0; i < info.rows.count(); ++i)
         if (!info.rows.at(i, F2).isNull())
             info.rowsByPartner.emplace(textOf(info.rows.at(i, F2)), i);
     info.rowsKnown = true;
-    if (!runLiteral(c,
-                  QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR "
-                                 "WHERE QMTHATKOD1 IN (")
-                      + list + ')',
-                  rows, &error))
+    if (fromWhole)
+        pickRows(whole.parallel, whole.parallelRows, info.record.expandedList, rows);
+    else if (!runLiteral(c, parallelRowsSql + QStringLiteral(" WHERE QMTHATKOD1 IN (") + list + ')', rows, &error))
         return;
     for (int i = 0; i < rows.count(); ++i) {
         if (rows.at(i, 0).isNull())
@@ -698,6 +764,31 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
                                              + groupKey(rows.at(i, 2 + 2 * k)));
     }
     info.parallelKnown = true;
+}
+
+bool InteractionEngine::Impl::loadWholeTables()
+{
+    if (whole.loaded)
+        return whole.usable;
+    whole.loaded = true;
+    Database *c = conn();
+    QString error;
+    if (!runLiteral(c, interactionRowsSql, whole.interactions, &error)
+        || !runLiteral(c, parallelRowsSql.left(parallelRowsSql.indexOf(QStringLiteral(" FROM ")))
+                              + QStringLiteral(", QMTHATKOD1 FROM INTER_PAR"),
+                       whole.parallel, &error)) {
+        whole = WholeTables();
+        whole.loaded = true;
+        return false;
+    }
+    for (int i = 0; i < whole.interactions.count(); ++i)
+        if (!whole.interactions.at(i, F1).isNull())
+            whole.interactionRows[foldKey(textOf(whole.interactions.at(i, F1)))].push_back(i);
+    for (int i = 0; i < whole.parallel.count(); ++i)
+        if (!whole.parallel.at(i, 5).isNull())
+            whole.parallelRows[foldKey(textOf(whole.parallel.at(i, 5)))].push_back(i);
+    whole.usable = true;
+    return true;
 }
 
 void InteractionEngine::Impl::loadTables()
@@ -756,6 +847,131 @@ bool InteractionEngine::Impl::ogyiFromTable(const QString &interId, const QStrin
     *found = it != ogyi.minimum.constEnd();
     if (*found)
         *value = *it;
+    return true;
+}
+
+// The drug's data as the first of a pair in compact form (see pairfastpath.h),
+// built once from the rows the cached path works on, with the same steps.
+const pairfast::PairDrug &InteractionEngine::Impl::pairDrug(DrugInfo &info)
+{
+    pairfast::PairDrug &p = info.pairDrug;
+    if (info.pairDrugBuilt)
+        return p;
+    info.pairDrugBuilt = true;
+    loadRows(info);
+    loadTables();
+    const DrugRecord &r = info.record;
+    p.route = info.route;
+    p.routeFold = foldIds.id(foldKey(info.route));
+    for (const QString &code : r.expandedList)
+        p.codes.push_back(foldIds.id(foldKey(code)));
+    std::sort(p.codes.begin(), p.codes.end());
+    p.codes.erase(std::unique(p.codes.begin(), p.codes.end()), p.codes.end());
+    if (!info.found || !info.rowsKnown || !info.parallelKnown || !felsziv.usable)
+        return p;
+    if (!correctionsBuilt) {
+        correctionsBuilt = true;
+        for (auto it = felsziv.byCode.constBegin(); it != felsziv.byCode.constEnd(); ++it) {
+            const int code = foldIds.id(it.key());
+            for (const auto &adm : it.value())
+                if (!adm.first.isNull())
+                    corrections[pairfast::correctionKey(code, foldIds.id(foldKey(textOf(adm.first))))] +=
+                        intOr(adm.second, 0);
+        }
+    }
+    const QString &rA = info.route;
+    const QList<QPair<RowValue, RowValue>> none{qMakePair(RowValue(), RowValue())};
+    Rows one;
+    one.cols = 11;
+    for (int i = 0; i < info.rows.count(); ++i) {
+        const RowValue &h = info.rows.at(i, Mode), &f1 = info.rows.at(i, F1), &f2 = info.rows.at(i, F2);
+        if (f2.isNull() || h.isNull())
+            continue;
+        const QString mode = textOf(h).toUpper();
+        pairfast::Mode m;
+        if (mode == QLatin1String("S"))
+            m = pairfast::Mode::S;
+        else if (mode == QLatin1String("L"))
+            m = pairfast::Mode::L;
+        else if (mode == QLatin1String("M"))
+            m = pairfast::Mode::M;
+        else
+            continue; // no pair lets the row through
+        const int partner = foldIds.id(foldKey(textOf(f2)));
+        const auto m1 = felsziv.byCode.constFind(foldKey(textOf(f1)));
+        const auto m2 = felsziv.byCode.constFind(foldKey(textOf(f2)));
+        const auto &first = f1.isNull() || m1 == felsziv.byCode.constEnd() ? none : *m1;
+        const auto &second = m2 == felsziv.byCode.constEnd() ? none : *m2;
+        for (const auto &x : first) {
+            for (const auto &y : second) {
+                one.values = {f1, x.first, y.first, h, info.rows.at(i, Level), x.second, y.second, f2,
+                              info.rows.at(i, TextId), info.rows.at(i, LitId), info.rows.at(i, InterId)};
+                const RawRow w = rawRow(one, 0);
+                bool found = false;
+                int v = INT_MAX;
+                if (!ogyiFromTable(w.n, r.ogyiCode, &found, &v)) {
+                    // the override needs its statement: no fast path for this drug
+                    p.rows.clear();
+                    p.texts.clear();
+                    return p;
+                }
+                pairfast::PairRow row;
+                row.partner = partner;
+                row.mode = m;
+                row.level = correctedLevel(w, found, v, &row.overridden);
+                if (w.h == QLatin1String("L"))
+                    row.runs = w.a1 == w.a2 && w.a2 == rA ? pairfast::Runs::SameRoute : pairfast::Runs::Never;
+                else if (w.h == QLatin1String("M"))
+                    row.runs = w.a1 == QLatin1String("P") && w.a2 == QLatin1String("P") && rA == QLatin1String("P")
+                                   ? pairfast::Runs::SameRoute
+                                   : pairfast::Runs::Never;
+                const QString ownKey = foldKey(w.f1) + QChar(0x1f) + foldKey(rA);
+                for (int k : felsziv.corrections.value(ownKey))
+                    row.ownCorrection += k;
+                row.f1 = foldIds.id(foldKey(w.f1));
+                row.f2 = foldIds.id(foldKey(w.f2));
+                row.texts = int(p.texts.size());
+                p.texts.push_back({w.f1, w.f2, w.t, w.l, w.n});
+                p.rows.push_back(row);
+            }
+        }
+    }
+    for (auto it = info.parallelByPartner.begin(); it != info.parallelByPartner.end(); ++it) {
+        const size_t index = size_t(it->second);
+        const QList<RowValue> &row = info.parallel[index];
+        pairfast::PairParallel par;
+        par.partner = foldIds.id(foldKey(it->first));
+        for (int k = 0; k < 2; ++k) {
+            par.group[k] = foldIds.id(QChar(3) + info.parallelGroups[k][index]);
+            par.spelling[k] = foldIds.id(QChar(4) + textOf(row[2 * k]) + QChar(0x1f) + textOf(row[2 * k + 1]));
+        }
+        p.parallel.push_back(par);
+    }
+    const auto byPartner = [](const auto &x, const auto &y) { return x.partner < y.partner; };
+    std::stable_sort(p.rows.begin(), p.rows.end(), byPartner);
+    std::stable_sort(p.parallel.begin(), p.parallel.end(), byPartner);
+    p.usable = true;
+    return p;
+}
+
+bool InteractionEngine::Impl::pairDrugs(const DrugRecord &first, const DrugRecord &second,
+                                        const pairfast::PairDrug **a, const pairfast::PairDrug **b,
+                                        pairfast::AdmCodes *adm)
+{
+    syncConnection();
+    if (!caches)
+        return false;
+    const std::shared_ptr<DrugInfo> ia = drug(first.code), ib = drug(second.code);
+    if (!ia->found || !ib->found)
+        return false;
+    // The records live in the drug cache for as long as the connection does.
+    *a = &pairDrug(*ia);
+    *b = &pairDrug(*ib);
+    if (!(*a)->usable || !(*b)->usable)
+        return false;
+    const QString p = QStringLiteral("P");
+    adm->same = jetCompare(first.admCode, second.admCode) == 0;
+    adm->bothP = jetCompare(first.admCode, p) == 0 && jetCompare(second.admCode, p) == 0;
     return true;
 }
 
@@ -869,12 +1085,9 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
                   P = QStringLiteral("P");
     for (const RawRow &w : raw) {
         DirectionRow out;
-        // 5.4 route correction
-        int level = w.level;
-        if ((w.a1 == S || w.a2 == S) && w.h == S && w.level < 8)
-            level = w.a1.compare(w.a2) <= 0 ? w.level + w.k1 : w.level + w.k2;
+        int level;
         QString mark = QStringLiteral("F");
-        // 5.5 OGYI override
+        // 5.4 route correction, 5.5 OGYI override
         {
             out.interId = w.n;
             bool found = false;
@@ -891,10 +1104,10 @@ std::shared_ptr<const Direction> InteractionEngine::Impl::computeDirection(const
                     v = intOr(o.at(0, 0), INT_MAX);
                 }
             }
-            if (found && v < level) {
-                level = v;
+            bool overridden = false;
+            level = correctedLevel(w, found, v, &overridden);
+            if (overridden)
                 mark = QStringLiteral("T");
-            }
         }
         out.levelAfterOgyi = level;
         // 5.7 route agreement
@@ -1169,6 +1382,58 @@ void InteractionEngine::getInteraction(const DrugRecord &first, const DrugRecord
     const int ta = t.addRecord(first), tb = t.addRecord(second);
     d->direction(first, second, ta, tb, check);
     d->direction(second, first, tb, ta, check);
+}
+
+void InteractionEngine::setWholeTables(bool on)
+{
+    d->wholeTables = on;
+}
+
+bool InteractionEngine::pairEffect(const DrugRecord &first, const DrugRecord &second, PairEffect *effect)
+{
+    const pairfast::PairDrug *a = nullptr, *b = nullptr;
+    pairfast::AdmCodes adm;
+    if (!d->pairDrugs(first, second, &a, &b, &adm))
+        return false;
+    const pairfast::DirectionEffect ab = pairfast::direction(*a, *b, adm, d->corrections);
+    const pairfast::DirectionEffect ba = pairfast::direction(*b, *a, adm, d->corrections);
+    if (!ab.known || !ba.known)
+        return false;
+    effect->level[0] = ab.level;
+    effect->level[1] = ba.level;
+    effect->parallel[0] = ab.parallel;
+    effect->parallel[1] = ba.parallel;
+    return true;
+}
+
+int InteractionEngine::PairEffect::apply(int &minLevel) const
+{
+    int setter = 0;
+    for (int k = 0; k < 2; ++k) {
+        if (level[k] < minLevel) {
+            minLevel = level[k];
+            setter = k + 1;
+        }
+        if (parallel[k] && minLevel > 1)
+            --minLevel;
+    }
+    return setter;
+}
+
+bool InteractionEngine::pairLiterature(const DrugRecord &first, const DrugRecord &second, QString *literature)
+{
+    const pairfast::PairDrug *a = nullptr, *b = nullptr;
+    pairfast::AdmCodes adm;
+    if (!d->pairDrugs(first, second, &a, &b, &adm))
+        return false;
+    QStringList entries;
+    const QString key = pairKey(first.code, second.code);
+    pairfast::appendEntries(*a, *b, adm, d->corrections, key, entries);
+    pairfast::appendEntries(*b, *a, adm, d->corrections, key, entries);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const QString &x, const QString &y) { return lessWithoutCase(x, y); });
+    *literature = literatureIds(entries, first.code, second.code);
+    return true;
 }
 
 InteractionCheck InteractionEngine::getInteractions(const QStringList &codes)

@@ -38,6 +38,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <memory>
 
 namespace tavrex {
@@ -104,6 +105,29 @@ public:
     // getHatokodok), appending to check.results (unsorted) and lowering
     // check.minLevel / qmtId1 / qmtId2 as the check goes.
     void getInteraction(const DrugRecord &first, const DrugRecord &second, InteractionCheck &check);
+
+    // The pair check's fast path, for many checks of many different pairs
+    // (a year's patient log): what getInteraction(first, second) does to a
+    // running check, worked out in memory from data kept per drug, with no
+    // statement, trace or entry. False (nothing set) where only the full way
+    // can tell (caches off, a drug not found, data the memory cannot answer
+    // for); then call getInteraction().
+    struct PairEffect {
+        int level[2] = {INT_MAX, INT_MAX}; // most severe row level: first-second, second-first
+        bool parallel[2] = {false, false}; // the direction has parallel entries
+        // Lowers a running minimum as getInteraction() would; returns 0 when
+        // the pair leaves the pair that set it, 1 for (first, second), 2 for
+        // (second, first).
+        int apply(int &minLevel) const;
+    };
+    bool pairEffect(const DrugRecord &first, const DrugRecord &second, PairEffect *effect);
+    // With the caches on: read the interaction and parallel-effect tables
+    // whole, once, rather than each drug's rows on their own (for checks that
+    // will meet thousands of drugs). Off by default.
+    void setWholeTables(bool on);
+    // literatureIds() of the pair's entries, as getInteraction() would give
+    // them; false as for pairEffect().
+    bool pairLiterature(const DrugRecord &first, const DrugRecord &second, QString *literature);
 
     // The single-drug query. A code missing from the drug master gives
     // NotInDrugMaster with noInteractionsMessage() and runs nothing else.

@@ -25,7 +25,11 @@ void sortResults(QStringList &results)
 
 } // namespace
 
-PairAnswers::PairAnswers(InteractionEngine &engine) : m_engine(engine) {}
+PairAnswers::PairAnswers(InteractionEngine &engine) : m_engine(engine)
+{
+    // A log names thousands of drugs: their rows come from the tables read whole.
+    m_engine.setWholeTables(true);
+}
 
 int PairAnswers::drug(const QString &code)
 {
@@ -45,6 +49,15 @@ int PairAnswers::drug(const QString &code)
 
 PairAnswers::Answer PairAnswers::answer(int first, int second, int before)
 {
+    // Nearly every pair of a log is new: the engine's fast path answers it
+    // in memory, without a cache here.
+    InteractionEngine::PairEffect effect;
+    if (m_engine.pairEffect(m_records[first], m_records[second], &effect)) {
+        ++m_fastAnswers;
+        int level = before;
+        const int setter = effect.apply(level);
+        return {level, qint8(setter)};
+    }
     // Levels are small numbers; a level outside 16 bits is asked every time.
     const bool cacheable = before >= -32768 && before <= 32767 && first < (1 << 24) && second < (1 << 24);
     const quint64 id = (quint64(quint32(first)) << 40) | (quint64(quint32(second)) << 16) | quint16(before + 32768);
@@ -81,6 +94,11 @@ QString PairAnswers::literature(int first, int second)
     const auto it = m_literature.constFind(pid);
     if (it != m_literature.constEnd())
         return *it;
+    QString fast;
+    if (m_engine.pairLiterature(m_records[first], m_records[second], &fast)) {
+        m_literature.insert(pid, fast);
+        return fast;
+    }
     answer(first, second, 99);
     return m_literature.value(pid);
 }

@@ -4,9 +4,10 @@
 // A patient's check runs the engine's pair check for every pair of the
 // patient's drugs in order; what one pair does to the check depends only on
 // the two drugs (in that order) and on the most severe level found before it.
-// This class remembers that effect per (first drug, second drug, level
-// before), and each pair's literature string, so that a log with thousands
-// of patients asks the engine once per distinct answer. The outcome of a
+// The engine's fast path gives that effect in memory (see
+// InteractionEngine::pairEffect()); where it cannot, this class runs the
+// engine's pair check and remembers the effect per (first drug, second
+// drug, level before). Each pair's literature string is remembered. The outcome of a
 // check is the engine's own: the same minimum, the same pair that set it and
 // the same literature string as InteractionEngine::getInteractions().
 #include "clinical/interactionengine.h"
@@ -36,7 +37,9 @@ public:
     // reference the answers are compared with).
     static PatientCheck engineCheck(InteractionEngine &engine, const QStringList &codes);
 
+    // Pairs the engine ran in full, and pairs its fast path answered.
     int engineCalls() const { return m_engineCalls; }
+    int fastAnswers() const { return m_fastAnswers; }
     int cachedAnswers() const { return int(m_answers.size()); }
 
 private:
@@ -55,6 +58,7 @@ private:
     QHash<quint64, Answer> m_answers;
     QHash<quint64, QString> m_literature;
     int m_engineCalls = 0;
+    int m_fastAnswers = 0;
 };
 
 } // namespace tavrex

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -41,6 +42,65 @@ QString entry(const QString &level, const QString &k, const QString &f1, const Q
     return level + QStringLiteral("_") + k + QStringLiteral("=I\t") + f1 + QStringLiteral("\t") + f2
            + QStringLiteral("\t") + t + QStringLiteral("\t") + l + QStringLiteral("\t") + n + QStringLiteral("\t")
            + mark;
+}
+
+// What the pair fast path met over a set of pairs.
+struct FastPathTally {
+    int pairs = 0;    // ordered pairs tried
+    int answered = 0; // pairs the fast path answered
+    int setFirst = 0, setSecond = 0; // direction that set the minimum (from no level before)
+    int contraindicated = 0, other = 0; // levels below 4, and 4 and 5
+    int parallel = 0;   // directions with parallel entries
+    int literature = 0; // pairs with a literature string
+};
+
+// The engine's pair fast path against its pair check (getInteraction) for
+// every ordered pair of drugs, from a range of levels found before the pair:
+// the same minimum, the same pair that set it, the same literature string.
+void expectFastPathAgrees(Database &db, const QList<DrugRecord> &drugs, FastPathTally *tally = nullptr)
+{
+    FastPathTally t;
+    InteractionEngine fast(&db);
+    InteractionEngine plain(&db);
+    for (const DrugRecord &a : drugs) {
+        for (const DrugRecord &b : drugs) {
+            if (a.code == b.code)
+                continue;
+            ++t.pairs;
+            InteractionEngine::PairEffect effect;
+            if (!fast.pairEffect(a, b, &effect))
+                continue;
+            ++t.answered;
+            const std::string pair = (a.code + QStringLiteral(" ") + b.code).toStdString();
+            for (int before : {99, 9, 7, 6, 5, 4, 3, 2, 1, 0, -1}) {
+                InteractionCheck probe;
+                probe.minLevel = before;
+                plain.getInteraction(a, b, probe);
+                int level = before;
+                const int setter = effect.apply(level);
+                const int expected = probe.qmtId1.isEmpty() ? 0 : probe.qmtId1 == a.code ? 1 : 2;
+                EXPECT_EQ(level, probe.minLevel) << pair << " from " << before;
+                EXPECT_EQ(setter, expected) << pair << " from " << before;
+                if (before != 99)
+                    continue;
+                t.setFirst += setter == 1;
+                t.setSecond += setter == 2;
+                t.contraindicated += level < 4;
+                t.other += level == 4 || level == 5;
+                t.parallel += effect.parallel[0] + effect.parallel[1];
+                std::stable_sort(probe.results.begin(), probe.results.end(), [](const QString &x, const QString &y) {
+                    return x.compare(y, Qt::CaseInsensitive) < 0;
+                });
+                QString literature;
+                EXPECT_TRUE(fast.pairLiterature(a, b, &literature)) << pair;
+                EXPECT_EQ(literature, InteractionEngine::literatureIds(probe.results, a.code, b.code)) << pair;
+                t.literature += !literature.isEmpty();
+            }
+            plain.getInteractions({}); // empties the trace
+        }
+    }
+    if (tally)
+        *tally = t;
 }
 
 class InteractionEngineTest : public ::testing::Test {
@@ -82,6 +142,7 @@ protected:
         EXPECT_EQ(a.qmtId2, b.qmtId2);
         EXPECT_EQ(a.literature, b.literature);
         EXPECT_EQ(engine.trace().items(), reference.trace().items());
+        expectFastPathAgrees(db, a.drugs);
         return a;
     }
 
@@ -626,6 +687,30 @@ TEST_F(InteractionEngineTest, GeneratedDatabaseSameWithAndWithoutCaches)
         EXPECT_EQ(c.results, first[i].results);
         EXPECT_EQ(c.minLevel, first[i].minLevel);
     }
+}
+
+// The pair fast path over the pairs of a generated database, where every
+// branch of the pair check occurs.
+TEST_F(InteractionEngineTest, PairFastPathSameAsThePairCheck)
+{
+    Generated g;
+    ASSERT_TRUE(generateDatabase(db, 60, 300, 3000, 20261215, &g)) << db.lastError().toStdString();
+    QList<DrugRecord> drugs;
+    for (int i = 0; drugs.size() < 40; i += 7) {
+        DrugRecord r;
+        const QString code = i % 2 && i / 2 < g.ttts.size() ? g.ttts[i / 2] : g.qmtIds[i % g.qmtIds.size()];
+        if (engine.getHatokodok(code, &r))
+            drugs << r;
+    }
+    FastPathTally t;
+    expectFastPathAgrees(db, drugs, &t);
+    EXPECT_GT(t.answered, t.pairs * 9 / 10);
+    EXPECT_GT(t.setFirst, 10);
+    EXPECT_GT(t.setSecond, 10);
+    EXPECT_GT(t.contraindicated, 10);
+    EXPECT_GT(t.other, 10);
+    EXPECT_GT(t.parallel, 0);
+    EXPECT_GT(t.literature, 10);
 }
 
 // The sample reference database beside the program (built with the program).

@@ -177,6 +177,7 @@ TEST(PairAnswers, SameFindingsAsTheEngineWithoutCaches)
         ASSERT_EQ(a.literature, b.literature);
     }
     EXPECT_LT(answers.engineCalls(), 160 * 10);
+    EXPECT_GT(answers.fastAnswers(), answers.engineCalls());
 }
 
 } // namespace
