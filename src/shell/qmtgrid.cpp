@@ -39,8 +39,13 @@ public:
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
         const TqmtColumn *col = column(index);
+        if (col && m_grid->cellPainter() && m_grid->cellPainting() == TqmtGrid::CellPainting::Whole
+            && !col->checkMark && !(col->hasEditor && col->editorPainting)) {
+            m_grid->cellPainter()(*p, option, index, *col);
+            return;
+        }
+        QStyledItemDelegate::paint(p, option, index);
         if (!col)
             return;
         const bool selected = option.state & QStyle::State_Selected;

@@ -35,15 +35,7 @@ QColor gridIconBackground(GridIcon icon)
 
 QImage withTransparentBackground(const QImage &image, const QColor &background)
 {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = background.rgb() & 0xFFFFFF;
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == key && qAlpha(line[x]) == 255)
-                line[x] = 0;
-    }
-    return out;
+    return keyedImage(image, background);
 }
 
 int GridIconSet::load(const QString &folder)
