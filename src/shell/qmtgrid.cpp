@@ -3,6 +3,7 @@
 #include "shell/gridheader.h"
 #include "shell/maplistcombobox.h"
 #include "shell/queryrowsource.h"
+#include "shell/statementrowsource.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -268,6 +269,21 @@ bool TqmtGrid::openQuery(const QSqlDatabase &db, const QString &sql, QString *er
 {
     auto source = std::make_unique<SqlQueryRowSource>(db, sql);
     if (!source->isOpen()) {
+        if (error)
+            *error = source->lastError();
+        return false;
+    }
+    setRowSource(std::move(source));
+    return true;
+}
+
+bool TqmtGrid::openStatement(Database *db, const QString &jetSql, QString *error)
+{
+    auto source = std::make_unique<StatementRowSource>(db, jetSql);
+    // The first batch now: a statement that stops on an error is no list.
+    if (source->isOpen())
+        source->fetchMore(m_model->batchSize());
+    if (!source->isOpen() || !source->lastError().isEmpty()) {
         if (error)
             *error = source->lastError();
         return false;

@@ -15,6 +15,7 @@ class QStyleOptionViewItem;
 
 namespace tavrex {
 
+class Database;
 class Query;
 class GridHeaderView;
 
@@ -49,6 +50,10 @@ public:
     // Runs a SELECT on the connection and shows its rows; false (with the
     // database's message in *error) when the statement fails.
     bool openQuery(const QSqlDatabase &db, const QString &sql, QString *error = nullptr);
+    // Runs a statement of the data module on the connection and shows its
+    // rows, read as the grid scrolls (see StatementRowSource); false (with
+    // the database's message in *error) when the statement fails.
+    bool openStatement(Database *db, const QString &jetSql, QString *error = nullptr);
     // Shows the rows of a query of the data module (opened by its window; call
     // again after every new open). The query's current row follows the grid.
     void setQuery(Query *query);
