@@ -49,14 +49,6 @@ TfrmBno *window()
     return w;
 }
 
-bool skipWithoutDatabase(benchmark::State &state)
-{
-    if (largeDatabase())
-        return false;
-    state.SkipWithError(noLargeDatabase());
-    return true;
-}
-
 int diagnoses()
 {
     Query q(largeDatabase());

@@ -54,14 +54,6 @@ TfrmProducts *window()
     return w;
 }
 
-bool skipWithoutDatabase(benchmark::State &state)
-{
-    if (largeDatabase())
-        return false;
-    state.SkipWithError(noLargeDatabase());
-    return true;
-}
-
 // A keystroke in the search box until the type-ahead panel is painted.
 void BM_ProductKeystrokeWindow(benchmark::State &state)
 {
@@ -225,7 +217,7 @@ void filterFloor(benchmark::State &state, bool effects)
     for (auto _ : state) {
         const QString &sql = statements[i++ % statements.size()];
         timer.start();
-        rows += head ? plainStatementHead(largeDatabase(), sql, 256) : plainStatement(largeDatabase(), sql);
+        rows += plainStatement(largeDatabase(), sql, head ? 256 : -1);
         timer.stop();
     }
     reportPercentiles(state, timer);

@@ -37,21 +37,25 @@ void expectSameAsQuery(Database &db, const QAbstractItemModel &m, int rows)
         }
 }
 
-QString format()
-{
-    return QStringLiteral("K\t8\tK\tF\nN\t8\tN\tF\nR\t8\tR\tF\nB\t8\tB\tF\nE\t8\tE\tF");
-}
+// A grid of the five columns showing the statement.
+struct Grid {
+    explicit Grid(Database &db)
+    {
+        fill(db);
+        grid->setFormat(QStringLiteral("K\t8\tK\tF\nN\t8\tN\tF\nR\t8\tR\tF\nB\t8\tB\tF\nE\t8\tE\tF"));
+        EXPECT_TRUE(grid->openStatement(&db, statement));
+    }
+    QWidget owner;
+    TqmtGrid *grid = new TqmtGrid(&owner);
+};
 
 } // namespace
 
 TEST(StatementRowSource, ReadAsTheGridScrollsItHoldsWhatAQueryHolds)
 {
     Database db;
-    fill(db);
-    QWidget owner;
-    auto *grid = new TqmtGrid(&owner);
-    grid->setFormat(format());
-    ASSERT_TRUE(grid->openStatement(&db, statement));
+    Grid g(db);
+    TqmtGrid *grid = g.grid;
     QAbstractItemModel *m = grid->model();
     EXPECT_EQ(m->rowCount(), GridModel::defaultBatch);
     EXPECT_EQ(db.heldReaderCount(), 1);
@@ -64,11 +68,8 @@ TEST(StatementRowSource, ReadAsTheGridScrollsItHoldsWhatAQueryHolds)
 TEST(StatementRowSource, AStatementThatChangesTheSchemaFirstReadsTheRest)
 {
     Database db;
-    fill(db);
-    QWidget owner;
-    auto *grid = new TqmtGrid(&owner);
-    grid->setFormat(format());
-    ASSERT_TRUE(grid->openStatement(&db, statement));
+    Grid g(db);
+    TqmtGrid *grid = g.grid;
     // With the reader left open SQLite would refuse these ("table is locked").
     EXPECT_TRUE(db.execute(QStringLiteral("DROP TABLE W"))) << db.lastError().toStdString();
     EXPECT_EQ(db.heldReaderCount(), 0);
@@ -93,11 +94,8 @@ TEST(StatementRowSource, AStatementThatChangesTheSchemaFirstReadsTheRest)
 TEST(StatementRowSource, AFailedStatementLeavesTheGridAsItWas)
 {
     Database db;
-    fill(db);
-    QWidget owner;
-    auto *grid = new TqmtGrid(&owner);
-    grid->setFormat(format());
-    ASSERT_TRUE(grid->openStatement(&db, statement));
+    Grid g(db);
+    TqmtGrid *grid = g.grid;
     QString error;
     EXPECT_FALSE(grid->openStatement(&db, QStringLiteral("SELECT K FROM NOWHERE"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("NOWHERE"))) << error.toStdString();
