@@ -280,9 +280,10 @@ bool TqmtGrid::openQuery(const QSqlDatabase &db, const QString &sql, QString *er
 bool TqmtGrid::openStatement(Database *db, const QString &jetSql, QString *error)
 {
     auto source = std::make_unique<StatementRowSource>(db, jetSql);
-    // The first batch now: a statement that stops on an error is no list.
+    // The rows of about two screens now, the rest as the grid scrolls; a
+    // statement that stops on an error is no list.
     if (source->isOpen())
-        source->fetchMore(m_model->batchSize());
+        source->fetchMore(qBound(32, 2 * viewport()->height() / rowHeight, m_model->batchSize()));
     if (!source->isOpen() || !source->lastError().isEmpty()) {
         if (error)
             *error = source->lastError();

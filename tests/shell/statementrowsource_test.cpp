@@ -57,7 +57,9 @@ TEST(StatementRowSource, ReadAsTheGridScrollsItHoldsWhatAQueryHolds)
     Grid g(db);
     TqmtGrid *grid = g.grid;
     QAbstractItemModel *m = grid->model();
-    EXPECT_EQ(m->rowCount(), GridModel::defaultBatch);
+    // The first rows only (about two screens).
+    EXPECT_GE(m->rowCount(), 32);
+    EXPECT_LE(m->rowCount(), GridModel::defaultBatch);
     EXPECT_EQ(db.heldReaderCount(), 1);
     while (m->canFetchMore({}))
         m->fetchMore({});
@@ -70,6 +72,8 @@ TEST(StatementRowSource, AStatementThatChangesTheSchemaFirstReadsTheRest)
     Database db;
     Grid g(db);
     TqmtGrid *grid = g.grid;
+    const int first = grid->model()->rowCount();
+    ASSERT_LT(first, 350);
     // With the reader left open SQLite would refuse these ("table is locked").
     EXPECT_TRUE(db.execute(QStringLiteral("DROP TABLE W"))) << db.lastError().toStdString();
     EXPECT_EQ(db.heldReaderCount(), 0);
@@ -78,7 +82,7 @@ TEST(StatementRowSource, AStatementThatChangesTheSchemaFirstReadsTheRest)
     EXPECT_TRUE(q.execute(QStringLiteral("DROP TABLE WORK"))) << q.lastError().toStdString();
     // The rows read meanwhile reach the grid as it scrolls.
     QAbstractItemModel *m = grid->model();
-    EXPECT_EQ(m->rowCount(), GridModel::defaultBatch);
+    EXPECT_EQ(m->rowCount(), first);
     while (m->canFetchMore({}))
         m->fetchMore({});
     expectSameAsQuery(db, *m, 350);
@@ -96,11 +100,12 @@ TEST(StatementRowSource, AFailedStatementLeavesTheGridAsItWas)
     Database db;
     Grid g(db);
     TqmtGrid *grid = g.grid;
+    const int first = grid->model()->rowCount();
     QString error;
     EXPECT_FALSE(grid->openStatement(&db, QStringLiteral("SELECT K FROM NOWHERE"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("NOWHERE"))) << error.toStdString();
     EXPECT_FALSE(grid->openStatement(&db, QStringLiteral("SELECT abs(-9223372036854775807 - 1) FROM T"), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(grid->model()->rowCount(), GridModel::defaultBatch);
+    EXPECT_EQ(grid->model()->rowCount(), first);
     EXPECT_EQ(grid->fieldValue(0, QStringLiteral("K")).toString(), QStringLiteral("K0698"));
 }
