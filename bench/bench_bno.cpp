@@ -1,29 +1,25 @@
 // The diagnosis window's search as a user meets it: one keystroke on the
-// large reference database (build the target sampledb_large; without it the
-// sample database) runs the search statement, fills the grid and paints the
-// visible rows. The keystrokes of a few typed words are replayed; p95_ms is
-// the 95th percentile of one keystroke (floor: 16 ms, one frame). Beside it
-// the statement alone.
-#include "core/appdirs.h"
-#include "core/database.h"
+// large reference database (build the target sampledb_large) runs the search
+// statement, fills the grid and paints the window's grid. The keystrokes of
+// a few typed words are replayed. Each family reports p50_ms, p95_ms and
+// max_ms (wall clock) and p50/p95_cpu_ms (the thread's processor time);
+// the target of a keystroke is p95 <= 16 ms (one frame). Beside it the
+// statement as the window runs it and the floor: the same statement with
+// plain sqlite3 calls.
 #include "diagnoses/bnosearch.h"
 #include "diagnoses/windows/frmbno.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"
-#include "shell/qtenvironment.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
+#include "benchsupport.h"
+
 #include <QImage>
 #include <QLineEdit>
-#include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 using namespace tavrex;
+using namespace tavrex::bench;
 
 namespace {
 
@@ -40,120 +36,122 @@ QStringList keystrokes()
     return out;
 }
 
-struct Screen {
-    Database db;
-    std::unique_ptr<TfrmBno> bno;
-    QString origin;
-
-    Screen()
-    {
-        setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
-        const QString large = QStringLiteral(TAVREX_BIN_DIR "/../bench-data/qmt20261201.mdb");
-        if (QFileInfo::exists(large) && db.open(large, Database::ReadOnly)) {
-            origin = QStringLiteral("large reference database");
-        } else {
-            db.open(QStringLiteral(TAVREX_BIN_DIR "/data/qmt20261201.mdb"), Database::ReadOnly);
-            origin = QStringLiteral("sample database");
-        }
-        bno = std::make_unique<TfrmBno>(&db, true, DocumentFolders{});
-        bno->pnlBno->resize(1280, 46 * TqmtGrid::rowHeight + 140);
-        bno->pnlBno->show();
-        QApplication::processEvents();
-    }
-    int diagnoses()
-    {
-        Query q(&db);
-        return q.open(QStringLiteral("select count(*) from DICT_BNO")) ? q.value(0).toInt() : 0;
-    }
-};
-
-Screen &screen()
+// The window with its grid 46 rows high, shown on the offscreen screen.
+TfrmBno *window()
 {
-    static Screen s;
-    return s;
+    static TfrmBno *w = nullptr;
+    if (!w && largeDatabase()) {
+        w = new TfrmBno(largeDatabase(), true, DocumentFolders{});
+        w->pnlBno->resize(1280, 46 * TqmtGrid::rowHeight + 140);
+        w->pnlBno->show();
+        QCoreApplication::processEvents();
+    }
+    return w;
 }
 
-double percentile(std::vector<double> v, double p)
+int diagnoses()
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5)));
+    Query q(largeDatabase());
+    return q.open(QStringLiteral("select count(*) from DICT_BNO")) ? q.value(0).toInt() : 0;
 }
 
-// One keystroke: search, grid fill, paint of the visible rows.
+void type(TfrmBno *w, const QString &text)
+{
+    w->edSearch->blockSignals(true);
+    w->edSearch->setText(text);
+    w->edSearch->blockSignals(false);
+}
+
+// One keystroke: search, grid fill, paint of the grid.
 void BM_BnoKeystroke(benchmark::State &state)
 {
-    Screen &s = screen();
+    if (skipWithoutDatabase(state))
+        return;
+    TfrmBno *w = window();
     const QStringList texts = keystrokes();
-    QImage image(s.bno->qmtBno->size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
+    QImage image(w->qmtBno->size(), QImage::Format_ARGB32_Premultiplied);
+    Timer timer;
     int i = 0;
     qint64 rows = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        s.bno->edSearch->blockSignals(true);
-        s.bno->edSearch->setText(texts.at(i++ % texts.size()));
-        s.bno->edSearch->blockSignals(false);
-        s.bno->AktualisKereses();
-        s.bno->qmtBno->render(&image);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-        rows += s.bno->qmtBno->gridModel()->rowCount();
+        timer.start();
+        type(w, texts.at(i++ % texts.size()));
+        w->AktualisKereses();
+        w->qmtBno->render(&image);
+        timer.stop();
+        rows += w->qmtBno->gridModel()->rowCount();
     }
-    state.counters["p50_ms"] = percentile(times, 0.50);
-    state.counters["p95_ms"] = percentile(times, 0.95);
-    state.counters["max_ms"] = percentile(times, 1.0);
-    state.counters["rows_per_search"] = times.empty() ? 0 : double(rows) / double(times.size());
-    state.counters["diagnoses"] = s.diagnoses();
-    state.SetLabel(s.origin.toStdString());
+    reportPercentiles(state, timer);
+    state.counters["rows_per_search"] = double(rows) / double(std::max<size_t>(1, timer.wall.size()));
+    state.counters["diagnoses"] = diagnoses();
 }
 BENCHMARK(BM_BnoKeystroke)->Unit(benchmark::kMillisecond)->Iterations(500);
 
-// The search statement alone (open and read every row): narrowed by the
-// search keys as the window runs it (1), and the clause over every row (0).
+// The search statement as the window runs it (open and read every row):
+// narrowed by the search keys (1), and the clause over every row (0).
 void BM_BnoSearchStatement(benchmark::State &state)
 {
-    Screen &s = screen();
+    if (skipWithoutDatabase(state))
+        return;
+    window(); // the search keys
     const QStringList texts = keystrokes();
     const bool narrowed = state.range(0) != 0;
+    Timer timer;
     int i = 0;
     for (auto _ : state) {
-        Query q(&s.db);
+        timer.start();
+        Query q(largeDatabase());
         q.open(bno::searchStatement(texts.at(i++ % texts.size()), narrowed));
         benchmark::DoNotOptimize(q.recordCount());
+        timer.stop();
     }
-    state.SetLabel(s.origin.toStdString());
+    reportPercentiles(state, timer);
 }
-BENCHMARK(BM_BnoSearchStatement)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BnoSearchStatement)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The floor: the narrowed statement of every keystroke with plain sqlite3.
+void BM_BnoSearchFloor(benchmark::State &state)
+{
+    if (skipWithoutDatabase(state))
+        return;
+    window();
+    const QStringList texts = keystrokes();
+    Timer timer;
+    int i = 0;
+    for (auto _ : state) {
+        const QString sql = bno::searchStatement(texts.at(i++ % texts.size()), true);
+        timer.start();
+        benchmark::DoNotOptimize(plainStatement(largeDatabase(), sql));
+        timer.stop();
+    }
+    reportPercentiles(state, timer);
+}
+BENCHMARK(BM_BnoSearchFloor)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 // Grid fill and paint alone, for the rows of one search.
 void BM_BnoGridFillAndPaint(benchmark::State &state)
 {
-    Screen &s = screen();
-    s.bno->edSearch->blockSignals(true);
-    s.bno->edSearch->setText(QStringLiteral("gyulladás"));
-    s.bno->edSearch->blockSignals(false);
-    s.bno->AktualisKereses();
-    QImage image(s.bno->qmtBno->size(), QImage::Format_ARGB32_Premultiplied);
+    if (skipWithoutDatabase(state))
+        return;
+    TfrmBno *w = window();
+    type(w, QStringLiteral("gyulladás"));
+    w->AktualisKereses();
+    QImage image(w->qmtBno->size(), QImage::Format_ARGB32_Premultiplied);
+    Timer timer;
     for (auto _ : state) {
-        s.bno->qmtBno->setQuery(&s.bno->qBno);
-        s.bno->qmtBno->render(&image);
+        timer.start();
+        w->qmtBno->setQuery(&w->qBno);
+        w->qmtBno->render(&image);
+        timer.stop();
     }
-    state.counters["rows"] = s.bno->qmtBno->gridModel()->rowCount();
+    reportPercentiles(state, timer);
+    state.counters["rows"] = w->qmtBno->gridModel()->rowCount();
 }
-BENCHMARK(BM_BnoGridFillAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BnoGridFillAndPaint)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareQtEnvironment();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -54,14 +54,6 @@ TfrmProducts *window()
     return w;
 }
 
-bool skipWithoutDatabase(benchmark::State &state)
-{
-    if (largeDatabase())
-        return false;
-    state.SkipWithError(noLargeDatabase());
-    return true;
-}
-
 // A keystroke in the search box until the type-ahead panel is painted.
 void BM_ProductKeystrokeWindow(benchmark::State &state)
 {
@@ -193,6 +185,56 @@ void BM_ProductFilterComponentLogic(benchmark::State &state)
     reportPercentiles(state, timer);
 }
 BENCHMARK(BM_ProductFilterComponentLogic)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The floors: the statements with plain sqlite3 calls, every row read (0)
+// and the first 256 rows only (1): the component lists and the effect
+// lists of every group in turn.
+std::vector<QString> filterStatements(bool effects)
+{
+    std::vector<QString> out;
+    Query list(largeDatabase());
+    if (!effects) {
+        if (list.open(productstatements::componentList()))
+            for (; !list.eof(); list.next())
+                out.push_back(productstatements::productsOfComponent(list.value(1).toLongLong()));
+        return out;
+    }
+    if (list.open(QStringLiteral("SELECT DISTINCT IND_ID, ALL_ID FROM ETK_KAPCS_ALITAS_INDIKACIO ORDER BY 1, 2")))
+        for (; !list.eof(); list.next())
+            out.push_back(productstatements::productsOfEffect(list.value(0).toLongLong(), list.value(1).toLongLong()));
+    return out;
+}
+
+void filterFloor(benchmark::State &state, bool effects)
+{
+    if (skipWithoutDatabase(state))
+        return;
+    const std::vector<QString> statements = filterStatements(effects);
+    const bool head = state.range(0) != 0;
+    Timer timer;
+    size_t i = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const QString &sql = statements[i++ % statements.size()];
+        timer.start();
+        rows += plainStatement(largeDatabase(), sql, head ? 256 : -1);
+        timer.stop();
+    }
+    reportPercentiles(state, timer);
+    state.counters["rows_per_change"] = double(rows) / double(std::max<size_t>(1, timer.wall.size()));
+}
+
+void BM_ProductFilterComponentFloor(benchmark::State &state)
+{
+    filterFloor(state, false);
+}
+BENCHMARK(BM_ProductFilterComponentFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void BM_ProductFilterEffectFloor(benchmark::State &state)
+{
+    filterFloor(state, true);
+}
+BENCHMARK(BM_ProductFilterEffectFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 } // namespace
 

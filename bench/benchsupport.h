@@ -8,6 +8,7 @@
 #include "core/appdirs.h"
 #include "core/database.h"
 #include "core/datamodule.h"
+#include "core/jetsql.h"
 #include "shell/qtenvironment.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +105,40 @@ inline double percentile(std::vector<double> v, double p)
         return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// The floor of a statement: prepared, stepped (to its end, or up to
+// maxRows rows) and finalized with plain sqlite3 calls on the same
+// connection, every value of every row read as SQLite's text; no statement
+// cache, no QVariant. Gives the rows.
+inline int plainStatement(Database *db, const QString &jetSql, int maxRows = -1)
+{
+    const QByteArray sql = translateJetSql(jetSql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db->handle(), sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    const int cols = sqlite3_column_count(stmt);
+    int rows = 0;
+    size_t bytes = 0;
+    while ((maxRows < 0 || rows < maxRows) && sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < cols; ++c) {
+            sqlite3_column_text(stmt, c);
+            bytes += size_t(sqlite3_column_bytes(stmt, c));
+        }
+    }
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+// A benchmark without the large database is skipped (true) with the reason.
+inline bool skipWithoutDatabase(benchmark::State &state)
+{
+    if (largeDatabase())
+        return false;
+    state.SkipWithError(noLargeDatabase());
+    return true;
 }
 
 // p50_ms, p95_ms, max_ms (wall) and p50/p95 of the processor time.

@@ -188,8 +188,36 @@ void Database::forget(const QString &sqliteSql)
         sqlite3_finalize(s);
 }
 
+int Database::holdReader(std::function<void()> finish)
+{
+    const int id = ++m_nextReader;
+    m_readers.insert(id, std::move(finish));
+    return id;
+}
+
+void Database::releaseReader(int id)
+{
+    m_readers.remove(id);
+}
+
+void Database::finishReaders()
+{
+    // Each reader releases itself as it finishes.
+    const QList<int> ids = m_readers.keys();
+    for (int id : ids) {
+        const auto it = m_readers.constFind(id);
+        if (it == m_readers.constEnd())
+            continue;
+        const std::function<void()> finish = *it;
+        m_readers.remove(id);
+        if (finish)
+            finish();
+    }
+}
+
 void Database::close()
 {
+    finishReaders();
     clearStatements();
     if (m_handle) {
         // A reader that still holds a statement keeps the connection until it
@@ -285,6 +313,8 @@ bool Database::execute(const QString &jetSql)
     sqlite3_stmt *stmt = prepared(translateJetSql(jetSql), &sql);
     if (!stmt)
         return false;
+    if (sqlite3_stmt_readonly(stmt) == 0)
+        finishReaders();
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -366,6 +396,7 @@ bool Database::executeNative(const QString &sqliteSql)
         m_lastError = QStringLiteral("Database is not open");
         return false;
     }
+    finishReaders();
     clearStatements();
     char *err = nullptr;
     if (sqlite3_exec(m_handle, sqliteSql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -404,6 +435,8 @@ bool Query::open(const QString &jetSql)
         m_lastError = m_db->lastError();
         return false;
     }
+    if (sqlite3_stmt_readonly(stmt) == 0)
+        m_db->finishReaders();
     const int cols = sqlite3_column_count(stmt);
     // The same statement as last time has the same fields.
     if (sql != m_translated || m_names.size() != cols) {

@@ -70,6 +70,15 @@ public:
     sqlite3_stmt *takePrepared(const QString &sqliteSql, QString *key);
     void givePrepared(const QString &key, sqlite3_stmt *stmt, bool keep);
 
+    // Readers that keep a statement open between calls (a grid reading its
+    // rows as it scrolls) register how to finish: read their remaining rows
+    // and let the statement go. SQLite refuses to drop or rename a table while
+    // a statement of the connection is reading, so a statement that writes or
+    // changes the schema, and close(), first finish every reader.
+    int holdReader(std::function<void()> finish);
+    void releaseReader(int id);
+    void finishReaders();
+    int heldReaderCount() const { return int(m_readers.size()); }
     sqlite3 *handle() const { return m_handle; }
 
 private:
@@ -86,6 +95,8 @@ private:
     sqlite3 *m_handle = nullptr;
     int m_rowsAffected = 0;
     QHash<QString, sqlite3_stmt *> m_statements;
+    QHash<int, std::function<void()>> m_readers;
+    int m_nextReader = 0;
 };
 
 // A query bound to a connection. open() runs a row-returning statement and

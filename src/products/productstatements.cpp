@@ -94,15 +94,23 @@ QString productsOfComponent(qlonglong componentId)
            + QString::number(componentId) + QLatin1Char(')') + DrugSearch::orderClause();
 }
 
+// A group's list runs to thousands of products: it is read in the order
+// index of ETK_TORZS as the grid scrolls, each product tested on its own
+// (the group's effect is one test for all of them), and equal sort keys keep
+// the order of their ids, so the first rows come without sorting the list.
 QString productsOfEffect(qlonglong groupId, qlonglong effectId)
 {
-    return QStringLiteral("SELECT ETK_TORZS.* as g FROM ETK_TORZS WHERE ETK_TORZS.QMT_ID IN (SELECT "
-                          "ETK_ATC_TORZS.NEV_ID FROM ((ETK_ATC_TORZS INNER JOIN ETK_ATC_INDIKACIO ON "
-                          "ETK_ATC_TORZS.ATC_ID = ETK_ATC_INDIKACIO.ATC_ID) INNER JOIN ETK_KAPCS_ALITAS_INDIKACIO ON "
-                          "ETK_ATC_INDIKACIO.IND_ID = ETK_KAPCS_ALITAS_INDIKACIO.IND_ID) INNER JOIN ETK_ALITASOK ON "
-                          "ETK_KAPCS_ALITAS_INDIKACIO.ALL_ID = ETK_ALITASOK.ID WHERE ETK_ATC_INDIKACIO.IND_ID= ")
-           + QString::number(groupId) + QStringLiteral(" AND ETK_ALITASOK.ID= ") + QString::number(effectId)
-           + QLatin1Char(')') + DrugSearch::orderClause();
+    const QString group = QString::number(groupId);
+    return QStringLiteral("SELECT ETK_TORZS.* as g FROM ETK_TORZS WHERE EXISTS (SELECT ETK_ATC_TORZS.NEV_ID FROM "
+                          "ETK_ATC_TORZS INNER JOIN ETK_ATC_INDIKACIO ON ETK_ATC_TORZS.ATC_ID = "
+                          "ETK_ATC_INDIKACIO.ATC_ID WHERE ETK_ATC_TORZS.NEV_ID = ETK_TORZS.QMT_ID AND "
+                          "ETK_ATC_INDIKACIO.IND_ID= ")
+           + group
+           + QStringLiteral(") AND EXISTS (SELECT ETK_ALITASOK.ID FROM ETK_KAPCS_ALITAS_INDIKACIO INNER JOIN "
+                            "ETK_ALITASOK ON ETK_KAPCS_ALITAS_INDIKACIO.ALL_ID = ETK_ALITASOK.ID WHERE "
+                            "ETK_KAPCS_ALITAS_INDIKACIO.IND_ID= ")
+           + group + QStringLiteral(" AND ETK_ALITASOK.ID= ") + QString::number(effectId) + QLatin1Char(')')
+           + DrugSearch::orderClause() + QStringLiteral(", ETK_TORZS.QMT_ID");
 }
 
 } // namespace tavrex::productstatements

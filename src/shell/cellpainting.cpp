@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QStaticText>
 #include <cmath>
 
 namespace tavrex {
@@ -14,29 +15,46 @@ namespace {
 // 0xFF000005, read as a colour value it has red 5, green 0, blue 0.
 constexpr QRgb windowColourCode = 0x00050000u;
 
+// The background of a cell: its colour, and the soft gradient when selected.
+CellColours paintBackground(QPainter &p, const QRect &rect, const QColor &colour, bool selected)
+{
+    const CellColours c = cellColours(colour, selected);
+    p.fillRect(rect, c.background);
+    if (selected)
+        paintGradient(p, rect, c.background);
+    return c;
+}
+
+QPoint imageAt(const QRect &rect, const QSize &size, bool centre)
+{
+    if (centre)
+        return QPoint(rect.left() + (rect.width() - size.width()) / 2, rect.top() + (rect.height() - size.height()) / 2);
+    return QPoint(rect.left() + 2, rect.top() + 2);
+}
+
+QRect textRectOf(const QRect &rect, int textLeft)
+{
+    return QRect(textLeft, rect.top() + 2, rect.right() - textLeft + 1, rect.height() - 2);
+}
+
 void paintCellImpl(QPainter &p, const QRect &rect, const QColor &colour, bool centreImage, const QImage &image,
                    const QString &text, bool selected, bool wrapped)
 {
     p.save();
     const CellColours c = cellColours(colour, selected);
     p.setPen(QPen(c.background, 1));
-    p.fillRect(rect, c.background);
-    if (selected)
-        paintGradient(p, rect, c.background);
+    paintBackground(p, rect, colour, selected);
 
     int textLeft = rect.left() + 2;
     if (!image.isNull()) {
-        QPoint at(rect.left() + 2, rect.top() + 2);
-        if (centreImage)
-            at = QPoint(rect.left() + (rect.width() - image.width()) / 2,
-                        rect.top() + (rect.height() - image.height()) / 2);
+        const QPoint at = imageAt(rect, image.size(), centreImage);
         drawTransparent(p, image, Qt::white, at.x(), at.y());
         textLeft = at.x() + image.width() + 2;
     }
     if (!text.isEmpty()) {
         p.setPen(c.text);
         p.setBackgroundMode(Qt::TransparentMode);
-        const QRect textRect(textLeft, rect.top() + 2, rect.right() - textLeft + 1, rect.height() - 2);
+        const QRect textRect = textRectOf(rect, textLeft);
         if (wrapped)
             p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
         else
@@ -78,10 +96,10 @@ void paintGradient(QPainter &p, const QRect &rect, const QColor &colour)
     p.restore();
 }
 
-int drawTransparent(QPainter &p, const QImage &image, const QColor &transparent, int x, int y)
+QImage keyedImage(const QImage &image, const QColor &transparent)
 {
     if (image.isNull())
-        return 0;
+        return image;
     QImage src = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = transparent.rgb() & 0xFFFFFFu;
     for (int row = 0; row < src.height(); ++row) {
@@ -90,7 +108,14 @@ int drawTransparent(QPainter &p, const QImage &image, const QColor &transparent,
             if ((line[col] & 0xFFFFFFu) == key && qAlpha(line[col]) == 255)
                 line[col] = 0;
     }
-    p.drawImage(x, y, src);
+    return src;
+}
+
+int drawTransparent(QPainter &p, const QImage &image, const QColor &transparent, int x, int y)
+{
+    if (image.isNull())
+        return 0;
+    p.drawImage(x, y, keyedImage(image, transparent));
     return image.width() + 2;
 }
 
@@ -134,6 +159,37 @@ void paintCell(QPainter &p, const QRect &rect, const QColor &colour, bool centre
                const QString &text, bool selected)
 {
     paintCellImpl(p, rect, colour, centreImage, image, text, selected, false);
+}
+
+void paintPreparedCell(QPainter &p, const QRect &rect, const QColor &colour, bool centreImage, const QPixmap &keyed,
+                       const QStaticText *text, bool selected)
+{
+    const CellColours c = paintBackground(p, rect, colour, selected);
+    int textLeft = rect.left() + 2;
+    if (!keyed.isNull()) {
+        const QSize size = keyed.deviceIndependentSize().toSize();
+        const QPoint at = imageAt(rect, size, centreImage);
+        p.drawPixmap(at, keyed);
+        textLeft = at.x() + size.width() + 2;
+    }
+    if (!text || text->text().isEmpty())
+        return;
+    // Pen and background mode are set only when they change: each setting
+    // builds new painter state.
+    if (p.pen().color() != c.text || p.pen().style() != Qt::SolidLine)
+        p.setPen(c.text);
+    if (p.backgroundMode() != Qt::TransparentMode)
+        p.setBackgroundMode(Qt::TransparentMode);
+    const QRect textRect = textRectOf(rect, textLeft);
+    if (text->size().width() <= textRect.width() && text->size().height() <= textRect.height()) {
+        p.drawStaticText(textRect.topLeft(), *text);
+        return;
+    }
+    // Cut off at the cell's edge, as a text drawn into the rectangle is.
+    p.save();
+    p.setClipRect(textRect, Qt::IntersectClip);
+    p.drawStaticText(textRect.topLeft(), *text);
+    p.restore();
 }
 
 void paintCellWrapped(QPainter &p, const QRect &rect, const QColor &colour, bool centreImage,

@@ -122,17 +122,18 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_source && m_source->canFetchMore();
+    // A source may also have read rows on its own (a reader finished early).
+    return !parent.isValid() && m_source && (m_source->rowCount() > m_rows || m_source->canFetchMore());
 }
 
 void GridModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !m_source)
         return;
-    const int before = m_source->rowCount();
-    m_source->fetchMore(m_batch);
+    if (m_source->rowCount() <= m_rows)
+        m_source->fetchMore(m_batch);
     const int after = m_source->rowCount();
-    if (after <= m_rows && before == after)
+    if (after <= m_rows)
         return;
     beginInsertRows({}, m_rows, after - 1);
     m_rows = after;

@@ -25,6 +25,7 @@ public:
     void setSource(std::unique_ptr<RowSource> source);
     RowSource *source() const { return m_source.get(); }
     void setBatchSize(int rows) { m_batch = qMax(1, rows); }
+    int batchSize() const { return m_batch; }
 
     // Value of a field (by name) in a row; invalid for an unknown field.
     QVariant fieldValue(int row, const QString &field) const;

@@ -3,6 +3,7 @@
 #include "shell/gridheader.h"
 #include "shell/maplistcombobox.h"
 #include "shell/queryrowsource.h"
+#include "shell/statementrowsource.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -39,8 +40,13 @@ public:
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
         const TqmtColumn *col = column(index);
+        if (col && m_grid->cellPainter() && m_grid->cellPainting() == TqmtGrid::CellPainting::Whole
+            && !col->checkMark && !(col->hasEditor && col->editorPainting)) {
+            m_grid->cellPainter()(*p, option, index, *col);
+            return;
+        }
+        QStyledItemDelegate::paint(p, option, index);
         if (!col)
             return;
         const bool selected = option.state & QStyle::State_Selected;
@@ -263,6 +269,22 @@ bool TqmtGrid::openQuery(const QSqlDatabase &db, const QString &sql, QString *er
 {
     auto source = std::make_unique<SqlQueryRowSource>(db, sql);
     if (!source->isOpen()) {
+        if (error)
+            *error = source->lastError();
+        return false;
+    }
+    setRowSource(std::move(source));
+    return true;
+}
+
+bool TqmtGrid::openStatement(Database *db, const QString &jetSql, QString *error)
+{
+    auto source = std::make_unique<StatementRowSource>(db, jetSql);
+    // The rows of about two screens now, the rest as the grid scrolls; a
+    // statement that stops on an error is no list.
+    if (source->isOpen())
+        source->fetchMore(qBound(32, 2 * viewport()->height() / rowHeight, m_model->batchSize()));
+    if (!source->isOpen() || !source->lastError().isEmpty()) {
         if (error)
             *error = source->lastError();
         return false;

@@ -15,6 +15,7 @@ class QStyleOptionViewItem;
 
 namespace tavrex {
 
+class Database;
 class Query;
 class GridHeaderView;
 
@@ -49,6 +50,10 @@ public:
     // Runs a SELECT on the connection and shows its rows; false (with the
     // database's message in *error) when the statement fails.
     bool openQuery(const QSqlDatabase &db, const QString &sql, QString *error = nullptr);
+    // Runs a statement of the data module on the connection and shows its
+    // rows, read as the grid scrolls (see StatementRowSource); false (with
+    // the database's message in *error) when the statement fails.
+    bool openStatement(Database *db, const QString &jetSql, QString *error = nullptr);
     // Shows the rows of a query of the data module (opened by its window; call
     // again after every new open). The query's current row follows the grid.
     void setQuery(Query *query);
@@ -59,12 +64,20 @@ public:
     QVariant fieldValue(const QString &field) const;
     QVariant fieldValue(int row, const QString &field) const;
 
-    // Called after the default painting of every cell, for the windows' own
-    // cell drawing (flags, icons, row colours). Return true when painted.
+    // The windows' own cell drawing (flags, icons, row colours). AfterDefault:
+    // called after the default painting of every cell. Whole: the painter
+    // fills every cell itself, so the default text, which it would cover,
+    // is never laid out (editor and check-mark columns keep their drawing).
     using CellPainter = std::function<void(QPainter &, const QStyleOptionViewItem &, const QModelIndex &,
                                            const TqmtColumn &)>;
-    void setCellPainter(CellPainter painter) { m_cellPainter = std::move(painter); }
+    enum class CellPainting { AfterDefault, Whole };
+    void setCellPainter(CellPainter painter, CellPainting painting = CellPainting::AfterDefault)
+    {
+        m_cellPainter = std::move(painter);
+        m_cellPainting = painting;
+    }
     const CellPainter &cellPainter() const { return m_cellPainter; }
+    CellPainting cellPainting() const { return m_cellPainting; }
 
     // Toggles a field between the editor's ValueChecked and ValueUnChecked
     // properties (a column whose editor has both); other values stay.
@@ -94,6 +107,7 @@ private:
     QString m_tagText;
     bool m_formatted = false;
     CellPainter m_cellPainter;
+    CellPainting m_cellPainting = CellPainting::AfterDefault;
 };
 
 } // namespace tavrex

@@ -1,11 +1,13 @@
 #include "products/windows/frmproducts.h"
 
 #include "cataloguefixture.h"
+#include "products/productstatements.h"
 #include "products/windows/productgrid.h"
 #include "products/windows/supplementfilterpanel.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -140,6 +143,126 @@ TEST_F(FrmProductsTest, SupplementFilterByComponentAndByEffect)
     EXPECT_TRUE(w->pnlETKSearch->edHatas->text().isEmpty());
     EXPECT_FALSE(w->search().qGy().isOpen());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->pnlETKSearch->isVisible(); }, 10000));
+}
+
+// The catalogue with 900 more products holding iron (component 7, so in both
+// of its effects), written out of id order, whose sort keys (TT, GY_NEV,
+// GY_KISZ) repeat many times.
+void addIronProducts(tavrex::testing::SchemaDb &fx)
+{
+    fx.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 899) "
+        "INSERT INTO ETK_TORZS (QMT_ID, GY_NEV, GYFORMA, HATONEV, FORGALMAZO_NEVE, TT, SZ, REND_FI, DDD, GY_KISZ, "
+        "QMTHATKOD, ATC_QMT) SELECT printf('F%04d', (i * 7919) % 900), "
+        "CASE i % 3 WHEN 0 THEN 'Vas forte' WHEN 1 THEN 'VAS FORTE' ELSE 'Vasas ' || (i % 11) END, "
+        "'tabletta', 'Vas', 'Minta Kft.', CASE WHEN i % 5 = 0 THEN '2' ELSE '1' END, '1', '1', '1', "
+        "CASE i % 2 WHEN 0 THEN '30x' ELSE '60x' END, '', 'B03AA07' FROM n;"
+        "INSERT INTO ETK_ATC_TORZS (NEV_ID, ATC_ID, TXT) SELECT QMT_ID, 7, '10 mg' FROM ETK_TORZS "
+        "WHERE QMT_ID LIKE 'F%';"
+        "INSERT INTO ETK_ATC_TORZS (NEV_ID, ATC_ID, TXT) SELECT QMT_ID, 1, '5 mg' FROM ETK_TORZS "
+        "WHERE QMT_ID LIKE 'F%' AND substr(QMT_ID, 5, 1) IN ('1', '4');"));
+}
+
+// The rows of a statement run whole by a query.
+QStringList plainIds(Database &db, const QString &sql)
+{
+    QStringList ids;
+    Query q(&db);
+    EXPECT_TRUE(q.open(sql)) << q.lastError().toStdString();
+    for (; !q.eof(); q.next())
+        ids << q.asString(QStringLiteral("QMT_ID"));
+    return ids;
+}
+
+// What the effect choice ran before its list was read as the grid scrolls.
+QString effectStatementReadWhole(qlonglong group, qlonglong effect)
+{
+    return QStringLiteral("SELECT ETK_TORZS.* as g FROM ETK_TORZS WHERE ETK_TORZS.QMT_ID IN (SELECT "
+                          "ETK_ATC_TORZS.NEV_ID FROM ((ETK_ATC_TORZS INNER JOIN ETK_ATC_INDIKACIO ON "
+                          "ETK_ATC_TORZS.ATC_ID = ETK_ATC_INDIKACIO.ATC_ID) INNER JOIN ETK_KAPCS_ALITAS_INDIKACIO ON "
+                          "ETK_ATC_INDIKACIO.IND_ID = ETK_KAPCS_ALITAS_INDIKACIO.IND_ID) INNER JOIN ETK_ALITASOK ON "
+                          "ETK_KAPCS_ALITAS_INDIKACIO.ALL_ID = ETK_ALITASOK.ID WHERE ETK_ATC_INDIKACIO.IND_ID= %1 "
+                          "AND ETK_ALITASOK.ID= %2) order by TT asc, GY_NEV, GY_KISZ")
+        .arg(group)
+        .arg(effect);
+}
+
+class FrmProductsLongListTest : public FrmProductsTest {
+protected:
+    void SetUp() override
+    {
+        addIronProducts(fx);
+        FrmProductsTest::SetUp();
+        w->actETK();
+        QApplication::processEvents();
+    }
+    // Scrolls the product grid down until it has read every row.
+    void scrollToEnd()
+    {
+        QAbstractItemModel *m = w->qmtGrid1->model();
+        for (int guard = 0; m->canFetchMore({}) && guard < 100; ++guard) {
+            w->qmtGrid1->scrollToBottom();
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(m->canFetchMore({}));
+    }
+};
+
+TEST_F(FrmProductsLongListTest, AnEffectListScrolledToItsEndHoldsTheWholeStatementsRowsInItsOrder)
+{
+    const struct {
+        qlonglong group, effect;
+    } cases[] = {{101, 1}, {201, 2}, {201, 3}, {201, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group * 10 + c.effect);
+        const QStringList expected = plainIds(fx.db, effectStatementReadWhole(c.group, c.effect));
+        ASSERT_TRUE(w->listEffect(c.group, c.effect));
+        // Only the first rows are read at once.
+        EXPECT_LE(w->qmtGrid1->gridModel()->rowCount(), GridModel::defaultBatch);
+        scrollToEnd();
+        EXPECT_EQ(gridIds(), expected);
+    }
+    EXPECT_GT(plainIds(fx.db, effectStatementReadWhole(201, 2)).size(), GridModel::defaultBatch * 3);
+}
+
+TEST_F(FrmProductsLongListTest, AComponentListScrolledToItsEndHoldsTheWholeStatementsRows)
+{
+    const QString sql = productstatements::productsOfComponent(7);
+    ASSERT_TRUE(w->listComponent(7));
+    scrollToEnd();
+    EXPECT_EQ(gridIds(), plainIds(fx.db, sql));
+    EXPECT_EQ(gridIds().size(), 901);
+}
+
+TEST_F(FrmProductsLongListTest, APageThatRebuildsItsWorkTableOpensWhileTheListIsHalfRead)
+{
+    const QStringList expected = plainIds(fx.db, effectStatementReadWhole(201, 2));
+    ASSERT_TRUE(w->listEffect(201, 2));
+    ASSERT_LT(w->qmtGrid1->gridModel()->rowCount(), expected.size());
+    // The effects page drops and makes its work table on the same connection,
+    // twice (the second time the table of the first is dropped).
+    for (int i = 0; i < 2; ++i) {
+        w->showPage(ProductPages::Effects, QStringLiteral("E1"), QStringLiteral("Vasember Ferro"));
+        ASSERT_EQ(shown.size(), i + 1);
+        EXPECT_TRUE(shown.last().error.isEmpty()) << shown.last().error.toStdString();
+        EXPECT_FALSE(shown.last().path.isEmpty());
+    }
+    // The grid's list is whole and still in order.
+    scrollToEnd();
+    EXPECT_EQ(gridIds(), expected);
+}
+
+TEST_F(FrmProductsLongListTest, AFailedChoiceKeepsTheListShown)
+{
+    ASSERT_TRUE(w->listComponent(7));
+    const QStringList before = gridIds();
+    fx.exec(QStringLiteral("DROP TABLE ETK_ALITASOK"));
+    QTimer::singleShot(0, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    EXPECT_FALSE(w->listEffect(201, 2));
+    EXPECT_EQ(gridIds(), before);
 }
 
 } // namespace

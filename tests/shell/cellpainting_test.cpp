@@ -1,6 +1,7 @@
 #include "shell/cellpainting.h"
 
 #include <QPainter>
+#include <QStaticText>
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -146,4 +147,47 @@ TEST(CellPainting, WrappedTextUsesSeveralLines)
     auto dark = [](QColor c) { return c.lightness() < 100; };
     EXPECT_FALSE(hasPixel(one, QRect(0, 25, 60, 35), dark));
     EXPECT_TRUE(hasPixel(wrapped, QRect(0, 25, 60, 35), dark));
+}
+
+// A grid's prepared cell (keyed picture, laid-out text) draws what paintCell
+// draws: plain and selected, yellow and white rows, a centred picture, a text
+// that fits and one cut off at the cell's edge.
+TEST(CellPainting, PreparedCellsDrawWhatPaintCellDraws)
+{
+    QImage icon(10, 10, QImage::Format_RGB32);
+    icon.fill(Qt::white);
+    for (int i = 2; i < 8; ++i)
+        icon.setPixelColor(i, i, Qt::red);
+    const QPixmap keyed = QPixmap::fromImage(keyedImage(icon, Qt::white));
+    const struct {
+        QColor colour;
+        bool selected;
+        bool withIcon;
+        const char *text;
+    } cases[] = {
+        {Qt::white, false, false, "J45.9"},
+        {Qt::yellow, true, false, "Asztma, nem meghatározott, igen hosszú megnevezéssel"},
+        {Qt::white, true, true, ""},
+        {Qt::yellow, false, true, ""},
+        {Qt::white, false, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QRect rect(3, 2, 90, 18);
+        QImage plain = canvas(100, 24, Qt::green);
+        QImage prepared = plain;
+        const QString text = QString::fromUtf8(c.text);
+        {
+            QPainter p(&plain);
+            paintCell(p, rect, c.colour, c.withIcon, c.withIcon ? icon : QImage(), text, c.selected);
+        }
+        {
+            QPainter p(&prepared);
+            QStaticText laidOut(text);
+            laidOut.setTextFormat(Qt::PlainText);
+            paintPreparedCell(p, rect, c.colour, c.withIcon, c.withIcon ? keyed : QPixmap(),
+                              text.isEmpty() ? nullptr : &laidOut, c.selected);
+        }
+        EXPECT_EQ(prepared, plain);
+    }
 }

@@ -15,6 +15,7 @@
 #include "shell/movecontrol.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
+#include "shell/rowsource.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,10 +47,10 @@ constexpr int noteStepMs = 50;
 constexpr int noteStep = 5;
 constexpr int hintDisplayMs = 60000;
 
-QImage loadIcon(const QString &name)
+// The icon with its white background see-through, as the cells draw it.
+QPixmap loadIcon(const QString &name)
 {
-    QImage image(programDir() + QStringLiteral("res/") + name);
-    return image;
+    return QPixmap::fromImage(keyedImage(QImage(programDir() + QStringLiteral("res/") + name), Qt::white));
 }
 
 } // namespace
@@ -208,12 +209,15 @@ void TfrmBno::buildGrid()
     qmtBno->setFormat(bno::gridFormat(m_msd));
     qmtBno->setEditTriggers(QAbstractItemView::NoEditTriggers);
     qmtBno->setCellPainter([this](QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
-                                  const TqmtColumn &column) { paintCell(p, option, index, column.fieldName); });
+                                  const TqmtColumn &) { paintCell(p, option, index); },
+                           TqmtGrid::CellPainting::Whole);
     for (const TqmtColumn &c : qmtBno->gridColumns()) {
         const bno::Document kind = bno::documentOfField(c.fieldName);
+        m_columnKinds.append(kind);
         if (kind != bno::Document::None)
             m_icons.insert(int(kind), loadIcon(bno::documentIcon(kind)));
     }
+    connect(qmtBno->gridModel(), &QAbstractItemModel::modelReset, this, [this] { m_gyakoriColumn = -2; });
     qmtBno->horizontalHeader()->setCursor(Qt::PointingHandCursor);
     qmtBno->horizontalHeader()->viewport()->installEventFilter(this);
     qmtBno->viewport()->installEventFilter(this);
@@ -418,20 +422,26 @@ void TfrmBno::copyCurrentRow()
 
 // ---- grid drawing, hints and clicks --------------------------------------------------------------
 
-void TfrmBno::paintCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
-                        const QString &field)
+void TfrmBno::paintCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    const QVariant gyakori = qmtBno->fieldValue(index.row(), QStringLiteral("GYAKORI"));
-    const QColor colour = bno::rowColour(gyakori.toString());
+    GridModel *model = qmtBno->gridModel();
+    const RowSource *source = model->source();
+    if (!source || index.column() >= m_columnKinds.size())
+        return;
+    if (m_gyakoriColumn == -2)
+        m_gyakoriColumn = source->columnIndex(QStringLiteral("GYAKORI"));
+    const QColor colour = bno::rowColour(source->value(index.row(), m_gyakoriColumn).toString());
     const bool selected = option.state & QStyle::State_Selected;
-    const bno::Document kind = bno::documentOfField(field);
-    const QString value = index.data(Qt::DisplayRole).toString();
+    const bno::Document kind = m_columnKinds.at(index.column());
+    const QString value = model->data(index, Qt::DisplayRole).toString();
     if (kind == bno::Document::None) {
-        tavrex::paintCell(p, option.rect, colour, false, QImage(), value, selected);
+        paintPreparedCell(p, option.rect, colour, false, QPixmap(), value.isEmpty() ? nullptr : &m_texts.text(value, false),
+                          selected);
         return;
     }
-    const QImage icon = value.trimmed().isEmpty() ? QImage() : m_icons.value(int(kind));
-    tavrex::paintCell(p, option.rect, colour, true, icon, QString(), selected);
+    static const QPixmap none;
+    const auto icon = value.trimmed().isEmpty() ? m_icons.constEnd() : m_icons.constFind(int(kind));
+    paintPreparedCell(p, option.rect, colour, true, icon == m_icons.constEnd() ? none : *icon, nullptr, selected);
 }
 
 QString TfrmBno::hintAt(const QModelIndex &index) const

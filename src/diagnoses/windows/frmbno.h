@@ -10,10 +10,11 @@
 #include "diagnoses/bnogridrules.h"
 #include "diagnoses/bnosearch.h"
 #include "diagnoses/knowledgepages.h"
+#include "drugs/windows/druggridpainter.h"
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -116,7 +117,7 @@ private:
     void onNoteTick();
     void showKnowledge(bno::Action action, const DiagnosisRow &row);
     void showIndex(bno::Action action);
-    void paintCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index, const QString &field);
+    void paintCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index);
     QString hintAt(const QModelIndex &index) const;
     QString headerHintAt(int column) const;
 
@@ -128,7 +129,13 @@ private:
     BnoHooks m_hooks;
     bno::QuietPeriod m_quiet;
     QElapsedTimer m_clock;
-    QHash<int, QImage> m_icons;
+    // Painting: the icons keyed once, the texts laid out once, the document
+    // kind of every grid column and the source column of GYAKORI (-2 until
+    // looked up for the rows shown).
+    QHash<int, QPixmap> m_icons;
+    CellTextCache m_texts;
+    QVector<bno::Document> m_columnKinds;
+    int m_gyakoriColumn = -2;
     int m_mouseColumn = -1;
     bool m_noteClosed = false;
     bool m_noteShownOnce = false;

@@ -35,15 +35,7 @@ QColor gridIconBackground(GridIcon icon)
 
 QImage withTransparentBackground(const QImage &image, const QColor &background)
 {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = background.rgb() & 0xFFFFFF;
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == key && qAlpha(line[x]) == 255)
-                line[x] = 0;
-    }
-    return out;
+    return keyedImage(image, background);
 }
 
 int GridIconSet::load(const QString &folder)
@@ -100,10 +92,25 @@ const QStaticText &CellTextCache::text(const QString &s, bool bold)
     return *cache.insert(s, t);
 }
 
+const QStaticText &CellTextCache::elided(const QString &s, bool bold, const QFont &font, int room)
+{
+    const QString key = QString::number(room) + (bold ? QLatin1Char('b') : QLatin1Char('r')) + s;
+    auto it = m_elided.constFind(key);
+    if (it != m_elided.constEnd())
+        return *it;
+    if (size() >= limit)
+        clear();
+    QStaticText t(QFontMetrics(font).elidedText(s, Qt::ElideRight, qMax(0, room)));
+    t.setTextFormat(Qt::PlainText);
+    t.setPerformanceHint(QStaticText::AggressiveCaching);
+    return *m_elided.insert(key, t);
+}
+
 void CellTextCache::clear()
 {
     m_regular.clear();
     m_bold.clear();
+    m_elided.clear();
 }
 
 void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool selected, const GridIconSet &icons,
@@ -128,9 +135,11 @@ void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool 
             p.drawStaticText(QPoint(l.textLeft, l.textTop), text);
         } else {
             // A text wider than its column ends in "…" (the hint shows all of it).
-            const QString shown = QFontMetrics(font).elidedText(d.text, Qt::ElideRight, qMax(0, room));
-            p.drawText(QRect(l.textLeft, l.textTop, qMax(0, room), qMax(0, rect.bottom() - l.textTop + 1)),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+            p.save();
+            p.setClipRect(QRect(l.textLeft, l.textTop, qMax(0, room), qMax(0, rect.bottom() - l.textTop + 1)),
+                          Qt::IntersectClip);
+            p.drawStaticText(QPoint(l.textLeft, l.textTop), texts.elided(d.text, d.bold, font, room));
+            p.restore();
         }
     }
 }

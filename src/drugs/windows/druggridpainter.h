@@ -51,13 +51,17 @@ CellLayout cellLayout(const CellDrawing &d, const QRect &rect, bool selected, co
 class CellTextCache {
 public:
     const QStaticText &text(const QString &s, bool bold);
+    // The text cut to room pixels with "…" in the font (bold or not).
+    const QStaticText &elided(const QString &s, bool bold, const QFont &font, int room);
     void clear();
-    int size() const { return int(m_regular.size() + m_bold.size()); }
+    int size() const { return int(m_regular.size() + m_bold.size() + m_elided.size()); }
     static constexpr int limit = 20000;
 
 private:
     QHash<QString, QStaticText> m_regular;
     QHash<QString, QStaticText> m_bold;
+    QHash<QString, QStaticText> m_elided; // keyed by bold, room and text
+
 };
 
 // Paints one cell. The fonts are the grid's font and its bold face.

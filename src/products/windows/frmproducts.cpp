@@ -18,6 +18,7 @@
 #include "shell/featuredock.h"
 #include "shell/frmbrowser.h"
 #include "shell/qmtbuttons.h"
+#include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"
 
 #include <QAction>
@@ -257,10 +258,20 @@ void TfrmProducts::closeFilter()
 
 bool TfrmProducts::runFilterStatement(const QString &statement)
 {
-    if (!m_search.openOnGy(statement)) {
-        QMessageBox::critical(dialogParent(), windowTitle(), m_search.lastError());
+    // An indication group lists thousands of products: the grid reads them
+    // as it scrolls. On an error the grid keeps its rows.
+    Database *db = m_search.database() ? m_search.database() : sharedConnection();
+    QString error;
+    if (!qmtGrid1->openStatement(db, statement, &error)) {
+        QMessageBox::critical(dialogParent(), windowTitle(), error);
         return false;
     }
+    // The search's own list is no longer the one shown (typing the same
+    // name again lists it anew).
+    m_search.qGy().close();
+    qmtGyseGrid->setQuery(&m_search.qGy());
+    if (qmtGrid1->gridModel()->rowCount() > 0 && qmtGrid1->isVisible())
+        qmtGrid1->setFocus();
     showProductGrid(true);
     return true;
 }

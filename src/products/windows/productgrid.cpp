@@ -23,7 +23,8 @@ ProductGrid::ProductGrid(TqmtGrid *grid, QObject *parent) : QObject(parent), m_g
     m_bold = m_regular;
     m_bold.setBold(true);
     grid->setCellPainter([this](QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
-                                const TqmtColumn &) { paint(p, option, index); });
+                                const TqmtColumn &) { paint(p, option, index); },
+                        TqmtGrid::CellPainting::Whole);
     connect(grid, &TqmtGrid::currentRowChanged, this, [this] { selectAdvertsForCurrentRow(); });
     connect(grid->gridModel(), &QAbstractItemModel::modelReset, this,
             [this] { QTimer::singleShot(0, this, [this] { selectAdvertsForCurrentRow(); }); });
