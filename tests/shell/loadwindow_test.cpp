@@ -270,10 +270,10 @@ TEST_F(LoadWindowTest, IntroPageLoadsOnlyInAShownWindow)
         EXPECT_EQ(hidden.loadIntroPage(), page.toLocalFile());
         EXPECT_TRUE(hidden.browser()->url().isEmpty());
         hidden.show();
-        EXPECT_EQ(hidden.browser()->url(), page);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.browser()->url() == page; }, 60000));
     }
     Tfrmload shown(stateOn(DriveFixed));
     shown.show();
     EXPECT_EQ(shown.loadIntroPage(), page.toLocalFile());
-    EXPECT_EQ(shown.browser()->url(), page);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.browser()->url() == page; }, 60000));
 }
