@@ -37,7 +37,10 @@ TfrmGy *drugWindow(Database *db)
         g_window = std::make_unique<TfrmGy>(db);
         g_window->resize(1200, 800);
         g_window->show();
-        QTest::qWaitForWindowExposed(g_window.get());
+        // Offscreen the window is exposed at once; without that the panel's
+        // paint below would be skipped and the figures would be too low.
+        if (!QTest::qWaitForWindowExposed(g_window.get()))
+            qFatal("the drug window was not shown");
         // The dictionary is in memory before the first keystroke is timed.
         g_window->search().useTypeAheadIndex(true);
     }

@@ -611,12 +611,16 @@ bool registerJetFunctions(sqlite3 *db)
     return ok;
 }
 
+int jetCompareUtf8(QByteArrayView a, QByteArrayView b)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(a.data());
+    const auto *q = reinterpret_cast<const unsigned char *>(b.data());
+    return compareUtf8(p, p + a.size(), q, q + b.size());
+}
+
 int jetCompare(const QString &a, const QString &b)
 {
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    const auto *p = reinterpret_cast<const unsigned char *>(x.constData());
-    const auto *q = reinterpret_cast<const unsigned char *>(y.constData());
-    return compareUtf8(p, p + x.size(), q, q + y.size());
+    return jetCompareUtf8(a.toUtf8(), b.toUtf8());
 }
 
 QString jetLikeAsGlob(const QString &pattern)
@@ -651,11 +655,15 @@ QString jetFold(const QString &text)
     return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 
+bool jetLikeUtf8(QByteArrayView pattern, QByteArrayView text)
+{
+    return likeUtf8(reinterpret_cast<const unsigned char *>(pattern.data()), int(pattern.size()),
+                    reinterpret_cast<const unsigned char *>(text.data()), int(text.size()), 0);
+}
+
 bool jetLike(const QString &pattern, const QString &text)
 {
-    const QByteArray p = pattern.toUtf8(), t = text.toUtf8();
-    return likeUtf8(reinterpret_cast<const unsigned char *>(p.constData()), int(p.size()),
-                    reinterpret_cast<const unsigned char *>(t.constData()), int(t.size()), 0);
+    return jetLikeUtf8(pattern.toUtf8(), text.toUtf8());
 }
 
 } // namespace tavrex

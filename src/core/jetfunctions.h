@@ -28,6 +28,7 @@
 // needs the collation to build and use those indexes. The Jet importer
 // declares its text columns so, and a scratch table made by SELECT ... INTO
 // gets it back on its non-numeric columns.
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -42,6 +43,9 @@ bool registerJetFunctions(sqlite3 *db);
 int jetCompare(const QString &a, const QString &b);
 // Jet LIKE: '%' any run, '_' one character, case folded.
 bool jetLike(const QString &pattern, const QString &text);
+// The same two over UTF-8 texts as SQLite holds them (no conversion).
+int jetCompareUtf8(QByteArrayView a, QByteArrayView b);
+bool jetLikeUtf8(QByteArrayView pattern, QByteArrayView text);
 
 // The text as like() compares it (what jet_fold() gives in SQL).
 QString jetFold(const QString &text);

@@ -1,8 +1,11 @@
 #include "drugs/typeaheadindex.h"
 
+#include "core/jetfunctions.h"
 #include "core/jetsql.h"
 #include "core/rowreader.h"
 #include "core/textutil.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <climits>
@@ -19,40 +22,75 @@ inline char32_t foldLetter(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
-std::u32string foldedText(const QString &s)
+// The next code point of UTF-8 text (a broken sequence reads as U+FFFD).
+inline char32_t nextCodePoint(const char *&p, const char *end)
+{
+    const auto c = static_cast<unsigned char>(*p++);
+    if (c < 0x80)
+        return c;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    while (extra-- > 0) {
+        if (p >= end || (static_cast<unsigned char>(*p) & 0xC0) != 0x80)
+            return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+    }
+    return cp;
+}
+
+std::u32string foldedText(QByteArrayView s)
 {
     std::u32string out;
-    const QList<uint> cps = s.toUcs4();
-    out.reserve(size_t(cps.size()));
-    for (uint c : cps)
-        out.push_back(foldLetter(char32_t(c)));
+    out.reserve(size_t(s.size()));
+    const char *p = s.data(), *end = p + s.size();
+    while (p < end)
+        out.push_back(foldLetter(nextCodePoint(p, end)));
     return out;
 }
 
 // True when text begins with the folded prefix, letters compared folded.
-bool foldedStartsWith(const QString &text, const std::u32string &prefix)
+bool foldedStartsWith(QByteArrayView text, const std::u32string &prefix)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    for (const char32_t p : prefix) {
-        if (i >= n)
+    const char *p = text.data(), *end = p + text.size();
+    for (const char32_t want : prefix) {
+        if (p >= end)
             return false;
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
-            ++i;
-        }
-        ++i;
-        if (foldLetter(c) != p)
+        const auto c = static_cast<unsigned char>(*p);
+        const char32_t got = c < 0x80 ? (++p, foldLetter(c)) : foldLetter(nextCodePoint(p, end));
+        if (got != want)
             return false;
     }
     return true;
 }
 
-// NULL before every text, as in the index.
-int compareUpper(bool nullA, const QString &a, const QString &b)
+// True when the two texts fold to the same letters: every comparison and
+// match of the index then gives the same for either.
+bool foldAlike(QByteArrayView a, QByteArrayView b)
 {
-    return nullA ? -1 : jetCompare(a, b);
+    const char *p = a.data(), *pe = p + a.size();
+    const char *q = b.data(), *qe = q + b.size();
+    while (p < pe && q < qe)
+        if (foldLetter(nextCodePoint(p, pe)) != foldLetter(nextCodePoint(q, qe)))
+            return false;
+    return p == pe && q == qe;
+}
+
+// NULL before every text, as in the index.
+int compareUpper(bool nullA, QByteArrayView a, QByteArrayView b)
+{
+    return nullA ? -1 : jetCompareUtf8(a, b);
 }
 
 } // namespace
@@ -66,11 +104,19 @@ int typeAheadItemType(const RowValue &type)
 
 void TypeAheadIndex::clear()
 {
-    m_rows.clear();
-    m_byUpperName.clear();
-    m_seen.clear();
+    m_text = {};
+    m_rows = {};
+    m_byUpperName = {};
+    m_plainText = {};
+    m_plainAt = {};
+    m_seen = {};
     m_loaded = false;
     m_groups = 0;
+}
+
+TypeAheadEntry TypeAheadIndex::entry(const Row &row) const
+{
+    return {string(row.nev), row.itemType, row.keresoNull ? QString() : string(row.kereso)};
 }
 
 bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> *cancel)
@@ -104,13 +150,19 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
 
     // The rows in name order, read once; what only the load needs stays beside them.
     struct Loading {
-        QString typeText;
         int scanPos = 0;
         int nameRank = 0; // position of the name in the collation order (equal names share it)
+        int typeId = 0;   // TIPUS as DISTINCT tells them apart: 0 for NULL, else its text's number
         bool nevNull = false;
-        bool typeNull = false;
-        bool keresoNull = false;
     };
+    std::string text;
+    const auto append = [&text](QByteArrayView bytes) {
+        const Text t{quint32(text.size()), quint32(bytes.size())};
+        text.append(bytes.data(), size_t(bytes.size()));
+        return t;
+    };
+    const auto view = [&text](Text t) { return QByteArrayView(text.data() + t.at, qsizetype(t.size)); };
+    QHash<QString, int> typeIds;
     std::vector<Row> rows;
     std::vector<Loading> extra;
     rows.reserve(scanPosOf.size());
@@ -123,29 +175,31 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
         while (q.next()) {
             Row row;
             Loading more;
-            row.nev = q.text(0);
             more.nevNull = q.isNull(0);
+            row.nev = append(q.utf8(0));
             const RowValue type(q, 1);
-            more.typeNull = type.isNull();
-            more.typeText = type.toString();
+            if (!type.isNull()) {
+                const QString typeText = type.toString();
+                auto known = typeIds.constFind(typeText);
+                if (known == typeIds.cend())
+                    known = typeIds.insert(typeText, int(typeIds.size()) + 1);
+                more.typeId = known.value();
+            }
             row.itemType = typeAheadItemType(type);
-            row.kereso = q.text(2);
-            more.keresoNull = q.isNull(2);
+            row.keresoNull = q.isNull(2);
+            row.kereso = append(q.utf8(2));
             row.nagynevNull = q.isNull(3);
             if (!row.nagynevNull) {
                 // The upper-case name mostly folds to the name itself: then
                 // the name stands for it (the same comparisons, no copy).
-                const QString upper = q.text(3);
-                row.nagynev = (!more.nevNull && row.nev.size() == upper.size()
-                               && foldedStartsWith(upper, foldedText(row.nev)))
-                                  ? row.nev
-                                  : upper;
+                const QByteArrayView upper = q.utf8(3);
+                row.nagynev = !more.nevNull && foldAlike(view(row.nev), upper) ? row.nev : append(upper);
             }
             const qint64 rowid = q.integer(4);
             const auto at = std::lower_bound(scanPosOf.begin(), scanPosOf.end(), std::make_pair(rowid, INT_MIN));
             more.scanPos = (at != scanPosOf.end() && at->first == rowid) ? at->second : int(rows.size());
-            rows.push_back(std::move(row));
-            extra.push_back(std::move(more));
+            rows.push_back(row);
+            extra.push_back(more);
             if ((rows.size() & 0xFFF) == 0 && cancelled())
                 return fail(QStringLiteral("Cancelled"));
         }
@@ -160,7 +214,8 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
     for (int r = 0; r < n; ++r) {
         if (r > 0) {
             const Row &a = rows[size_t(r - 1)], &b = rows[size_t(r)];
-            if (extra[size_t(r - 1)].nevNull != extra[size_t(r)].nevNull || jetCompare(a.nev, b.nev) != 0)
+            if (extra[size_t(r - 1)].nevNull != extra[size_t(r)].nevNull
+                || jetCompareUtf8(view(a.nev), view(b.nev)) != 0)
                 ++rank;
         }
         extra[size_t(r)].nameRank = rank;
@@ -173,16 +228,19 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
         const Loading &x = extra[size_t(a)], &y = extra[size_t(b)];
         return x.nameRank != y.nameRank ? x.nameRank < y.nameRank : x.scanPos < y.scanPos;
     });
-    std::vector<Row> sorted;
-    std::vector<Loading> sortedExtra;
-    sorted.reserve(size_t(n));
-    sortedExtra.reserve(size_t(n));
-    for (const int r : order) {
-        sorted.push_back(std::move(rows[size_t(r)]));
-        sortedExtra.push_back(std::move(extra[size_t(r)]));
+    {
+        std::vector<Row> sorted;
+        std::vector<Loading> sortedExtra;
+        sorted.reserve(size_t(n));
+        sortedExtra.reserve(size_t(n));
+        for (const int r : order) {
+            sorted.push_back(rows[size_t(r)]);
+            sortedExtra.push_back(extra[size_t(r)]);
+        }
+        rows = std::move(sorted);
+        extra = std::move(sortedExtra);
     }
-    rows = std::move(sorted);
-    extra = std::move(sortedExtra);
+    order = {};
 
     // DISTINCT: equal name, type and key (texts by the collation).
     int groups = 0;
@@ -195,10 +253,10 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
             const Loading &more = extra[size_t(r)];
             row.group = -1;
             for (int o = start; o < r; ++o) {
-                const Loading &other = extra[size_t(o)];
-                if (other.typeNull == more.typeNull && other.typeText == more.typeText
-                    && other.keresoNull == more.keresoNull && jetCompare(rows[size_t(o)].kereso, row.kereso) == 0) {
-                    row.group = rows[size_t(o)].group;
+                const Row &other = rows[size_t(o)];
+                if (extra[size_t(o)].typeId == more.typeId && other.keresoNull == row.keresoNull
+                    && jetCompareUtf8(view(other.kereso), view(row.kereso)) == 0) {
+                    row.group = other.group;
                     break;
                 }
             }
@@ -211,7 +269,8 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
     m_byUpperName.assign(size_t(n), 0);
     for (int r = 0; r < n; ++r)
         m_byUpperName[size_t(extra[size_t(r)].scanPos)] = r;
-    rows.shrink_to_fit();
+    text.shrink_to_fit();
+    m_text = std::move(text);
     m_rows = std::move(rows);
     m_groups = groups;
     m_seen.assign(size_t(groups), 0);
@@ -223,24 +282,32 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
 QVector<TypeAheadEntry> TypeAheadIndex::accentFreeEntries(const QString &text, int max) const
 {
     QVector<TypeAheadEntry> out;
-    const QString wanted = plainFolded(text.trimmed());
+    const QByteArray wanted = plainFolded(text.trimmed()).toUtf8();
     if (!m_loaded || wanted.isEmpty() || max <= 0)
         return out;
-    if (m_plainNames.size() != m_rows.size()) {
-        m_plainNames.clear();
-        m_plainNames.reserve(m_rows.size());
-        for (const Row &row : m_rows)
-            m_plainNames.push_back(row.nagynevNull ? QString() : plainFolded(row.nagynev));
+    if (m_plainAt.size() != m_rows.size() + 1) {
+        m_plainText.clear();
+        m_plainAt.clear();
+        m_plainAt.reserve(m_rows.size() + 1);
+        m_plainAt.push_back(0);
+        for (const Row &row : m_rows) {
+            if (!row.nagynevNull)
+                m_plainText += plainFolded(string(row.nagynev)).toStdString();
+            m_plainAt.push_back(quint32(m_plainText.size()));
+        }
+        m_plainText.shrink_to_fit();
     }
     QStringList names;
     for (size_t r = 0; r < m_rows.size() && out.size() < max; ++r) {
         const Row &row = m_rows[r];
-        if (row.nagynevNull || !m_plainNames[r].startsWith(wanted))
+        const QByteArrayView plain(m_plainText.data() + m_plainAt[r], qsizetype(m_plainAt[r + 1] - m_plainAt[r]));
+        if (row.nagynevNull || !plain.startsWith(wanted))
             continue;
-        if (names.contains(row.nev, Qt::CaseInsensitive))
+        const QString name = string(row.nev);
+        if (names.contains(name, Qt::CaseInsensitive))
             continue;
-        names << row.nev;
-        out.push_back({row.nev, row.itemType, row.kereso});
+        names << name;
+        out.push_back(entry(row));
     }
     return out;
 }
@@ -250,7 +317,7 @@ QVector<TypeAheadEntry> TypeAheadIndex::entries(const QString &upperText) const
     QVector<TypeAheadEntry> out;
     if (!m_loaded || upperText.isEmpty())
         return out;
-    const QString pattern = upperText + QLatin1Char('%');
+    const QByteArray pattern = (upperText + QLatin1Char('%')).toUtf8();
     qsizetype cut = upperText.size();
     for (qsizetype i = 0; i < upperText.size(); ++i) {
         if (upperText[i] == QLatin1Char('%') || upperText[i] == QLatin1Char('_')) {
@@ -258,21 +325,19 @@ QVector<TypeAheadEntry> TypeAheadIndex::entries(const QString &upperText) const
             break;
         }
     }
-    const QString prefix = upperText.left(cut);
+    const QByteArray prefix = upperText.left(cut).toUtf8();
     const bool plainPrefix = cut == upperText.size();
 
     // Candidates: the index range of the prefix (every name that can match).
     auto lo = m_byUpperName.begin(), hi = m_byUpperName.end();
     if (!prefix.isEmpty()) {
-        const QString after = prefix + QString::fromUcs4(U"\U0010FFFF", 1);
-        lo = std::lower_bound(m_byUpperName.begin(), m_byUpperName.end(), prefix, [this](int r, const QString &v) {
+        const QByteArray after = prefix + QString::fromUcs4(U"\U0010FFFF", 1).toUtf8();
+        const auto below = [this](int r, const QByteArray &v) {
             const Row &row = m_rows[size_t(r)];
-            return compareUpper(row.nagynevNull, row.nagynev, v) < 0;
-        });
-        hi = std::lower_bound(lo, m_byUpperName.end(), after, [this](int r, const QString &v) {
-            const Row &row = m_rows[size_t(r)];
-            return compareUpper(row.nagynevNull, row.nagynev, v) < 0;
-        });
+            return compareUpper(row.nagynevNull, text(row.nagynev), v) < 0;
+        };
+        lo = std::lower_bound(m_byUpperName.begin(), m_byUpperName.end(), prefix, below);
+        hi = std::lower_bound(lo, m_byUpperName.end(), after, below);
     }
 
     if (++m_generation == 0) {
@@ -285,7 +350,8 @@ QVector<TypeAheadEntry> TypeAheadIndex::entries(const QString &upperText) const
         const Row &row = m_rows[size_t(*it)];
         if (row.nagynevNull)
             continue;
-        const bool match = plainPrefix ? foldedStartsWith(row.nagynev, folded) : jetLike(pattern, row.nagynev);
+        const bool match = plainPrefix ? foldedStartsWith(text(row.nagynev), folded)
+                                       : jetLikeUtf8(pattern, text(row.nagynev));
         if (!match || m_seen[size_t(row.group)] == m_generation)
             continue;
         m_seen[size_t(row.group)] = m_generation;
@@ -293,10 +359,8 @@ QVector<TypeAheadEntry> TypeAheadIndex::entries(const QString &upperText) const
     }
     std::sort(matched.begin(), matched.end());
     out.reserve(qsizetype(matched.size()));
-    for (const int r : matched) {
-        const Row &row = m_rows[size_t(r)];
-        out.push_back({row.nev, row.itemType, row.kereso});
-    }
+    for (const int r : matched)
+        out.push_back(entry(m_rows[size_t(r)]));
     return out;
 }
 

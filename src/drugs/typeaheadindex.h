@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace tavrex {
@@ -56,17 +57,33 @@ public:
     QVector<TypeAheadEntry> accentFreeEntries(const QString &text, int max) const;
 
 private:
+    // A text of the dictionary: bytes of m_text (UTF-8, as SQLite holds it).
+    struct Text {
+        quint32 at = 0;
+        quint32 size = 0;
+    };
+    // One row, its texts kept in the one buffer m_text: a row costs a few
+    // words instead of three strings with their own allocations.
     struct Row {
-        QString nev;
-        QString kereso;
-        QString nagynev; // shares nev's text where the two fold alike; empty with nagynevNull
-        int itemType = 0;
-        int group = 0; // rows alike for DISTINCT share it
+        Text nev;
+        Text kereso;
+        Text nagynev; // nev's bytes where the two fold alike
+        qint32 itemType = 0;
+        qint32 group = 0; // rows alike for DISTINCT share it
+        bool keresoNull = false;
         bool nagynevNull = false;
     };
+    QByteArrayView text(Text t) const { return QByteArrayView(m_text.data() + t.at, qsizetype(t.size)); }
+    QString string(Text t) const { return QString::fromUtf8(text(t)); }
+    TypeAheadEntry entry(const Row &row) const;
+
+    std::string m_text;
     std::vector<Row> m_rows;        // in name order
     std::vector<int> m_byUpperName; // row numbers in NAGYNEV index order
-    mutable std::vector<QString> m_plainNames; // plainFolded(NAGYNEV) by row, made on first use
+    // plainFolded(NAGYNEV) by row (UTF-8, row r from m_plainAt[r] to
+    // m_plainAt[r + 1]), made on first use.
+    mutable std::string m_plainText;
+    mutable std::vector<quint32> m_plainAt;
     QString m_table = QStringLiteral("DICT_GYOGYSZERKERESO");
     bool m_loaded = false;
     int m_groups = 0;

@@ -9,6 +9,7 @@
 #include "shell/actionlist.h"
 #include "shell/advertbanner.h"
 #include "shell/browserview.h"
+#include "shell/firstpaint.h"
 #include "shell/qmtbuttons.h"
 #include "shell/tabline.h"
 
@@ -89,6 +90,8 @@ TfrmMain::TfrmMain(const RunOptions &options, QWidget *parent)
     , m_options(options)
 {
     currentMain() = this;
+    // What the first screen does not show waits for its first paint.
+    holdUntilPainted(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("QMT gyógyszerinformációk"));
     setWindowIcon(QIcon(programDir() + QStringLiteral("res/tavrex.png")));

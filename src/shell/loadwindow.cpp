@@ -24,6 +24,7 @@
 #include <QWebEngineView>
 
 #include <climits>
+#include <utility>
 
 namespace tavrex {
 
@@ -280,9 +281,19 @@ void Tfrmload::slideHeight()
 QString Tfrmload::loadIntroPage()
 {
     const QString page = IntroPages::choosePage(tempDir(), programDir(), m_state.options.firstStart);
-    if (!page.isEmpty())
+    m_introPending.clear();
+    if (!page.isEmpty() && isVisible())
         m_wbLoad->load(QUrl::fromLocalFile(page));
+    else
+        m_introPending = page;
     return page;
+}
+
+void Tfrmload::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_introPending.isEmpty())
+        m_wbLoad->load(QUrl::fromLocalFile(std::exchange(m_introPending, QString())));
 }
 
 void Tfrmload::startProgram()

@@ -42,7 +42,8 @@ public:
     // shown only when that folder lies on another drive than the program.
     void prepareInstallPanel();
     // Chooses and loads the intro page (not for an install run). Returns the
-    // page loaded, empty when none.
+    // page chosen, empty when none. A window not shown loads it when it is
+    // first shown: a start without the loading window does not wait for it.
     QString loadIntroPage();
 
     // Installs by copying the program folder into the folder of the field
@@ -81,6 +82,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildBand();
@@ -118,6 +120,7 @@ private:
     QLabel *m_lbStartHint = nullptr;
 
     QWebEngineView *m_wbLoad = nullptr;
+    QString m_introPending; // chosen while the window was hidden
     QPointer<TmoveControl> m_heightSlide;
 };
 

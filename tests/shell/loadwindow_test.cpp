@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -254,4 +256,24 @@ TEST_F(LoadWindowTest, DestroyedWindowNoLongerReceivesSteps)
     }
     loadStep(); // nothing registered: no effect, no crash
     SUCCEED();
+}
+
+// A start without the loading window does not load its intro page (the
+// browser engine would start for a page nobody sees); the page chosen then is
+// loaded when the window is shown after all. A shown window loads it at once.
+TEST_F(LoadWindowTest, IntroPageLoadsOnlyInAShownWindow)
+{
+    writeFile(programDir() + "html/main.htm", "<p>intro</p>");
+    const QUrl page = QUrl::fromLocalFile(programDir() + "html/main.htm");
+    {
+        Tfrmload hidden(stateOn(DriveFixed));
+        EXPECT_EQ(hidden.loadIntroPage(), page.toLocalFile());
+        EXPECT_TRUE(hidden.browser()->url().isEmpty());
+        hidden.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.browser()->url() == page; }, 60000));
+    }
+    Tfrmload shown(stateOn(DriveFixed));
+    shown.show();
+    EXPECT_EQ(shown.loadIntroPage(), page.toLocalFile());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.browser()->url() == page; }, 60000));
 }

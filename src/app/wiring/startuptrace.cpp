@@ -14,6 +14,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 namespace tavrex {
 
 namespace {
@@ -23,6 +27,21 @@ void traceLine(const QByteArray &line)
     std::fputs(line.constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// Processor time of this process so far in milliseconds, every thread
+// counted (0 where the system does not tell).
+qint64 processorMs()
+{
+#ifdef Q_OS_UNIX
+    rusage use{};
+    if (getrusage(RUSAGE_SELF, &use) != 0)
+        return 0;
+    return qint64(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000
+           + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000;
+#else
+    return 0;
+#endif
 }
 
 // Resident memory of this process in KiB (0 where the system does not tell).
@@ -53,7 +72,7 @@ protected:
             && static_cast<QWidget *>(watched)->window() == m_window) {
             m_painted = true;
             qApp->removeEventFilter(this);
-            traceLine("first-paint");
+            traceLine("first-paint " + QByteArray::number(processorMs()));
             QTimer::singleShot(0, this, [this] { typeFirstLetter(); });
         }
         return false;

@@ -2,7 +2,8 @@
 // The start-up trace for measuring: with TAVREX_STARTUP_TRACE=1 in the
 // environment the program writes one line to standard output at each
 // milestone a user meets, for the start-up benchmark to time:
-//   first-paint            the main window painted for the first time
+//   first-paint CPU        the main window painted for the first time, after
+//                          CPU milliseconds of processor time (every thread)
 //   first-keystroke N S    one letter typed into the drug window's search box
 //                          answered with N entries (S: index or statement)
 //   dictionary-ready RSS   the type-ahead dictionary in memory, the process's

@@ -15,6 +15,7 @@
 #include "shell/browserview.h"
 #include "shell/busycursor.h"
 #include "shell/cellpainting.h"
+#include "shell/firstpaint.h"
 #include "shell/frmbrowser.h"
 #include "shell/movecontrol.h"
 #include "shell/qmtbuttons.h"
@@ -114,7 +115,14 @@ TfrmGy::TfrmGy(Database *db, QWidget *parent) : QWidget(parent), m_search(db)
                               [](const QString &c) { return eligibility().conditionsText(c); },
                               [] { return eligibility().version(); });
     banner->setDatabase(db);
-    showStartPage();
+    // The page is written now; the browser engine shows it once the main
+    // window has been painted (its start is the slowest part of the window),
+    // unless a list has replaced the page area by then.
+    writeStartPage(wbGy->height());
+    afterFirstPaint(this, [this] {
+        if (!pnlBrowser->isHidden())
+            showStartPage();
+    });
     drugGrids->hooks().showSingleDrugInteractions = [this](const QString &id, const QString &name) {
         m_interactionPages->showDrugInteractions(*m_engine, id, name, dialogParent());
     };

@@ -16,6 +16,7 @@
 #include "shell/browserview.h"
 #include "shell/busycursor.h"
 #include "shell/featuredock.h"
+#include "shell/firstpaint.h"
 #include "shell/frmbrowser.h"
 #include "shell/qmtbuttons.h"
 #include "shell/gridmodel.h"
@@ -66,7 +67,12 @@ TfrmProducts::TfrmProducts(Database *db, QWidget *parent) : QWidget(parent), m_s
                  qmtGyseGrid->fieldValue(row, QStringLiteral("TTT_OEP")).toString(), 1, dialogParent());
     };
     banner->setDatabase(db);
-    showStartPage();
+    // Not on the first screen: the page waits for the main window's first
+    // paint, unless a list has replaced the page area by then.
+    afterFirstPaint(this, [this] {
+        if (!pnlBrowser->isHidden())
+            showStartPage();
+    });
     // Keystrokes look the catalogue's dictionary up in memory once a worker
     // thread has read it; until then the statement answers them.
     m_search.useTypeAheadIndexWhenLoaded();
