@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Highlighting is taken back whole where the page held no highlight markup
     // (the keywords are words: search text, not markup).
     const QString marked = tavrex::highlightWords(html, keywords);
+    // Each keyword marks each character of the page at most once.
+    const qsizetype markup = tavrex::kHighlightOpen.size() + tavrex::kHighlightClose.size();
+    TAVREX_FUZZ_CHECK(marked.size() <= html.size() * (1 + markup * keywords.size()));
     bool markupInKeywords = false;
     for (const QString &k : keywords)
         markupInKeywords = markupInKeywords || k.contains(QLatin1Char('<')) || k.contains(QLatin1Char('>'));

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The input as an argument: the href brings it back unchanged ('|' and
     // '#' are the parser's own; "." and ".." cannot travel as a segment;
     // control characters do not survive URL handling and never stand in the
-    // arguments the pages carry).
+    // arguments the pages carry; the target is trimmed before the marker is
+    // looked for, so trailing blanks of the argument do not arrive).
     const QString href = tavrex::localLinkHref(QStringLiteral("echo"), input);
     TAVREX_FUZZ_CHECK(!href.contains(QLatin1Char('"')) && !href.contains(QLatin1Char('\'')));
     bool controls = false;
@@ -36,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TAVREX_FUZZ_CHECK(text.has_value());
         const tavrex::LocalLink link = tavrex::parseLocalLink(*text);
         TAVREX_FUZZ_CHECK(link.command == QLatin1String("ECHO"));
-        TAVREX_FUZZ_CHECK(link.argument == input);
+        QString expected = input;
+        while (!expected.isEmpty() && expected.back().isSpace())
+            expected.chop(1);
+        TAVREX_FUZZ_CHECK(link.argument == expected);
     }
     return 0;
 }

@@ -244,7 +244,10 @@ QString highlightWords(const QString &html, const QStringList &keywords)
     QString current = html;
     for (const QString &keyword : keywords) {
         const QString word = trimBlanks(keyword);
-        if (word.isEmpty())
+        // Page text holds no angle brackets of its own (they stand there as
+        // &lt; and &gt;): a keyword with one would match markup, ours too,
+        // and every further such keyword would multiply the page.
+        if (word.isEmpty() || word.contains(QLatin1Char('<')) || word.contains(QLatin1Char('>')))
             continue;
         const QString folded = asciiUpper(current);
         const QStringMatcher matcher(asciiUpper(word), Qt::CaseSensitive);

@@ -33,7 +33,8 @@ QString collapseDoubles(const QString &s, const QString &unit);
 // Wraps every occurrence of every keyword (trimmed; blank keywords skipped)
 // that lies outside a tag in kHighlightOpen ... kHighlightClose. Letters A-Z
 // match without regard to case, every other character exactly. An occurrence
-// is outside a tag when as many "<" as ">" precede it.
+// is outside a tag when as many "<" as ">" precede it. Keywords holding "<" or
+// ">" are skipped (they could only match markup).
 QString highlightWords(const QString &html, const QStringList &keywords);
 // Deletes every kHighlightOpen together with the first kHighlightClose after it.
 QString removeHighlight(const QString &html);

@@ -33,6 +33,8 @@ QString navigationTargetText(const QUrl &url);
 
 // The text after the local-link marker ("\localLink\" with either separator on
 // each side, any letter case), or nothing when the target holds no marker.
+// The target is trimmed first: blanks at the end of an argument (padded codes)
+// do not arrive.
 std::optional<QString> localLinkText(const QString &target);
 // The same for the local-form marker "\localForm\".
 std::optional<QString> localFormText(const QString &target);

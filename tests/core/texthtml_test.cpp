@@ -155,6 +155,20 @@ TEST(TextHtml, HighlightWordsOnlyOutsideTags)
     EXPECT_EQ(highlightWords("x", {}), "x");
 }
 
+TEST(TextHtml, HighlightWordsSkipsKeywordsWithAngleBrackets)
+{
+    // Such keywords matched the highlight markup of the one before: the page
+    // tripled with each of them.
+    for (const QString &bracket : {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("b>"), QStringLiteral("<b")}) {
+        SCOPED_TRACE(bracket.toStdString());
+        QStringList keywords(12, bracket);
+        keywords << "x";
+        EXPECT_EQ(highlightWords("<p>x &lt; y &gt; z</p>", keywords), "<p>" + marked("x") + " &lt; y &gt; z</p>");
+        keywords.prepend("x");
+        EXPECT_EQ(highlightWords("<p>x &lt; y &gt; z</p>", keywords), "<p>" + marked(marked("x")) + " &lt; y &gt; z</p>");
+    }
+}
+
 TEST(TextHtml, RemoveHighlightUndoesHighlightWords)
 {
     const QString page = "<html><body><p class=\"x\">Láz és fejfájás: LÁZCSILLAPÍTÓ</p>"
