@@ -2,6 +2,7 @@
 
 #include "core/sqliteapi.h"
 #include "core/textutil.h"
+#include "core/utf8codepoints.h"
 
 #include <QString>
 
@@ -22,29 +23,7 @@ namespace {
 
 inline char32_t nextCodePoint(const unsigned char *&p, const unsigned char *end)
 {
-    const unsigned char c = *p++;
-    if (c < 0x80)
-        return c;
-    int extra = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    while (extra-- > 0) {
-        if (p >= end || (*p & 0xC0) != 0x80)
-            return 0xFFFD;
-        cp = (cp << 6) | (*p++ & 0x3F);
-    }
-    return cp;
+    return nextUtf8CodePoint(p, end);
 }
 
 inline char32_t fold(char32_t c)

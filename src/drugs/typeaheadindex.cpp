@@ -4,6 +4,7 @@
 #include "core/jetsql.h"
 #include "core/rowreader.h"
 #include "core/textutil.h"
+#include "core/utf8codepoints.h"
 
 #include <QHash>
 
@@ -25,28 +26,9 @@ inline char32_t foldLetter(char32_t c)
 // The next code point of UTF-8 text (a broken sequence reads as U+FFFD).
 inline char32_t nextCodePoint(const char *&p, const char *end)
 {
-    const auto c = static_cast<unsigned char>(*p++);
-    if (c < 0x80)
-        return c;
-    int extra = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    while (extra-- > 0) {
-        if (p >= end || (static_cast<unsigned char>(*p) & 0xC0) != 0x80)
-            return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
-    }
+    auto *u = reinterpret_cast<const unsigned char *>(p);
+    const char32_t cp = nextUtf8CodePoint(u, reinterpret_cast<const unsigned char *>(end));
+    p = reinterpret_cast<const char *>(u);
     return cp;
 }
 

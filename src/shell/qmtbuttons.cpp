@@ -12,6 +12,20 @@
 
 namespace tavrex {
 
+TqmtButtons *TqmtButtons::createTiles(QWidget *parent, ActionList *actions, const QStringList &lines,
+                                      int activeIndex)
+{
+    for (const QString &line : lines)
+        actions->createAction(line.section(QLatin1Char('|'), 2, 2), line.section(QLatin1Char('|'), 0, 0));
+    auto *tiles = new TqmtButtons(parent);
+    tiles->setPictureFolder(programDir() + QStringLiteral("res/"));
+    tiles->setActionList(actions);
+    tiles->setHoverMode(true);
+    tiles->setLines(lines);
+    tiles->build(activeIndex);
+    return tiles;
+}
+
 TqmtButtons::TqmtButtons(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);

@@ -36,6 +36,12 @@ class TqmtButtons : public QWidget {
 public:
     explicit TqmtButtons(QWidget *parent = nullptr);
 
+    // A window's tile strip: one action in actions per descriptor line
+    // ("caption|...|actionName|..."), the pictures of the program's res/
+    // folder, hover mode, built with tab activeIndex active.
+    static TqmtButtons *createTiles(QWidget *parent, ActionList *actions, const QStringList &lines,
+                                    int activeIndex);
+
     void setLines(const QStringList &lines) { m_lines = lines; }
     // The lines from a multi-line text (a window's hidden line list).
     void setLinesText(const QString &text);

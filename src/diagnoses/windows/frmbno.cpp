@@ -35,7 +35,6 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QWebEngineScript>
 
 namespace tavrex {
 

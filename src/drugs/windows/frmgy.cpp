@@ -39,7 +39,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QWebEngineScript>
 
 namespace tavrex {
 
@@ -187,15 +186,8 @@ void TfrmGy::buildControls()
     layout->addLayout(top);
 
     actions = new ActionList(this);
-    for (const QString &line : tileDescriptors())
-        actions->createAction(line.section(QLatin1Char('|'), 2, 2), line.section(QLatin1Char('|'), 0, 0));
-    tiles = new TqmtButtons(pnlGy);
-    tiles->setPictureFolder(programDir() + QStringLiteral("res/"));
-    tiles->setActionList(actions);
-    tiles->setHoverMode(true);
-    tiles->setLines(tileDescriptors());
     // Until a list is shown only the advanced search can be used.
-    tiles->build(1);
+    tiles = TqmtButtons::createTiles(pnlGy, actions, tileDescriptors(), 1);
     tiles->setTabEnabled(0, false, true);
     tiles->setTabEnabled(0, true);
     layout->addWidget(tiles);
@@ -246,14 +238,7 @@ void TfrmGy::buildControls()
         banner = AdvertBanner::createWindowBanner(pnlBrowser, this);
         // Web links of the start page open in the user's browser (the page
         // opens no windows of its own), never inside the page area.
-        connect(wbGy, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            if (ok)
-                wbGy->page()->runJavaScript(
-                    QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
-                                   " for (var i = 0; i < a.length; i++)"
-                                   "  if (/^https?:/i.test(a[i].href)) a[i].target = '_blank'; })();"),
-                    QWebEngineScript::ApplicationWorld);
-        });
+        wbGy->openWebLinksOutside();
         tmrStartPage = new QTimer(this);
         tmrStartPage->setSingleShot(true);
         tmrStartPage->setInterval(1000);

@@ -123,15 +123,8 @@ void TfrmProducts::buildControls()
     // The interaction tile is never enabled here: the catalogue offers no
     // interaction list.
     actions = new ActionList(this);
-    for (const QString &line : tileDescriptors())
-        actions->createAction(line.section(QLatin1Char('|'), 2, 2), line.section(QLatin1Char('|'), 0, 0));
+    tiles = TqmtButtons::createTiles(pnlGy, actions, tileDescriptors(), 1);
     actions->setHandler(QStringLiteral("actETK"), [this] { actETK(); });
-    tiles = new TqmtButtons(pnlGy);
-    tiles->setPictureFolder(programDir() + QStringLiteral("res/"));
-    tiles->setActionList(actions);
-    tiles->setHoverMode(true);
-    tiles->setLines(tileDescriptors());
-    tiles->build(1);
     tiles->setTabEnabled(0, false, true);
     tiles->setTabEnabled(1, true);
     layout->addWidget(tiles);
