@@ -1,5 +1,6 @@
 // Speed of the database layer: keyed lookups through the translator, a LIKE
 // scan with the Jet functions, and the import of a Jet file.
+#include "benchsupport.h"
 #include "core/database.h"
 #include "core/jet/jetreader.h"
 #include "core/jetsql.h"
@@ -171,9 +172,5 @@ BENCHMARK(BM_LargeNameSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrex::bench::runBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 //
 // Without the large database the benchmark generates a database of its own
 // (thousands of interactions) in a temporary folder and says so.
+#include "benchsupport.h"
 #include "clinical/interactionengine.h"
 #include "core/database.h"
 #include "core/datamodule.h"
@@ -331,11 +332,5 @@ BENCHMARK(BM_SingleDrug)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!prepare())
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrex::bench::runBenchmarks(argc, argv, prepare);
 }

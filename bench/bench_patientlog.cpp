@@ -10,6 +10,7 @@
 // engine's without any cache (all patients with TAVREX_FULL_CHECK=1).
 // Without bench-data a database and log of the same shape are generated in
 // a temporary folder (smaller, and said so).
+#include "benchsupport.h"
 #include "patientlog/patientloganalysis.h"
 #include "patientlog/patientlogfile.h"
 #include "patientlog/patientlogrun.h"
@@ -170,11 +171,5 @@ BENCHMARK(window)->Name("WholeLog/window")->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!prepare())
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrex::bench::runBenchmarks(argc, argv, prepare);
 }

@@ -183,9 +183,5 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--empty-window") == 0)
         return emptyWindow(argc, argv);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrex::bench::runBenchmarks(argc, argv);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks share: the large generated database, per-call timers
 // with percentiles, the keystroke corpora of the drug search and the
-// product catalogue, and the main() of the window benchmarks.
+// product catalogue, and the main() of the logic and the window benchmarks.
 //
 // The database is TAVREX_BENCH_DB when set, otherwise the newest qmt*.mdb in
 // the build's bench-data folder (target sampledb_large).
@@ -177,6 +177,19 @@ inline QStringList catalogueKeystrokes(Database *db)
 {
     return typedPrefixes(
         column(db, QStringLiteral("select NEV from DICT_TERMEKKERESO where rowid % 211 = 7 order by rowid")));
+}
+
+// The main() of a benchmark of the logic: a core application, then the
+// benchmarks once prepare (when given) has set up what they read.
+inline int runBenchmarks(int argc, char **argv, const std::function<bool()> &prepare = {})
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (prepare && !prepare())
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // The main() of a benchmark that drives real windows: offscreen unless a
