@@ -10,6 +10,8 @@
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/locallink.h"
+#include "app/wiring/diagnoses.h"
+#include "diagnoses/windows/frmbno.h"
 #include "drugs/windows/drugdock.h"
 #include "drugs/windows/druggrid.h"
 #include "drugs/windows/frmgy.h"
@@ -132,6 +134,17 @@ TEST_F(LegislationFixture, LawTileWithoutAListShowsTheFirstEntriesOfAllPacks)
     const Opened none = whatOpens([&] { tile->trigger(); });
     EXPECT_EQ(none.title, "Waron 3 mg tabletta jogszabályai");
     EXPECT_EQ(none.page, "noLaw.htm");
+}
+
+TEST_F(LegislationFixture, ADiagnosisWithoutLawsOpensTheIndexOfAllLaws)
+{
+    TfrmBno *bno = dockedDiagnosisWindow();
+    ASSERT_TRUE(bno);
+    ASSERT_TRUE(bno->hooks().showLaws);
+    // What the diagnosis window asks for after "Igen" to its question.
+    const Opened seen = whatOpens([&] { bno->hooks().showLaws(QStringLiteral("*"), QString()); });
+    EXPECT_EQ(seen.page, LawPages::indexPageName());
+    EXPECT_TRUE(seen.entries.isEmpty());
 }
 
 TEST_F(LegislationFixture, AProductOfAnEntryListsItsPackOnTheDrugPage)

@@ -35,11 +35,17 @@ DocumentFolders currentFolders()
     return documentFolders(WebServiceSettings::fromUserSettings().host);
 }
 
-// The legislation window for a diagnosis, or ("*", "") with all laws.
+// The legislation window for a diagnosis, or ("*", "") with the index of
+// all laws.
 void showDiagnosisLaws(const QString &title, const QString &code, QWidget *parent)
 {
     auto *window = new TfrmJogszabalyok(sharedConnection(), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (title == QLatin1String("*") && code.isEmpty()) {
+        window->composeLawIndex();
+        window->exec();
+        return;
+    }
     window->Mutasd(title, code, true);
 }
 
