@@ -150,16 +150,24 @@ QString identifierNumber(const QString &identifier)
 
 QString RegisterEntry::birthDateText() const
 {
-    if (birthDate.size() != 8)
-        return {};
-    for (QChar c : birthDate)
-        if (!c.isDigit() || c.unicode() > '9')
-            return {};
-    const QDate date(birthDate.left(4).toInt(), birthDate.mid(4, 2).toInt(), birthDate.mid(6, 2).toInt());
-    if (!date.isValid())
+    if (birthDate.isEmpty())
         return {};
     return birthDate.left(4) + QLatin1Char('.') + birthDate.mid(4, 2) + QLatin1Char('.') + birthDate.mid(6, 2);
 }
+
+namespace {
+
+bool isCalendarDate(const QString &yyyymmdd)
+{
+    if (yyyymmdd.size() != 8)
+        return false;
+    for (QChar c : yyyymmdd)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return QDate(yyyymmdd.left(4).toInt(), yyyymmdd.mid(4, 2).toInt(), yyyymmdd.mid(6, 2).toInt()).isValid();
+}
+
+} // namespace
 
 RegisterEntry parseRegisterLine(const QString &line, bool *isRegisterLine)
 {
@@ -194,7 +202,7 @@ RegisterData readTajRegister(const QString &path)
         ++out.lines;
         if (e.taj.isEmpty() || (e.fileNumber.isEmpty() && e.birthDate.isEmpty() && e.name.isEmpty()))
             continue;
-        if (!e.birthDate.isEmpty() && e.birthDateText().isEmpty())
+        if (!e.birthDate.isEmpty() && !isCalendarDate(e.birthDate))
             ++out.brokenDates;
         out.entries << e;
     }

@@ -54,14 +54,15 @@ struct RegisterEntry {
     QString fileNumber;
     QString birthDate; // as written in the file
     QString name;
-    // "YYYY.MM.DD", or "" when the date is not a valid YYYYMMDD date.
+    // The digits as "YYYY.MM.DD" whatever they are (a month or day of "00"
+    // stays), or "" without a birth date.
     QString birthDateText() const;
 };
 
 struct RegisterData {
     QList<RegisterEntry> entries; // lines with a TAJ number and something after it
     int lines = 0;                // BK_1011 lines read
-    int brokenDates = 0;          // entries whose birth date is not a date
+    int brokenDates = 0;          // entries whose birth date is not a calendar date
     bool readError = false;
     QString error;
 };

@@ -99,7 +99,7 @@ QString registerReplacement(const RegisterEntry &entry)
         out += nbsp5() + tr("Neve:") + QStringLiteral(" <b>") + htmlEscaped(entry.name) + QStringLiteral("</b>");
     const QString born = entry.birthDateText();
     if (!born.isEmpty())
-        out += nbsp5() + tr("Született:") + QStringLiteral(" <b>") + born + QStringLiteral("</b>");
+        out += nbsp5() + tr("Született:") + QStringLiteral(" <b>") + htmlEscaped(born) + QStringLiteral("</b>");
     if (!entry.fileNumber.isEmpty())
         out += nbsp5() + tr("Kartonszám:") + QStringLiteral(" <b>") + htmlEscaped(entry.fileNumber)
                + QStringLiteral("</b>");

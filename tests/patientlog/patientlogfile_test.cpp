@@ -125,7 +125,7 @@ TEST_F(LogFile, RegisterLinesWithBrokenDatesAndMissingParts)
     EXPECT_EQ(reg.entries[0].fileNumber, QStringLiteral("00042"));
     EXPECT_EQ(reg.entries[0].birthDateText(), QStringLiteral("1960.05.12"));
     EXPECT_EQ(reg.entries[0].name, QStringLiteral("Kovács Éva"));
-    EXPECT_EQ(reg.entries[1].birthDateText(), QString());
+    EXPECT_EQ(reg.entries[1].birthDateText(), QStringLiteral("1960.13.45"));
     EXPECT_EQ(reg.brokenDates, 1);
 }
 

@@ -98,6 +98,27 @@ TEST_F(Report, MergeAddsThePartsThatAreThereEvenForATajTwice)
     EXPECT_EQ(mergeRegister(html, {}), html);
 }
 
+TEST_F(Report, MergeWritesEveryBirthDateTheRegisterHolds)
+{
+    const QString html = patientLogReportHtml(findings, &db);
+    const struct {
+        const char *written;
+        const char *shown;
+    } cases[] = {
+        {"19711231", "1971.12.31"},
+        {"19980700", "1998.07.00"}, // day unknown
+        {"19980000", "1998.00.00"}, // month and day unknown
+        {"19601345", "1960.13.45"}, // not a calendar date: shown as written
+        {"1998", "1998.."},
+    };
+    for (const auto &c : cases) {
+        const QString merged = mergeRegister(html, {{"111111110", "", QString::fromLatin1(c.written), ""}});
+        EXPECT_TRUE(merged.contains(QStringLiteral("<b>111111110</b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Született: <b>")
+                                    + QString::fromLatin1(c.shown) + QStringLiteral("</b><br>")))
+            << c.written;
+    }
+}
+
 TEST_F(Report, ExportOfPlainAndMergedReports)
 {
     const QString html = patientLogReportHtml(findings, &db);

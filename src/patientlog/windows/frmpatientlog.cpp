@@ -160,12 +160,11 @@ void TfrmPatientLog::showProgress(const AnalysisProgress &p)
     m_bar->setValue(p.done);
     m_lbCount->setText(tr("Megvizsgált gyógyszerírások: ") + QLatin1Char(' ') + progressCountText(p.done, p.total));
     if (p.done >= 11) {
-        m_lbRemaining->setText(tr("Becsült hátralévő idő:") + QLatin1Char(' ') + remainingTimeText(p));
+        m_lbRemaining->setText(tr("Becsült hátralévő idő:") + remainingTimeText(p));
         m_lbRemaining->show();
         if (p.contraindicated + p.other > 0) {
-            m_lbContra->setText(tr("Ellenjavallat szintű kölcsönhatások száma:") + QLatin1Char(' ')
-                                + QString::number(p.contraindicated));
-            m_lbOther->setText(tr("Egyéb kölcsönhatások száma: ") + QLatin1Char(' ') + QString::number(p.other));
+            m_lbContra->setText(tr("Ellenjavallat szintű kölcsönhatások száma:") + QString::number(p.contraindicated));
+            m_lbOther->setText(tr("Egyéb kölcsönhatások száma: ") + QString::number(p.other));
             m_lbContra->show();
             m_lbOther->show();
         }
