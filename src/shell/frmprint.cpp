@@ -195,7 +195,9 @@ TfrmPrint *TfrmPrint::printPage(const QString &htmlFile, QWidget *parent)
 {
     if (!parent)
         parent = QApplication::activeWindow();
-    auto *window = new TfrmPrint(parent);
+    // The window stands on its own: closing the window it was printed from
+    // leaves it open. The parent only owns the error message.
+    auto *window = new TfrmPrint(nullptr);
     try {
         std::unique_ptr<PreparedReport> report = preparePagePrint(htmlFile, *window->richText());
         if (!report) {

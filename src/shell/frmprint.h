@@ -43,7 +43,8 @@ public:
     // and shows the window. Returns the window, or null when nothing is shown
     // (no page file, no template, or an error: then the diary line
     // "error.frmPrint.showForm > …" and the message "Ezt az oldalt nem lehet
-    // kinyomtatni.").
+    // kinyomtatni.", shown over parent or the active window). The window
+    // has no parent and lives until it is closed.
     static TfrmPrint *printPage(const QString &htmlFile, QWidget *parent = nullptr);
 
     // Shows a prepared report in the preview and starts the hint.

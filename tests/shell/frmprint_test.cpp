@@ -197,6 +197,22 @@ TEST(FrmPrint, HeaderAndPencilOpenTheirFiles)
     window->close();
 }
 
+TEST(FrmPrint, TheWindowOutlivesTheWindowItWasPrintedFrom)
+{
+    installShippedReports();
+    writeUserBool("editHeaderPanel", false);
+    auto *viewer = new QWidget;
+    viewer->show();
+    QPointer<TfrmPrint> window = TfrmPrint::printPage(writePage("<p>Oldal"), viewer);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->parentWidget());
+    delete viewer;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+}
+
 TEST(FrmPrint, MissingPageOrTemplateShowsNothingAndErrorsAreReported)
 {
     installShippedReports();
