@@ -1,6 +1,7 @@
 // The statements and composition of the knowledge pages.
 #include "diagnoses/knowledgepages.h"
 
+#include "core/cp1250.h"
 #include "core/database.h"
 #include "core/diary.h"
 #include "core/htmltext.h"
@@ -387,6 +388,19 @@ KnowledgePages::Outcome KnowledgePages::chaptersPage(const DiagnosisRow &row)
     return {page.isEmpty() ? Outcome::Failed : Outcome::Page, page};
 }
 
+namespace {
+
+// A chapter file is Windows-1250 text; UTF-8 only when it opens with the
+// byte-order mark.
+QString chapterText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    return decodeCp1250(bytes);
+}
+
+} // namespace
+
 QString KnowledgePages::chapter(const QString &value)
 {
     QFile::remove(pagePath(QStringLiteral("msdArticle.htm")));
@@ -394,7 +408,7 @@ QString KnowledgePages::chapter(const QString &value)
     const QString file = chapterFile(m_folders.patientInfoBase, link.value.trimmed());
     QString html;
     if (QFile f(file); !file.isEmpty() && f.open(QIODevice::ReadOnly))
-        html = QString::fromUtf8(f.readAll());
+        html = chapterText(f.readAll());
     if (html.isEmpty()) {
         // No chapter to read: say so rather than show an empty page.
         html = kt::pageStart()
@@ -402,10 +416,12 @@ QString KnowledgePages::chapter(const QString &value)
                + kt::pageEnd();
         html = applyImageLocator(html);
     }
-    writePage(QStringLiteral("msdArticle4Print.htm"), html);
+    // The byte-order mark makes the browser read the written UTF-8 whatever
+    // charset the chapter's own markup declares.
+    writePage(QStringLiteral("msdArticle4Print.htm"), QChar(0xFEFF) + html);
     if (!link.code.isEmpty())
         html = highlightWords(html, diagnosisWords(link.code, QStringLiteral("wra")));
-    return writePage(QStringLiteral("msdArticle.htm"), html);
+    return writePage(QStringLiteral("msdArticle.htm"), QChar(0xFEFF) + html);
 }
 
 QString KnowledgePages::chapterIndex()

@@ -3,6 +3,7 @@
 // for local and web bases, and the fallbacks for missing or unsafe files.
 #include "bnofixture.h"
 #include "core/appdirs.h"
+#include "core/cp1250.h"
 #include "core/database.h"
 #include "core/locallink.h"
 #include "diagnoses/documentfolders.h"
@@ -158,6 +159,27 @@ TEST_F(KnowledgeFixture, ChaptersOfADiagnosisAndOneChapter)
     EXPECT_TRUE(readText(page).contains("<FONT COLOR=\"RED\">asztma</FONT>"));
     EXPECT_FALSE(readText(tempDir() + "msdArticle4Print.htm").contains("COLOR=\"RED\""));
     EXPECT_FALSE(readText(pages().chapter("msd_asztma.htm")).contains("COLOR=\"RED\""));
+}
+
+TEST_F(KnowledgeFixture, ChapterFilesAreWindows1250UnlessMarkedUtf8)
+{
+    const QString text = QString::fromUtf8("Inhalációs szteroid hörgőtágítóval; Ő ű");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"windows-1250", encodeCp1250(text)},
+        {"utf-8 with byte-order mark", "\xEF\xBB\xBF" + text.toUtf8()},
+    };
+    for (const auto &c : cases) {
+        test::writeFile(docs.path() + "/msd/msd_kodolas.htm", "<html><body><p>" + c.bytes + "</p></body></html>");
+        for (const QString &page : {pages().chapter("msd_kodolas.htm"), tempDir() + "msdArticle4Print.htm"}) {
+            const QByteArray written = test::readFile(page);
+            // Written as UTF-8 the browser cannot mistake.
+            EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF")) << c.name;
+            EXPECT_TRUE(QString::fromUtf8(written).contains(text)) << c.name << " " << page.toStdString();
+        }
+    }
 }
 
 TEST_F(KnowledgeFixture, AMissingOrUnsafeChapterShowsANoticeInstead)

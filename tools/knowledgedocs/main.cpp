@@ -7,6 +7,7 @@
 // for the program's demonstration.
 //
 //   knowledgedocs --db <qmt.mdb> --out <program folder>
+#include "core/cp1250.h"
 #include "core/database.h"
 
 #include <QCommandLineParser>
@@ -151,13 +152,13 @@ bool writeChapter(const QString &file, const QString &title)
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    f.write(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
+    // Chapters are Windows-1250 files, as the practice's document set ships them.
+    f.write(encodeCp1250(QStringLiteral("<html><head><meta charset=\"windows-1250\"><title>%1</title></head>\n"
                            "<body style=\"font-family: Verdana, sans-serif; font-size: 13px; margin: 20px\">\n"
                            "<h2 style=\"color:#27425a\">%1</h2>\n%2"
                            "<p style=\"color:#777\"><i>Mintaszöveg a program bemutatásához, klinikai célra nem "
                            "használható.</i></p>\n</body></html>\n")
-                .arg(title.toHtmlEscaped(), body)
-                .toUtf8());
+                .arg(title.toHtmlEscaped(), body)));
     return true;
 }
 
