@@ -182,12 +182,23 @@ TEST_F(FrmBnoFixture, NothingOfAKindOffersTheIndex)
 
 TEST_F(FrmBnoFixture, WithoutADiagnosisTheActionsShowTheError)
 {
+    // The protocols answer with their own information, the others with the error.
     bno->runAction(bno::Action::Protocols);
     bno->runAction(bno::Action::Drugs);
-    EXPECT_EQ(messages, QStringList({QString::fromUtf8("Nincs BNO diagnózis kiválasztva!"),
+    EXPECT_EQ(messages, QStringList({QString::fromUtf8("Nincs kiválasztott BNO diagnózis."),
                                      QString::fromUtf8("Nincs BNO diagnózis kiválasztva!")}));
     EXPECT_TRUE(pages.isEmpty());
     EXPECT_TRUE(drugs.isEmpty());
+}
+
+TEST_F(FrmBnoFixture, TheNoteComesBackEachTimeThePageIsShown)
+{
+    bno->pageShown();
+    QTRY_VERIFY_WITH_TIMEOUT(bno->pnlNote->isVisible(), 5000);
+    bno->imgNoteClose->click();
+    EXPECT_FALSE(bno->pnlNote->isVisible());
+    bno->pageShown();
+    QTRY_VERIFY_WITH_TIMEOUT(bno->pnlNote->isVisible(), 5000);
 }
 
 TEST_F(FrmBnoFixture, CtrlCCopiesCodeAndName)

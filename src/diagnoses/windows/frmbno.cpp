@@ -317,14 +317,27 @@ bool TfrmBno::selectedDiagnosis(DiagnosisRow *row, bool showError)
     return true;
 }
 
+void TfrmBno::showNoDiagnosisInformation()
+{
+    if (messageHook())
+        messageHook()(tr("Nincs kiválasztott BNO diagnózis."));
+    else
+        QMessageBox::information(window(), QString(), tr("Nincs kiválasztott BNO diagnózis."));
+}
+
 void TfrmBno::runAction(bno::Action action)
 {
     if (action == bno::Action::None)
         return;
     countFeatureUse(bno::featureName(action));
     DiagnosisRow row;
-    if (!selectedDiagnosis(&row))
+    // The protocols tell of a missing diagnosis with an information.
+    const bool protocols = action == bno::Action::Protocols;
+    if (!selectedDiagnosis(&row, !protocols)) {
+        if (protocols)
+            showNoDiagnosisInformation();
         return;
+    }
     showKnowledge(action, row);
 }
 
@@ -545,11 +558,11 @@ void TfrmBno::slideStartHint()
 
 bool TfrmBno::pageShown()
 {
+    // Every showing arms the note again, also after its close mark.
     m_noteShownOnce = false;
-    if (!m_noteClosed) {
-        tmrNote->setInterval(noteDelayMs);
-        tmrNote->start();
-    }
+    m_noteClosed = false;
+    tmrNote->setInterval(noteDelayMs);
+    tmrNote->start();
     if (!qBno.isOpen()) {
         banner->loadWindowAdverts();
         return false;

@@ -116,6 +116,7 @@ private:
     void onRowChanged();
     void onNoteTick();
     void showKnowledge(bno::Action action, const DiagnosisRow &row);
+    void showNoDiagnosisInformation();
     void showIndex(bno::Action action);
     void paintCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index);
     QString hintAt(const QModelIndex &index) const;
