@@ -325,7 +325,7 @@ InstallProgress Tfrmload::installProgress()
         m_pbInstall->setValue(qMin(m_pbInstall->maximum(), m_pbInstall->value() + int(bytes / m_installScale)));
     };
     progress.fileStarted = [this](const QString &fileName) {
-        m_lbCopy->setText(tr("Fájlok másolása: ") + fileName);
+        m_lbCopy->setText(tr("fájlok másolása: ") + fileName);
     };
     progress.processEvents = [] { QCoreApplication::processEvents(); };
     return progress;

@@ -5,6 +5,9 @@
 #include "app/startup.h"
 #include "runningprogram.h"
 #include "core/appdirs.h"
+#include "core/database.h"
+#include "core/datamodule.h"
+#include "core/runoptions.h"
 #include "core/lifecycle.h"
 #include "core/loadprogress.h"
 #include "core/secretstore.h"
@@ -24,6 +27,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -122,6 +126,30 @@ TEST_F(StartupFixture, TheCurrentDoctorChangesTheGridsEligibilityAtOnce)
     // Another stamp number without that specialty: back to "may not".
     startupHooks().loadDoctorSpecialties(QStringLiteral("00000"));
     EXPECT_TRUE(gy->drugGrids->drawingAt(grid, cell) == nobody);
+}
+
+TEST_F(StartupFixture, PrefetchWarmsTheDrugTableForTheDrugAndCatalogueWindows)
+{
+    const bool previous = runOptions().prefetchTables;
+    runOptions().prefetchTables = true;
+    registerModules(startupHooks());
+    startupHooks().createDataModule();
+    ASSERT_TRUE(sharedConnection() && sharedConnection()->handle());
+    QStringList statements;
+    sqlite3_trace_v2(
+        sharedConnection()->handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *, void *sql) {
+            static_cast<QStringList *>(context)->append(QString::fromUtf8(static_cast<const char *>(sql)));
+            return 0;
+        },
+        &statements);
+    std::unique_ptr<QMainWindow> main(startupHooks().createMainWindow());
+    sqlite3_trace_v2(sharedConnection()->handle(), 0, nullptr, nullptr);
+    runOptions().prefetchTables = previous;
+    ASSERT_TRUE(main);
+    EXPECT_EQ(statements.filter(QStringLiteral("from gy_gyogyszer order by gy_nev"), Qt::CaseInsensitive).size(), 2)
+        << statements.join('\n').toStdString();
+    EXPECT_EQ(statements.filter(QStringLiteral("from dict_bno order by bno_kod"), Qt::CaseInsensitive).size(), 1);
 }
 
 TEST_F(StartupFixture, AnInstallRunThatCannotWriteItsTargetShowsTheErrorAndFails)

@@ -247,6 +247,13 @@ TEST_F(LoadWindowTest, InstallFromThePanelCopiesTheProgramFolder)
     EXPECT_EQ(readUserString("installDir", ""), tmp.path() + "/home/Tavrex/");
 }
 
+TEST_F(LoadWindowTest, TheCopyLineNamesTheFileBeingCopied)
+{
+    Tfrmload window(stateOn(DriveFixed));
+    window.installProgress().fileStarted(QStringLiteral("res/x.txt"));
+    EXPECT_EQ(window.copyLine()->text(), QString::fromUtf8("fájlok másolása: res/x.txt"));
+}
+
 TEST_F(LoadWindowTest, DestroyedWindowNoLongerReceivesSteps)
 {
     {

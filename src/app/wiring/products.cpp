@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/loadprogress.h"
+#include "core/runoptions.h"
 #include "core/usagestats.h"
 #include "products/windows/frmproducts.h"
 #include "products/windows/productgrid.h"
@@ -60,6 +61,8 @@ void wireProducts()
                              TfrmBrowser::showPage(QStringLiteral("https://www.google.com") + pathAndQuery, caption,
                                                    0, 790, products->dialogParent());
                          });
+        if (runOptions().prefetchTables)
+            products->search().prefetch();
         docked() = products;
         return f;
     });
