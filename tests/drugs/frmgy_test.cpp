@@ -1,9 +1,12 @@
 #include "drugs/windows/frmgy.h"
+#include "drugs/windows/advsearchpanel.h"
 
 #include "searchfixture.h"
+#include "shell/actionlist.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,4 +179,18 @@ TEST_F(FrmGyTest, ANameTypedWithoutAccentsIsOfferedOneClickAway)
     emit w->lSuggest->linkActivated(QStringLiteral("0"));
     EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
     EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ALAPKRÉM"));
+}
+
+TEST_F(FrmGyTest, ClosingAMorphologyListSearchesEvenWithoutAPick)
+{
+    w->actions->action(QStringLiteral("actAdvancedSearch"))->trigger();
+    auto *panel = w->pnlAdvSearch->findChild<AdvancedSearchPanel *>();
+    ASSERT_TRUE(panel);
+    for (QComboBox *list : {panel->cbMorphForma, panel->cbMorphColor, panel->cbMorphoAtc}) {
+        w->leGYNev->setText(QStringLiteral("xyz"));
+        list->showPopup();
+        list->hidePopup(); // closed with Esc or a click beside it
+        // The search empties the box before it runs.
+        QTRY_VERIFY_WITH_TIMEOUT(w->leGYNev->text().isEmpty(), 2000);
+    }
 }

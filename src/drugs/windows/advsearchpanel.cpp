@@ -5,16 +5,20 @@
 #include "drugs/morphology.h"
 #include "shell/morphpictures.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <functional>
 
 namespace tavrex {
 
@@ -32,6 +36,22 @@ QVariantAnimation *slideHeight(QWidget *panel, int from, int to, int ms)
     slide->start(QAbstractAnimation::DeleteWhenStopped);
     return slide;
 }
+
+// A choice list that tells each closing of its list, picked or not.
+class ClosingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onClosed;
+
+    void hidePopup() override
+    {
+        const bool wasOpen = view() && view()->isVisible();
+        QComboBox::hidePopup();
+        // Once the closing click has set the list's item.
+        if (wasOpen && onClosed)
+            QTimer::singleShot(0, this, onClosed);
+    }
+};
 
 // The panel's search image: a magnifying glass.
 QImage magnifierPicture()
@@ -72,8 +92,9 @@ AdvancedSearchPanel::AdvancedSearchPanel(TfrmGy *gy, const EditorModes &modes)
     auto *lists = new QHBoxLayout;
     auto addList = [this, lists](const QString &label, const char *name) {
         lists->addWidget(new QLabel(label, this));
-        auto *combo = new QComboBox(this);
+        auto *combo = new ClosingComboBox(this);
         combo->setObjectName(QString::fromLatin1(name));
+        combo->onClosed = [this] { runMorphologySearch(); };
         lists->addWidget(combo, 1);
         return combo;
     };
@@ -107,8 +128,6 @@ AdvancedSearchPanel::AdvancedSearchPanel(TfrmGy *gy, const EditorModes &modes)
     }
     m_panel->setProperty("Tag", nominalHeight());
 
-    for (QComboBox *c : {cbMorphForma, cbMorphColor, cbMorphoAtc})
-        connect(c, &QComboBox::activated, this, [this] { runMorphologySearch(); });
     connect(btnClose, &QPushButton::clicked, this, &AdvancedSearchPanel::closePanel);
     connect(imgSearch, &QToolButton::clicked, this, [this] { m_gy->runSearch(); });
 }
