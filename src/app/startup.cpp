@@ -233,7 +233,7 @@ void registerModules(StartupHooks &hooks)
     // Window banners report their clicks to the maker's advert service with
     // the current stamp number.
     setAdvertClickReporter([](const QString &link) {
-        reportAdvertClick(link, storedStampNumber());
+        reportAdvertClick(link, eligibility().currentStampNumber());
     });
     wireUpdate();
 }

@@ -92,6 +92,21 @@ bool isOpenableAdvertLink(const QUrl &url)
            && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
 }
 
+bool openStartPageLink(const QUrl &url)
+{
+    if (!isOpenableAdvertLink(url)) {
+        writeDiary(QStringLiteral("start page link not opened: ") + url.toString(QUrl::RemoveUserInfo));
+        return false;
+    }
+    if (urlOpener())
+        urlOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
+    if (clickReporter())
+        clickReporter()(url.toString());
+    return true;
+}
+
 AdvertBanner::AdvertBanner(Mode mode, QWebEngineView *view, QWidget *panel, QObject *parent)
     : QObject(parent)
     , m_mode(mode)

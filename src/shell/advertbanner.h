@@ -35,6 +35,11 @@ bool hasAdvertClickReporter();
 // Links an advert may open: web pages and mail addresses only.
 bool isOpenableAdvertLink(const QUrl &url);
 
+// A link clicked on a window's start page: opened like an advert link and
+// reported like a click on a window banner. False when the link is not one
+// an advert may open (nothing is opened then).
+bool openStartPageLink(const QUrl &url);
+
 class AdvertBanner : public QObject {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "core/diary.h"
 #include "core/pagetemplate.h"
 #include "core/proxysettings.h"
+#include "shell/advertbanner.h"
 #include "shell/busycursor.h"
 
 #include <QAuthenticator>
@@ -73,9 +74,7 @@ BrowserPage::BrowserPage(QObject *parent)
                 // links still work, web addresses go to the system's browser.
                 if (intercept(request.requestedUrl(), NavigationTypeLinkClicked))
                     return;
-                const QString scheme = request.requestedUrl().scheme().toLower();
-                if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-                    QDesktopServices::openUrl(request.requestedUrl());
+                openOutside(request.requestedUrl());
             });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
             [this](const QUrl &, QAuthenticator *auth, const QString &) {
@@ -87,6 +86,17 @@ BrowserPage::BrowserPage(QObject *parent)
                     auth->setPassword(proxy.password);
                 }
             });
+}
+
+void BrowserPage::openOutside(const QUrl &url)
+{
+    if (m_outsideOpener) {
+        m_outsideOpener(url);
+        return;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        QDesktopServices::openUrl(url);
 }
 
 bool BrowserPage::intercept(const QUrl &url, NavigationType type)
@@ -187,6 +197,18 @@ void BrowserView::openWebLinksOutside()
             page()->runJavaScript(QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
                                                  " for (var i = 0; i < a.length; i++)"
                                                  "  if (/^https?:/i.test(a[i].href)) a[i].target = '_blank'; })();"),
+                                  QWebEngineScript::ApplicationWorld);
+    });
+}
+
+void BrowserView::openStartPageLinksOutside()
+{
+    m_page->setOutsideLinkOpener([](const QUrl &url) { return openStartPageLink(url); });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            page()->runJavaScript(QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
+                                                 " for (var i = 0; i < a.length; i++)"
+                                                 "  if (/^(https?|mailto):/i.test(a[i].href)) a[i].target = '_blank'; })();"),
                                   QWebEngineScript::ApplicationWorld);
     });
 }

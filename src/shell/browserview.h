@@ -35,6 +35,9 @@ public:
     // gives it) for which filter returns true is not followed; the
     // navigation is cancelled and navigationTaken() follows.
     void setNavigationFilter(std::function<bool(const QString &target)> filter) { m_filter = std::move(filter); }
+    // Who opens a link that asks for a window of its own (web addresses go
+    // to the system's browser unless replaced).
+    void setOutsideLinkOpener(std::function<bool(const QUrl &)> opener) { m_outsideOpener = std::move(opener); }
 
 Q_SIGNALS:
     // Text after the local-link marker, as it stood in the target.
@@ -52,6 +55,7 @@ protected:
 private:
     bool intercept(const QUrl &url, NavigationType type);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void openOutside(const QUrl &url);
 
     QUrl m_currentTarget;
     QUrl m_lastCancelled;
@@ -59,6 +63,7 @@ private:
     bool m_appliesProxy = false;
     std::function<ProxySettings()> m_proxySource;
     std::function<bool(const QString &)> m_filter;
+    std::function<bool(const QUrl &)> m_outsideOpener;
 };
 
 // The page views' default fonts: the pages name Windows fonts (Tahoma,
@@ -93,6 +98,9 @@ public:
     // From now on every loaded page's web links (http, https) open in the
     // user's browser instead of the page area: they get target "_blank".
     void openWebLinksOutside();
+    // A start page's links (web and mail addresses) open outside like
+    // advert links and are reported like window banner clicks.
+    void openStartPageLinksOutside();
 
 Q_SIGNALS:
     // After a local form has been read and dispatched.

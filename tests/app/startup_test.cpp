@@ -11,14 +11,18 @@
 #include "core/lifecycle.h"
 #include "core/loadprogress.h"
 #include "core/secretstore.h"
+#include "core/settings.h"
 #include "drugs/windows/drugdock.h"
 #include "drugs/windows/druggrid.h"
 #include "drugs/eligibility.h"
 #include "drugs/windows/frmgy.h"
 #include "patientlog/windows/frmpatientlog.h"
+#include "services/webservices.h"
+#include "shell/advertbanner.h"
 #include "shell/frmmain.h"
 #include "shell/featuredock.h"
 #include "shell/qmtgrid.h"
+#include "support/httptestserver.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -150,6 +154,27 @@ TEST_F(StartupFixture, PrefetchWarmsTheDrugTableForTheDrugAndCatalogueWindows)
     EXPECT_EQ(statements.filter(QStringLiteral("from gy_gyogyszer order by gy_nev"), Qt::CaseInsensitive).size(), 2)
         << statements.join('\n').toStdString();
     EXPECT_EQ(statements.filter(QStringLiteral("from dict_bno order by bno_kod"), Qt::CaseInsensitive).size(), 1);
+}
+
+TEST_F(StartupFixture, AdvertClicksCarryTheCurrentDoctorsStampNumber)
+{
+    test::TestServer server;
+    server.handler = [](const test::HttpRequest &) {
+        return test::HttpResponse{200, test::envelope("<NS1:advClickStoreResponse xmlns:NS1=\"urn:tavrex_advIntf-Itavrex_adv\"/>"), {}};
+    };
+    writeUserString(WebServiceHostSetting, server.base());
+    registerModules(startupHooks());
+    const QString previous = eligibility().currentStampNumber();
+    eligibility().loadDoctorSpecialties(nullptr, QStringLiteral("P4321"));
+    setAdvertUrlOpener([](const QUrl &) { return true; });
+    EXPECT_TRUE(openStartPageLink(QUrl(QStringLiteral("https://example.org/a"))));
+    setAdvertUrlOpener({});
+    eligibility().loadDoctorSpecialties(nullptr, previous);
+    writeUserString(WebServiceHostSetting, QString());
+    ASSERT_EQ(server.requests.size(), 1);
+    const QByteArray body = server.requests.first().body;
+    EXPECT_TRUE(body.contains("P4321")) << body.toStdString();
+    EXPECT_TRUE(body.contains("https://example.org/a")) << body.toStdString();
 }
 
 TEST_F(StartupFixture, AnInstallRunThatCannotWriteItsTargetShowsTheErrorAndFails)

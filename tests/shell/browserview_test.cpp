@@ -2,6 +2,7 @@
 #include "core/locallink.h"
 #include "core/htmltext.h"
 #include "core/pagetemplate.h"
+#include "shell/advertbanner.h"
 #include "shell/browserview.h"
 #include "shell/frmbrowser.h"
 #include "shell/actionlist.h"
@@ -202,6 +203,41 @@ TEST(BrowserView, WebLinksOpenOutsideOnlyWhenAsked)
     ASSERT_TRUE(loadAndWait(outside, page));
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(outside, targets).toString() == "_blank,_blank,"; }, kWait))
         << evaluate(outside, targets).toString().toStdString();
+}
+
+TEST(BrowserView, StartPageLinksOpenOutsideAndAreReported)
+{
+    const QString page = writePage("startLinks.htm", "<a id='web' href='https://example.org/a'>web</a>"
+                                                     "<a id='mail' href='mailto:info@example.org'>mail</a>"
+                                                     "<a id='file' href='file:///etc/hosts'>file</a>"
+                                                     "<a id='local' href='localLink/echo/x'>local</a>");
+    const QString targets = "['web','mail','file','local'].map(function (i) "
+                            "{ return document.getElementById(i).target; }).join(',')";
+    QList<QUrl> opened;
+    QStringList reported;
+    setAdvertUrlOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    setAdvertClickReporter([&](const QString &link) { reported << link; });
+    {
+        BrowserView view;
+        view.openStartPageLinksOutside();
+        view.show();
+        ASSERT_TRUE(loadAndWait(view, page));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(view, targets).toString() == "_blank,_blank,,"; }, kWait))
+            << evaluate(view, targets).toString().toStdString();
+        click(view, "web");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kWait));
+        EXPECT_EQ(opened, QList<QUrl>({QUrl("https://example.org/a")}));
+        EXPECT_EQ(reported, QStringList({"https://example.org/a"}));
+        // A link an advert may not open is neither opened nor reported.
+        EXPECT_FALSE(openStartPageLink(QUrl("file:///etc/hosts")));
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(reported.size(), 1);
+    }
+    setAdvertUrlOpener({});
+    setAdvertClickReporter({});
 }
 
 TEST(BrowserView, LoadHtmlTextKeepsLinksWorkingForLargePages)

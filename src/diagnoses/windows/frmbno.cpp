@@ -152,8 +152,8 @@ void TfrmBno::buildControls()
         v->addWidget(wbBno, 1);
         banner = AdvertBanner::createWindowBanner(pnlStart, this);
         banner->setDatabase(m_db);
-        // Web links of the start page open in the user's browser.
-        wbBno->openWebLinksOutside();
+        // Links of the start page open outside and are reported as advert clicks.
+        wbBno->openStartPageLinksOutside();
         wbBno->installEventFilter(this);
     }
     layout->addWidget(pnlStart, 1);

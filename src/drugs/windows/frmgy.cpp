@@ -236,9 +236,9 @@ void TfrmGy::buildControls()
         wbGy->setObjectName(QStringLiteral("wbGy"));
         v->addWidget(wbGy, 1);
         banner = AdvertBanner::createWindowBanner(pnlBrowser, this);
-        // Web links of the start page open in the user's browser (the page
-        // opens no windows of its own), never inside the page area.
-        wbGy->openWebLinksOutside();
+        // Links of the start page open outside (the page opens no windows of
+        // its own), never inside the page area, and are reported as advert clicks.
+        wbGy->openStartPageLinksOutside();
         tmrStartPage = new QTimer(this);
         tmrStartPage->setSingleShot(true);
         tmrStartPage->setInterval(1000);

@@ -142,6 +142,8 @@ void TfrmProducts::buildControls()
     browser->setSpacing(0);
     wbGy = new BrowserView(pnlBrowser);
     wbGy->setObjectName(QStringLiteral("wbGy"));
+    // Links of the start page open outside and are reported as advert clicks.
+    wbGy->openStartPageLinksOutside();
     browser->addWidget(wbGy, 1);
     banner = AdvertBanner::createWindowBanner(pnlBrowser, this);
     layout->addWidget(pnlBrowser, 1);
