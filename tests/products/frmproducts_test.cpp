@@ -1,6 +1,7 @@
 #include "products/windows/frmproducts.h"
 
 #include "cataloguefixture.h"
+#include "drugs/windows/typeaheadbox.h"
 #include "products/productstatements.h"
 #include "products/windows/productgrid.h"
 #include "products/windows/supplementfilterpanel.h"
@@ -8,6 +9,7 @@
 #include "shell/qmtgrid.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,49 @@ TEST_F(FrmProductsTest, TilesAndLabel)
     EXPECT_FALSE(w->tiles->tabs().at(0).enabled);
     EXPECT_TRUE(w->tiles->tabs().at(1).enabled);
     EXPECT_EQ(w->typeAhead->lSearch->text(), QStringLiteral("Készítmény / hatóanyag neve:"));
+}
+
+TEST_F(FrmProductsTest, TheBoxAndTheHintSpeakTheDrugWindowsWords)
+{
+    const TypeAheadBox::Texts drug = TypeAheadBox::drugTexts();
+    const TypeAheadBox::Texts own = TfrmProducts::boxTexts();
+    EXPECT_EQ(own.label, QStringLiteral("Készítmény / hatóanyag neve:"));
+    EXPECT_EQ(own.emptyBox, drug.emptyBox);
+    EXPECT_EQ(own.noMatch, drug.noMatch);
+    EXPECT_EQ(own.webSearchEnd, drug.webSearchEnd);
+    EXPECT_EQ(own.typeAgainEnd, drug.typeAgainEnd);
+    EXPECT_EQ(drug.emptyBox, QStringLiteral("Nem írta be a keresett gyógyszer vagy a hatóanyag nevét, ezért a találati lista üres."));
+    QStringList hintTexts;
+    for (const QLabel *l : w->pnlInfo->findChildren<QLabel *>())
+        hintTexts << l->text();
+    EXPECT_TRUE(hintTexts.contains(QStringLiteral("Kérjük, hogy a keresőmezőbe írja be a kérdéses gyógyszer vagy "
+                                                  "hatóanyag nevét, hogy a szürke funkciógombok is aktívvá váljanak!")))
+        << hintTexts.join('|').toStdString();
+}
+
+TEST_F(FrmProductsTest, TheEmptyBoxHintRisesWhileTheWindowIsActive)
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(w->pnlInfo->isVisible(), 5000);
+    const int first = w->pnlInfo->y();
+    EXPECT_EQ(w->tmrHint->interval(), 50);
+    QTRY_VERIFY_WITH_TIMEOUT(w->pnlInfo->y() < first, 2000);
+    // Another window in front: the hint goes.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->pnlInfo->isVisible(), 2000);
+}
+
+TEST_F(FrmProductsTest, TheStartPageIsRefittedAfterAResize)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!w->wbGy->url().isEmpty(), 10000);
+    QTest::qWait(1500);
+    QSignalSpy navigations(w->wbGy, &QWebEngineView::loadStarted);
+    w->resize(1000, 500);
+    QTRY_VERIFY_WITH_TIMEOUT(navigations.count() > 0, 5000);
 }
 
 TEST_F(FrmProductsTest, SearchListsAndEveryPageColumnOpensItsPage)

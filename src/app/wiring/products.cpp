@@ -52,6 +52,7 @@ void wireProducts()
         f.tabAction = [products] { return products->productGrid->selectAdvertsForCurrentRow(); };
         f.stopTimers = [products] {
             products->tmrHint->stop();
+            products->tmrStartPage->stop();
             products->banner->stop();
         };
         products->productGrid->selectAdverts = [](int kind, const QString &key) { return selectAdverts(kind, key); };

@@ -162,13 +162,7 @@ void TfrmGy::buildControls()
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto *top = new QHBoxLayout;
-    TypeAheadBox::Texts texts;
-    texts.label = tr("Készítmény / hatóanyag neve vagy ATC kód:");
-    texts.emptyBox = tr("Nem írta be a keresett gyógyszer vagy a hatóanyag nevét, ezért a találati lista üres.");
-    texts.noMatch = tr("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program adatbázisában.");
-    texts.webSearchEnd = tr("gyógyszert keresne az interneten.");
-    texts.typeAgainEnd = tr("gyógyszer vagy hatóanyag nevét!");
-    typeAhead = new TypeAheadBox(m_search, pnlGy, top, texts, TypeAheadBox::drugIcons(), this);
+    typeAhead = new TypeAheadBox(m_search, pnlGy, top, TypeAheadBox::drugTexts(), TypeAheadBox::drugIcons(), this);
     lSearch = typeAhead->lSearch;
     leGYNev = typeAhead->leGYNev;
     Image7 = typeAhead->Image7;
@@ -180,7 +174,7 @@ void TfrmGy::buildControls()
     lWebSearch = typeAhead->lWebSearch;
     lTypeAgain = typeAhead->lTypeAgain;
     connect(typeAhead, &TypeAheadBox::webSearchClicked, this, [this] {
-        emit webSearchRequested(tr("Keresés az interneten az alábbi gyógyszer adataira: ") + leGYNev->text(),
+        emit webSearchRequested(TypeAheadBox::webSearchCaption() + leGYNev->text(),
                                 webSearchPathAndQuery(leGYNev->text()));
     });
     layout->addLayout(top);
@@ -264,8 +258,7 @@ void TfrmGy::buildControls()
     connect(tmrHint, &QTimer::timeout, this, &TfrmGy::hintTick);
     pnlInfo = TypeAheadBox::createEmptyBoxHint(
         pnlGy,
-        tr("Kérjük, hogy a keresőmezőbe írja be a kérdéses gyógyszer vagy hatóanyag nevét, "
-           "hogy a szürke funkciógombok is aktívvá váljanak!"),
+        TypeAheadBox::emptyBoxHintText(),
         [this] {
             tmrHint->stop();
             m_hintClosed = true;
@@ -483,20 +476,7 @@ void TfrmGy::hintTick()
         pnlInfo->hide();
         return;
     }
-    if (!m_hintShown) {
-        m_hintShown = true;
-        pnlInfo->setFixedWidth(std::max(300, pnlBrowser->width() / 2));
-        pnlInfo->adjustSize();
-        pnlInfo->move(pnlBrowser->x() + 16, pnlBrowser->y() + 100);
-        pnlInfo->raise();
-        pnlInfo->show();
-        tmrHint->setInterval(50);
-        return;
-    }
-    pnlInfo->show();
-    const int bottom = leGYNev->mapTo(pnlGy, QPoint(0, leGYNev->height())).y();
-    if (pnlInfo->y() > bottom)
-        pnlInfo->move(pnlInfo->x(), pnlInfo->y() - 5);
+    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, leGYNev, pnlGy);
 }
 
 } // namespace tavrex

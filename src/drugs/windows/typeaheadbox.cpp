@@ -14,7 +14,10 @@
 #include <QListView>
 #include <QPainter>
 #include <QToolButton>
+#include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace tavrex {
 
@@ -193,6 +196,47 @@ QHash<int, QString> TypeAheadBox::drugIcons()
             {DrugSearch::ItemIngredient, QStringLiteral("imgMolecule.png")},
             {DrugSearch::ItemAid, QStringLiteral("imgGyse.png")},
             {DrugSearch::ItemAidGroup, QStringLiteral("imgGyseGroup.png")}};
+}
+
+TypeAheadBox::Texts TypeAheadBox::drugTexts()
+{
+    Texts texts;
+    texts.label = tr("Készítmény / hatóanyag neve vagy ATC kód:");
+    texts.emptyBox = tr("Nem írta be a keresett gyógyszer vagy a hatóanyag nevét, ezért a találati lista üres.");
+    texts.noMatch = tr("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program adatbázisában.");
+    texts.webSearchEnd = tr("gyógyszert keresne az interneten.");
+    texts.typeAgainEnd = tr("gyógyszer vagy hatóanyag nevét!");
+    return texts;
+}
+
+QString TypeAheadBox::emptyBoxHintText()
+{
+    return tr("Kérjük, hogy a keresőmezőbe írja be a kérdéses gyógyszer vagy hatóanyag nevét, "
+              "hogy a szürke funkciógombok is aktívvá váljanak!");
+}
+
+QString TypeAheadBox::webSearchCaption()
+{
+    return tr("Keresés az interneten az alábbi gyógyszer adataira: ");
+}
+
+void TypeAheadBox::riseEmptyBoxHint(QWidget *hint, QTimer *timer, bool *shown, QWidget *pageArea, QWidget *box,
+                                    QWidget *host)
+{
+    if (!*shown) {
+        *shown = true;
+        hint->setFixedWidth(std::max(300, pageArea->width() / 2));
+        hint->adjustSize();
+        hint->move(pageArea->x() + 16, pageArea->y() + 100);
+        hint->raise();
+        hint->show();
+        timer->setInterval(50);
+        return;
+    }
+    hint->show();
+    const int bottom = box->mapTo(host, QPoint(0, box->height())).y();
+    if (hint->y() > bottom)
+        hint->move(hint->x(), hint->y() - 5);
 }
 
 QFrame *TypeAheadBox::createEmptyBoxHint(QWidget *host, const QString &text, std::function<void()> closed)

@@ -18,6 +18,7 @@
 
 class QBoxLayout;
 class QFrame;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -95,6 +96,16 @@ public:
     // The hint shown while the box is empty: text on pale yellow with a
     // close button that calls closed and hides the hint. Starts hidden.
     static QFrame *createEmptyBoxHint(QWidget *host, const QString &text, std::function<void()> closed);
+    // The drug window's words of the box and its hint; the catalogue uses
+    // them too, with a label of its own.
+    static Texts drugTexts();
+    static QString emptyBoxHintText();
+    static QString webSearchCaption();
+    // One tick of the empty-box hint while it may show: the first places it
+    // 100 pixels below the page area's top and sets the timer to 50 ms; each
+    // further tick raises it 5 pixels until it reaches the box's bottom.
+    static void riseEmptyBoxHint(QWidget *hint, QTimer *timer, bool *shown, QWidget *pageArea, QWidget *box,
+                                 QWidget *host);
 
     // Sizes and shows the panel for the current entries; hides it.
     void showPanel();

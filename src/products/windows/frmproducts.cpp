@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -82,12 +83,9 @@ TfrmProducts::~TfrmProducts() = default;
 
 TypeAheadBox::Texts TfrmProducts::boxTexts()
 {
-    TypeAheadBox::Texts texts;
+    // The drug window's words under a label of its own.
+    TypeAheadBox::Texts texts = TypeAheadBox::drugTexts();
     texts.label = tr("Készítmény / hatóanyag neve:");
-    texts.emptyBox = tr("Nem írta be a keresett termék vagy összetevő nevét, ezért a találati lista üres.");
-    texts.noMatch = tr("A beírt névvel nem szerepel termék vagy összetevő a program adatbázisában.");
-    texts.webSearchEnd = tr("terméket keresne az interneten.");
-    texts.typeAgainEnd = tr("termék vagy összetevő nevét!");
     return texts;
 }
 
@@ -115,7 +113,7 @@ void TfrmProducts::buildControls()
     typeAhead = new TypeAheadBox(m_search, pnlGy, top, boxTexts(), icons, this);
     connect(typeAhead, &TypeAheadBox::webSearchClicked, this, [this] {
         const QString text = typeAhead->leGYNev->text();
-        emit webSearchRequested(tr("Keresés az interneten az alábbi termék adataira: ") + text,
+        emit webSearchRequested(TypeAheadBox::webSearchCaption() + text,
                                 ProductSearch::webSearchPathAndQuery(text));
     });
     layout->addLayout(top);
@@ -145,6 +143,14 @@ void TfrmProducts::buildControls()
     // Links of the start page open outside and are reported as advert clicks.
     wbGy->openStartPageLinksOutside();
     browser->addWidget(wbGy, 1);
+    tmrStartPage = new QTimer(this);
+    tmrStartPage->setSingleShot(true);
+    tmrStartPage->setInterval(1000);
+    connect(tmrStartPage, &QTimer::timeout, this, [this] {
+        if (!pnlBrowser->isHidden())
+            showStartPage();
+    });
+    wbGy->installEventFilter(this);
     banner = AdvertBanner::createWindowBanner(pnlBrowser, this);
     layout->addWidget(pnlBrowser, 1);
 
@@ -170,9 +176,7 @@ void TfrmProducts::buildControls()
     tmrHint = new QTimer(this);
     tmrHint->setInterval(2000);
     connect(tmrHint, &QTimer::timeout, this, &TfrmProducts::hintTick);
-    pnlInfo = TypeAheadBox::createEmptyBoxHint(pnlGy,
-                                               tr("Kérjük, írja be a keresőmezőbe a keresett készítmény vagy "
-                                                  "összetevő nevét, vagy válassza az Étrend-kiegészítők szűrését!"),
+    pnlInfo = TypeAheadBox::createEmptyBoxHint(pnlGy, TypeAheadBox::emptyBoxHintText(),
                                                [this] {
                                                    m_hintClosed = true;
                                                    tmrHint->stop();
@@ -296,18 +300,22 @@ void TfrmProducts::showStartPage()
         wbGy->navigate(page);
 }
 
+bool TfrmProducts::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wbGy && event->type() == QEvent::Resize)
+        tmrStartPage->start();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrmProducts::hintTick()
 {
     const bool listShown = qmtGrid1->isVisible() || qmtGyseGrid->isVisible();
-    if (m_hintClosed || listShown || !trimBlanks(typeAhead->leGYNev->text()).isEmpty() || !pnlBrowser->isVisible()) {
+    if (m_hintClosed || QApplication::activeWindow() != dialogParent() || listShown
+        || !trimBlanks(typeAhead->leGYNev->text()).isEmpty() || !pnlBrowser->isVisible()) {
         pnlInfo->hide();
         return;
     }
-    pnlInfo->setFixedWidth(std::max(300, pnlBrowser->width() / 2));
-    pnlInfo->adjustSize();
-    pnlInfo->move(pnlBrowser->x() + 16, pnlBrowser->y() + 100);
-    pnlInfo->raise();
-    pnlInfo->show();
+    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, typeAhead->leGYNev, pnlGy);
 }
 
 } // namespace tavrex

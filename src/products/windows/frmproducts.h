@@ -73,6 +73,8 @@ public:
     QStatusBar *sbarETK = nullptr;
     QFrame *pnlInfo = nullptr;
     QTimer *tmrHint = nullptr;
+    // Refits the start page one second after its area was last resized.
+    QTimer *tmrStartPage = nullptr;
 
     // True when something answers the web-search link.
     bool hasWebSearchHandler() const
@@ -80,6 +82,9 @@ public:
         return isSignalConnected(QMetaMethod::fromSignal(&TfrmProducts::webSearchRequested));
     }
     QWidget *dialogParent() const { return pnlGy ? pnlGy->window() : const_cast<TfrmProducts *>(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The web-search link: caption and the address's path and query.
@@ -97,6 +102,7 @@ private:
     ProductPages m_pages;
     SupplementFilter m_filter;
     bool m_hintClosed = false;
+    bool m_hintShown = false;
 };
 
 } // namespace tavrex
