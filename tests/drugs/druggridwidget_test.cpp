@@ -2,6 +2,8 @@
 #include "core/database.h"
 #include "drugs/windows/druggrid.h"
 #include "drugs/druggridhints.h"
+#include "shell/qmtgrid.h"
+#include "shell/rowindicator.h"
 #include "shell/rowsource.h"
 #include "support/fixturedb.h"
 
@@ -225,6 +227,42 @@ TEST_F(GridFixture, RowChangeSelectsAdvertsOnlyWhileVisible)
     EXPECT_EQ(calls, QStringList({"2:5000000000002"}));
 }
 
+TEST(DrugGridAdverts, ChoosingThePageFollowsTheShownGrid)
+{
+    struct Case {
+        const char *name;
+        bool drugShown, aidShown, aidList;
+        bool result;
+        int selections;
+    };
+    const Case cases[] = {
+        {"pack list", true, false, false, true, 1},
+        {"aid list: the banner stays", false, true, true, true, 0},
+        {"aid grid without a list", false, true, false, false, 0},
+        {"start page", false, false, true, false, 0},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        auto *drugs = new TqmtGrid(&window);
+        auto *aids = new TqmtGrid(&window);
+        DrugGrids grids(drugs, aids);
+        int selections = 0;
+        grids.hooks().selectAdverts = [&](int, const QString &) {
+            ++selections;
+            return true;
+        };
+        drugs->setRowSource(rows());
+        if (c.aidList)
+            aids->setRowSource(rows());
+        drugs->setVisible(c.drugShown);
+        aids->setVisible(c.aidShown);
+        window.show();
+        selections = 0;
+        EXPECT_EQ(grids.advertsOfPageChoice(), c.result) << c.name;
+        EXPECT_EQ(selections, c.selections) << c.name;
+    }
+}
+
 TEST(DrugGridSetup, BothGridsGetTheirListsAndTheAidGridStartsHidden)
 {
     QWidget window;
@@ -234,6 +272,10 @@ TEST(DrugGridSetup, BothGridsGetTheirListsAndTheAidGridStartsHidden)
     EXPECT_EQ(drugs->gridColumns().size(), 38);
     EXPECT_EQ(aids->gridColumns().size(), 19);
     EXPECT_TRUE(aids->isHidden());
+    // Both carry the row indicator.
+    EXPECT_FALSE(drugs->verticalHeader()->isHidden());
+    EXPECT_FALSE(aids->verticalHeader()->isHidden());
+    EXPECT_EQ(drugs->verticalHeader()->width(), RowIndicatorWidth);
     EXPECT_FALSE(drugs->horizontalHeader()->sectionsMovable());
     EXPECT_EQ(drugs->columnWidth(0), 0);
 }

@@ -48,8 +48,9 @@ void wireProducts()
             if (box->isVisible() && box->isEnabled())
                 box->setFocus();
         };
-        // Choosing the page: the adverts of the current product's ATC code.
-        f.tabAction = [products] { return products->productGrid->selectAdvertsForCurrentRow(); };
+        // Choosing the page: an aid list keeps the banner as it stands (its
+        // row change chooses nothing); in every other case the banner goes.
+        f.tabAction = [products] { return products->aidGrids->advertsOfPageChoice(); };
         f.stopTimers = [products] {
             products->tmrHint->stop();
             products->tmrStartPage->stop();

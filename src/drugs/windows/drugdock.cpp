@@ -61,8 +61,8 @@ void registerDrugWindow()
             if (gy->leGYNev && gy->leGYNev->isVisible())
                 gy->leGYNev->setFocus();
         };
-        // ShowAdvDrugs: the same choice as a record change of the pack grid.
-        f.tabAction = [gy] { return gy->drugGrids->selectAdvertsForCurrentRow(); };
+        // ShowAdvDrugs: the same choice as a record change of the shown grid.
+        f.tabAction = [gy] { return gy->drugGrids->advertsOfPageChoice(); };
         f.showTtt = [gy](const QString &code) { gy->searchByTtt(code); };
         f.stopTimers = [gy] {
             if (gy->tmrHint)

@@ -6,6 +6,7 @@
 #include "shell/frmbrowser.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"
+#include "shell/rowindicator.h"
 #include "shell/rowsource.h"
 
 #include <QEvent>
@@ -88,6 +89,7 @@ DrugGrids::DrugGrids(TqmtGrid *drugGrid, TqmtGrid *aidGrid, QObject *parent)
     };
     if (drugGrid) {
         setUpGrid(drugGrid, mGvQmt());
+        showRowIndicator(drugGrid);
         connect(drugGrid->gridModel(), &QAbstractItemModel::modelReset, this, &DrugGrids::resetRows);
         connect(drugGrid, &TqmtGrid::currentRowChanged, this, [this] { selectAdvertsForCurrentRow(); });
         // A new list makes its first row the current record.
@@ -96,6 +98,7 @@ DrugGrids::DrugGrids(TqmtGrid *drugGrid, TqmtGrid *aidGrid, QObject *parent)
     }
     if (aidGrid) {
         setUpGrid(aidGrid, mGyse());
+        showRowIndicator(aidGrid);
         aidGrid->hide();
     }
 }
@@ -311,6 +314,13 @@ bool DrugGrids::selectAdvertsForCurrentRow()
         return false;
     return selectAdvertsForRow(m_drugGrid->fieldValue(row, QStringLiteral("ATC_QMT")).toString(),
                                m_drugGrid->fieldValue(row, QStringLiteral("QMT_ID")).toString(), m_hooks.selectAdverts);
+}
+
+bool DrugGrids::advertsOfPageChoice()
+{
+    if (m_drugGrid && m_drugGrid->isVisible())
+        return selectAdvertsForCurrentRow();
+    return m_aidGrid && m_aidGrid->isVisible() && m_aidGrid->gridModel()->source();
 }
 
 TqmtGrid *DrugGrids::gridOfViewport(QObject *o) const

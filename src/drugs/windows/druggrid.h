@@ -105,6 +105,11 @@ public:
     // none is current), only while the grid is visible; true when adverts
     // were chosen.
     bool selectAdvertsForCurrentRow();
+    // The page of these grids was chosen: with the drug grid shown, the
+    // banner choice of its current row; with the aid grid showing a list,
+    // true (the aid list's row change chooses nothing, the banner stays as
+    // it stands); otherwise false (the banner goes).
+    bool advertsOfPageChoice();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
