@@ -47,6 +47,8 @@ public:
     bool showChapters(const QString &sectionList);
 
     QString documentBuffer() const { return m_buffer; }
+    // Replaces the document the chapter buttons read (a marked page, say).
+    void setDocumentBuffer(const QString &document) { m_buffer = document; }
     bool isFetching() const { return m_fetch && m_fetch->isRunning(); }
 
 Q_SIGNALS:

@@ -1,6 +1,7 @@
 // The editors' SPC reviews against the sample SPC service: the level review
 // walks its list and saves the chosen codes, the miscarriage review steps
 // through its codes within bounds and logs the answers.
+#include "clinical/spcviewer.h"
 #include "clinical/windows/frmshowspc.h"
 #include "clinical/windows/spcreviewpanels.h"
 #include "core/appdirs.h"
@@ -64,6 +65,12 @@ TEST_F(SpcReviews, TheMiscarriageReviewStepsWithinItsCodesAndLogsTheAnswers)
     EXPECT_EQ(window->windowTitle(), ttts[0] + QStringLiteral("\t     \t0 / 2"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->lKeywords->text() != QStringLiteral("---"); }, kWait));
     EXPECT_TRUE(panel->lKeywords->text().startsWith(QStringLiteral(" "))) << panel->lKeywords->text().toStdString();
+    // The marked page became the document the chapter buttons read.
+    const QString buffer = window->viewer()->documentBuffer();
+    EXPECT_TRUE(buffer.startsWith(QStringLiteral("<html"), Qt::CaseInsensitive)) << buffer.left(200).toStdString();
+    EXPECT_FALSE(buffer.contains(QStringLiteral("<SPC ")));
+    if (!panel->lKeywords->text().contains(QStringLiteral("nem találtam")))
+        EXPECT_TRUE(buffer.contains(QStringLiteral("<font color=")));
 
     panel->answer(panel->btnNo);
     EXPECT_EQ(panel->currentIndex(), 1);

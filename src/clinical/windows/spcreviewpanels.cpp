@@ -450,6 +450,8 @@ void MiscarriageReviewPanel::onFetched(const QString &html)
     QStringList found;
     QString h = markMiscarriagePhrases(html, &found);
     h = addCharsetDeclaration(h);
+    // The marked page is what the chapter buttons show from now on.
+    m_window->viewer()->setDocumentBuffer(h);
     if (!h.isEmpty())
         m_window->viewer()->showSpc(h);
     show();
