@@ -33,6 +33,23 @@ QRgb colorOfText(const QString &text)
     return qRgb(channels[0], channels[1], channels[2]);
 }
 
+QString headerButtonCaption(HeaderButtonKind kind)
+{
+    switch (kind) {
+    case HeaderButtonKind::info:
+        return QStringLiteral("info");
+    case HeaderButtonKind::print:
+        return QStringLiteral("nyomtat");
+    case HeaderButtonKind::reserve:
+        return QStringLiteral("foglal");
+    case HeaderButtonKind::deliver:
+        return QStringLiteral("szállít");
+    case HeaderButtonKind::invite:
+        return QStringLiteral("meghív");
+    }
+    return QString();
+}
+
 QString roleLabel(const QString &source, const QString &preorder)
 {
     const QString s = source.trimmed();

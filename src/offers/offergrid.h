@@ -40,6 +40,9 @@ struct HeaderButton {
     ButtonLook look = ButtonLook::normal;
 };
 
+// The caption of a pharmacy header button ("info", "nyomtat", "foglal",
+// "szállít", "meghív").
+QString headerButtonCaption(HeaderButtonKind kind);
 // Role of a "@prescriberSource" text: 1 for 1, 2 for 2, 3 or 4, else 3.
 int roleOfSource(const QString &source);
 // "@color" as RRGGBB; a pair that is not hexadecimal counts as FF, an

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 namespace tavrex {
@@ -303,7 +304,8 @@ void OrbalinkSession::favouriteClicked(const QString &caption)
     QString name = caption;
     name.remove(QLatin1Char('&'));
     for (const QString &line : m_favourites) {
-        if (favourites::nameOfLine(line) == name) {
+        // The name may hold "&" itself: compared without it on both sides.
+        if (QString(favourites::nameOfLine(line)).remove(QLatin1Char('&')) == name) {
             m_connector.sendMessage(
                 orbalink::callForOffersByProduct(favourites::productOfLine(line), titleOfSelectedRow()));
             return;
@@ -394,8 +396,22 @@ void OrbalinkSession::saveStores() const
     };
     save(QStringLiteral("lbOrderedQuantity.txt"), lbOrderedQuantity.join(QStringLiteral("\r\n")).toUtf8());
     save(QStringLiteral("sgOffer.xls"), "\xEF\xBB\xBF" + m_table.toText().toUtf8());
+    // The grid's controls by the names their lists give them.
+    QStringList titleButtons, amountEdits, quantityEdits;
+    for (int c = m_grid.firstPharmacyColumn(); c < m_grid.columnCount(); ++c)
+        for (const HeaderButton &button : m_grid.buttons(c))
+            titleButtons << headerButtonCaption(button.kind) + QLatin1Char('_') + QString::number(c);
+    for (auto it = m_grid.amounts().cbegin(); it != m_grid.amounts().cend(); ++it)
+        amountEdits << QString::number(it.key());
+    QList<QPair<int, int>> cells = m_quantityEdits.keys();
+    std::sort(cells.begin(), cells.end());
+    for (const auto &[row, col] : cells)
+        quantityEdits << QString::number(col) + QLatin1Char(',') + QString::number(row);
     const QList<std::pair<QString, QStringList>> lists = {
         {QStringLiteral("lbtttNames"), lbtttNames},
+        {QStringLiteral("lbTitleButtons"), titleButtons},
+        {QStringLiteral("lbAmountSpinEdits"), amountEdits},
+        {QStringLiteral("lbQuantitySpinEdits"), quantityEdits},
         {QStringLiteral("lbOtcForPrescribe"), lbOtcForPrescribe},
         {QStringLiteral("lbSubstituteProductId"), lbSubstituteProductId},
         {QStringLiteral("lbRequestedOtc"), lbRequestedOtc},

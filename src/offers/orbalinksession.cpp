@@ -1,6 +1,7 @@
 #include "offers/orbalinksession.h"
 
 #include "core/diary.h"
+#include "core/usagestats.h"
 #include "offers/offerprices.h"
 #include "offers/orbalinklinks.h"
 #include "offers/orbalinkmessages.h"
@@ -29,6 +30,9 @@ OrbalinkSession::OrbalinkSession(const Options &options, QObject *parent)
     if (!m_receiver.listen(receiver))
         writeDiaryError(QStringLiteral("ob.receive"), QStringLiteral("cannot listen on ") + receiver);
     connect(&m_receiver, &CopyDataServer::textArrived, this, &OrbalinkSession::handleMessage);
+    // A message that cannot be read arrives as "semmi"; the reason goes to the host's log.
+    connect(&m_receiver, &CopyDataServer::frameRefused, this,
+            [this](const QString &reason) { log(QStringLiteral("ob.error + ") + reason); });
     m_connector.OnOfferDataArrive = [this] { RefreshCallForOffers_byLocalData(); };
     m_connector.OnSettingsArrive = [this](const QStringList &) { settingsArrived(); };
 }
@@ -92,6 +96,7 @@ void OrbalinkSession::newRequest(const QString &tttCode)
 {
     m_connector.sendMessage(orbalink::newPatient());
     m_connector.callForOffers(tttCode, 1, QStringLiteral("ALT"));
+    countFeatureUse(QStringLiteral("actTP"));
     showPleaseWait();
 }
 
@@ -162,19 +167,11 @@ void OrbalinkSession::statusArrived(const QString &key, const QString &status)
 void OrbalinkSession::shippingFormResult(const QStringList &lines)
 {
     const QString pharmacy = orbalink::fieldValue(lines, QStringLiteral("PHARMACYID"));
-    const bool needShipping = orbalink::fieldValue(lines, QStringLiteral("NEEDSHIPPING")).trimmed().toUpper()
-                              == QLatin1String("TRUE");
     if (pharmacy.isEmpty())
         return;
-    const int column = m_grid.columnOfPharmacy(pharmacy);
-    if (column < 0) {
-        refuse(QStringLiteral("delivery-order result for a pharmacy not in the grid: ") + pharmacy.left(64));
-        return;
-    }
-    for (int c = m_grid.firstPharmacyColumn(); c < m_grid.columnCount(); ++c)
-        for (HeaderButton &button : m_grid.buttons(c))
-            if (button.kind == HeaderButtonKind::deliver)
-                button.look = (c == column && needShipping) ? ButtonLook::active : ButtonLook::normal;
+    // Whether shipping is needed would set the look of the "rendel" header
+    // buttons, which no pharmacy column carries: the delivery buttons keep the
+    // look their own click gave them.
     orderPharmacy = pharmacy;
     emit buttonsChanged();
 }

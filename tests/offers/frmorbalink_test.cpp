@@ -9,6 +9,7 @@
 #include "support/qtprinters.h"
 
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -59,7 +60,18 @@ TEST_F(OffersWindowTest, DrawsTheGridWithEditorsAndButtons)
     EXPECT_EQ(grid->item(3, 6)->text(), "1-333"); // telephone, shortened
     EXPECT_EQ(grid->item(4, 5)->text(), "710 Ft"); // title 011: the euEmelt price
     EXPECT_EQ(grid->item(2, 1)->text(), "Fizetendő:");
-    EXPECT_EQ(grid->item(3, 4)->background().color(), QColor(0x00, 0xFF, 0x00).darker(115)); // selected row
+    // The selected row: a vertical gradient, darker by 35 a channel at the edges.
+    const QGradient *gradient = grid->item(3, 4)->background().gradient();
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->type(), QGradient::LinearGradient);
+    const QGradientStops stops = gradient->stops();
+    ASSERT_EQ(stops.size(), 3);
+    EXPECT_EQ(stops.at(0).second, QColor(0x00, 0xDC, 0x00));
+    EXPECT_EQ(stops.at(1).second, QColor(0x00, 0xFF, 0x00));
+    EXPECT_EQ(stops.at(2).second, QColor(0x00, 0xDC, 0x00));
+    const QLinearGradient *linear = static_cast<const QLinearGradient *>(gradient);
+    EXPECT_EQ(linear->start().x(), linear->finalStop().x());
+    EXPECT_EQ(grid->item(4, 4)->background().gradient(), nullptr);
     EXPECT_EQ(grid->item(4, 6)->background().color(), QColor(0xBB, 0xBB, 0xBB));
 
     // The amount column fills every pharmacy of the row and the totals.
@@ -107,6 +119,20 @@ TEST_F(OffersWindowTest, ClientResetEmptiesTheGridAndTheQuestionDialogAnswers)
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
+TEST_F(OffersWindowTest, TheInformationTextFollowsTheLayout)
+{
+    auto *info = window->findChild<QLabel *>("lblInfo");
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->text().contains("Orbalink"));
+    EXPECT_TRUE(info->text().contains("Azonnali patikai készlet információk"));
+    EXPECT_TRUE(window->findChild<QWidget *>("tbContract")->isVisibleTo(window.get()));
+    window->session().handleMessage("APIMESSAGETYPE=GETSETTINGS=1\r\nAppearance\\classicgrid=1\r\n");
+    ASSERT_FALSE(window->session().grid().newLayout());
+    EXPECT_FALSE(info->text().contains("Orbalink"));
+    EXPECT_TRUE(info->text().contains("Azonnali patikai<br>készletinformációk<br>és megrendelések."))
+        << info->text().toStdString();
+}
+
 TEST(OffersHost, TheHostsWindowIsClosedWithTheClient)
 {
     EXPECT_EQ(offersWindow(), nullptr);
@@ -114,6 +140,11 @@ TEST(OffersHost, TheHostsWindowIsClosedWithTheClient)
     ASSERT_TRUE(w);
     EXPECT_EQ(createOffersWindow(), w);
     EXPECT_EQ(w->session().clientSoftwareId, "QMT_INFO");
+    // The program's own client id hides "Szerződés" on both toolbars.
+    const QList<QWidget *> contracts = w->findChildren<QWidget *>("tbContract");
+    EXPECT_EQ(contracts.size(), 2);
+    for (QWidget *contract : contracts)
+        EXPECT_FALSE(contract->isVisibleTo(w));
     EXPECT_TRUE(todaysDiary().contains("frmOrbalink.tpc.handleOfMessageReceiver = " + w->session().receiverName()));
     closeOffersWindow();
     EXPECT_EQ(offersWindow(), nullptr);

@@ -207,6 +207,18 @@ TEST(OrbalinkClient, FavouritesAndInvitation)
     session.deleteFavourite();
     EXPECT_TRUE(session.favourites().isEmpty());
 
+    // A name holding "&" is found whatever accelerator marks the menu adds.
+    writeKeyString(RegistryRoot::CurrentUser, "FavoriteProduct", "Product777",
+                   "SchemaName=EAN/SchemaName;SchemaVersion=1/SchemaVersion;SchemaValue=777/SchemaValue;"
+                   "ProdName=Tej & Méz/ProdName");
+    session.shown();
+    ASSERT_EQ(session.favourites().size(), 1);
+    const int m = int(client.received().size());
+    session.favouriteClicked("&Tej & Méz");
+    ASSERT_TRUE(client.waitForReceived(m + 1));
+    EXPECT_TRUE(sentSince(client, m).join('|').contains("productID.Value=777")) << sentSince(client, m).join('|').toStdString();
+    writeKeyString(RegistryRoot::CurrentUser, "FavoriteProduct", "Product777", QString());
+
     session.invite(7);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], "mailto:p4@example.org?subject=Gy%C3%B3gyszert%C3%A1r%20el%C3%A9rhet%C5%91s%C3%A9ge"

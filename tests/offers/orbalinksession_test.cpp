@@ -3,13 +3,19 @@
 // end-to-end test with the stand-in client is in orbalinkclient_test.cpp.
 #include "offers/orbalinksession.h"
 
+#include "core/appdirs.h"
+#include "core/usagestats.h"
 #include "offers/offerfixture.h"
 #include "offers/orbalinkmessages.h"
 #include "support/testfiles.h"
 
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include "support/qtprinters.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -194,23 +200,72 @@ TEST_F(SessionTest, BadMessagesAreRefusedWithADiaryLine)
     const int rows = session->grid().rowCount();
     session->handleMessage("semmi");
     session->handleMessage("GARBAGE\x01=\x02");
-    // A delivery result for a pharmacy that is not in the grid.
-    session->handleMessage("SHOWSHIPPINGORDER_FORMRESULT=\r\nPHARMACYID=NOPE\r\nNEEDSHIPPING=TRUE");
     // A truncated block: the count runs past the end.
     session->handleMessage("APIMESSAGETYPE=SUBSTITUTEPRODUCTS=50\r\nOEP_TTT|1.0|9");
     EXPECT_EQ(session->grid().rowCount(), rows);
-    EXPECT_TRUE(session->orderPharmacy.isEmpty());
     const QString diary = todaysDiary();
     EXPECT_TRUE(diary.contains("error.ob.receive > unknown message: SEMMI"));
-    EXPECT_TRUE(diary.contains("error.ob.receive > delivery-order result for a pharmacy not in the grid: NOPE"));
 
-    session->handleMessage("SHOWSHIPPINGORDER_FORMRESULT=\r\nPHARMACYID=P2\r\nNEEDSHIPPING= true ");
-    EXPECT_EQ(session->orderPharmacy, "P2");
-    EXPECT_EQ(session->grid().buttons(5)[2].look, ButtonLook::active);
-    EXPECT_EQ(session->grid().buttons(4)[2].look, ButtonLook::normal);
+    // A delivery-order result names the pharmacy the order goes to, in the
+    // grid or not; the delivery buttons keep their look.
+    const struct {
+        const char *message;
+        const char *pharmacy;
+    } results[] = {
+        {"SHOWSHIPPINGORDER_FORMRESULT=\r\nPHARMACYID=P2\r\nNEEDSHIPPING= true ", "P2"},
+        {"SHOWSHIPPINGORDER_FORMRESULT=\r\nPHARMACYID=NOPE\r\nNEEDSHIPPING=TRUE", "NOPE"},
+        {"SHOWSHIPPINGORDER_FORMRESULT=\r\nNEEDSHIPPING=TRUE", "NOPE"}, // no id: nothing changes
+    };
+    for (const auto &r : results) {
+        session->handleMessage(QString::fromUtf8(r.message));
+        EXPECT_EQ(session->orderPharmacy, QString::fromUtf8(r.pharmacy)) << r.message;
+        EXPECT_EQ(session->grid().buttons(5)[2].look, ButtonLook::normal) << r.message;
+        EXPECT_EQ(session->grid().buttons(4)[2].look, ButtonLook::normal) << r.message;
+    }
 
     session->handleMessage("RESETPATIENTDATAS=");
     EXPECT_TRUE(session->grid().isEmpty());
     EXPECT_TRUE(session->offerTable().rowCount() == 0);
     EXPECT_TRUE(session->selectedProduct().isEmpty());
+}
+
+TEST_F(SessionTest, AnUnreadableMessageIsLoggedThroughTheHost)
+{
+    QLocalSocket socket;
+    socket.connectToServer(session->receiverName());
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    // A head announcing more than any message may hold.
+    socket.write(QByteArray("\x7F\xFF\xFF\xFF", 4));
+    socket.flush();
+    QTRY_VERIFY_WITH_TIMEOUT(!logged.filter("ob.error + ").isEmpty(), 5000);
+    EXPECT_TRUE(logged.filter("ob.error + ").first().contains("exceeds")) << logged.join('|').toStdString();
+}
+
+TEST_F(SessionTest, ANewRequestCountsTheFeature)
+{
+    const auto count = [] {
+        static const QRegularExpression counter(QStringLiteral("(?:^|;)actTP=(\\d+);"));
+        return counter.match(usageStatistics().featureCounterText()).captured(1).toInt();
+    };
+    const int before = count();
+    session->newRequest("111");
+    EXPECT_EQ(count(), before + 1) << usageStatistics().featureCounterText().toStdString();
+}
+
+TEST_F(SessionTest, TheStoreDumpWritesEveryList)
+{
+    load();
+    session->embedSpinChange(3, 4, 2);
+    QTemporaryDir folder;
+    const QString previous = programDir();
+    setProgramDir(folder.path() + "/");
+    session->saveStores();
+    setProgramDir(previous);
+    for (const char *name : {"lbOrderedQuantity.txt", "sgOffer.xls", "lbtttNames", "lbTitleButtons", "lbAmountSpinEdits",
+                             "lbQuantitySpinEdits", "lbOtcForPrescribe", "lbSubstituteProductId", "lbRequestedOtc",
+                             "lbPrescribedByDoctor"})
+        EXPECT_TRUE(QFileInfo::exists(folder.path() + "/" + name)) << name;
+    const QString buttons = QString::fromUtf8(readFile(folder.path() + "/lbTitleButtons"));
+    EXPECT_TRUE(buttons.contains("info_4")) << buttons.toStdString();
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8("szállít_5"))) << buttons.toStdString();
 }

@@ -4,6 +4,7 @@
 #include "offers/offerprices.h"
 #include "offers/windows/frmtpyesno.h"
 
+#include <QBrush>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -25,25 +27,39 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace tavrex {
 
 namespace {
 
+// The product banner of the information panel for the grid's layout.
+QString informationText(bool newLayout)
+{
+    const QString banner = newLayout
+        ? QStringLiteral("<span style=\"font-family:'Arial Black'; font-size:12pt; font-weight:bold\">Orbalink</span><br>")
+              + TfrmOrbalink::tr("Azonnali patikai készlet információk")
+        : TfrmOrbalink::tr("Azonnali patikai") + QStringLiteral("<br>") + TfrmOrbalink::tr("készletinformációk");
+    return banner + QStringLiteral("<br>") + TfrmOrbalink::tr("és megrendelések.") + QStringLiteral(" <a href=\"info\">")
+           + TfrmOrbalink::tr("További  információ") + QStringLiteral("</a>");
+}
+
+// The selected row's offer cells: darker by 35 a channel at the top and
+// bottom edges, the cell's own colour in the middle.
+QBrush selectedCellBrush(const QColor &color)
+{
+    const QColor edge(std::max(0, color.red() - 35), std::max(0, color.green() - 35), std::max(0, color.blue() - 35));
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, edge);
+    gradient.setColorAt(0.5, color);
+    gradient.setColorAt(1, edge);
+    return QBrush(gradient);
+}
+
 QString captionOf(HeaderButtonKind kind)
 {
-    switch (kind) {
-    case HeaderButtonKind::info:
-        return QStringLiteral("info");
-    case HeaderButtonKind::print:
-        return QStringLiteral("nyomtat");
-    case HeaderButtonKind::reserve:
-        return QStringLiteral("foglal");
-    case HeaderButtonKind::deliver:
-        return QStringLiteral("szállít");
-    case HeaderButtonKind::invite:
-        return QStringLiteral("meghív");
-    }
-    return QString();
+    return headerButtonCaption(kind);
 }
 
 QString hintOf(HeaderButtonKind kind)
@@ -128,9 +144,7 @@ TfrmOrbalink::TfrmOrbalink(const OrbalinkSession::Options &options, QWidget *par
     auto *top = new QHBoxLayout;
     auto *info = new QLabel(offersPanel);
     info->setObjectName(QStringLiteral("lblInfo"));
-    info->setText(QStringLiteral("<span style=\"font-family:'Arial Black'; font-size:12pt; font-weight:bold\">Orbalink</span><br>")
-                  + tr("Azonnali patikai készlet információk") + QStringLiteral("<br>") + tr("és megrendelések.")
-                  + QStringLiteral(" <a href=\"info\">") + tr("További  információ") + QStringLiteral("</a>"));
+    info->setText(informationText(true));
     connect(info, &QLabel::linkActivated, this, [&s] { s.openMoreInformation(); });
     top->addWidget(info);
     top->addWidget(makeToolbar(true), 1);
@@ -241,7 +255,7 @@ QToolBar *TfrmOrbalink::makeToolbar(bool offers)
     contract->setText(tr("Szerződés"));
     contract->setPopupMode(QToolButton::InstantPopup);
     contract->setMenu(m_contractMenu);
-    bar->addWidget(contract);
+    bar->addWidget(contract)->setObjectName(QStringLiteral("tbContractAction"));
     bar->addAction(tr("Patikakereső"), this, [&s] { s.showFindPharmacy(); });
     bar->addAction(tr("Beállítások"), this, [&s] { s.showSettingsForm(); });
     if (offers) {
@@ -342,6 +356,8 @@ QPushButton *TfrmOrbalink::headerButton(int col, const QString &caption) const
 void TfrmOrbalink::rebuildGrid()
 {
     const OfferGrid &grid = m_session->grid();
+    if (auto *info = findChild<QLabel *>(QStringLiteral("lblInfo")))
+        info->setText(informationText(!m_session->settings().classicgrid));
     m_filling = true;
     m_grid->clearContents();
     m_grid->setRowCount(grid.rowCount());
@@ -381,10 +397,8 @@ void TfrmOrbalink::paintCells()
             const bool offerCell = grid.isPharmacyColumn(c) && grid.isProductRow(r);
             const GridCell &cell = grid.cell(r, c);
             if (offerCell) {
-                QColor color = cell.props ? QColor(cell.props->color) : QColor(0xEE, 0xEE, 0xEE);
-                if (r == selected)
-                    color = color.darker(115);
-                item->setBackground(color);
+                const QColor color = cell.props ? QColor(cell.props->color) : QColor(0xEE, 0xEE, 0xEE);
+                item->setBackground(r == selected ? selectedCellBrush(color) : QBrush(color));
                 item->setText(shownCellText(cell.text, cell.props ? cell.props->color : 0, grid.newLayout()));
                 item->setTextAlignment(Qt::AlignHCenter | (m_session->quantityEditorVisible(r, c) ? Qt::AlignTop : Qt::AlignVCenter));
             } else {
@@ -482,6 +496,12 @@ void TfrmOrbalink::placeHeaderButtons()
 
 void TfrmOrbalink::refreshButtons()
 {
+    // The program's own client id has no "Szerződés" button.
+    const bool contract = m_session->clientSoftwareId != QLatin1String("QMT_INFO");
+    for (QToolBar *bar : m_toolbars)
+        for (QAction *action : bar->actions())
+            if (action->objectName() == QLatin1String("tbContractAction"))
+                action->setVisible(contract);
     const OfferGrid &grid = m_session->grid();
     for (int c = grid.firstPharmacyColumn(); c < grid.columnCount(); ++c) {
         const QList<HeaderButton> buttons = grid.buttons(c);
