@@ -153,7 +153,7 @@ bool writeChapter(const QString &file, const QString &title)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     // Chapters are Windows-1250 files, as the practice's document set ships them.
-    f.write(encodeCp1250(QStringLiteral("<html><head><meta charset=\"windows-1250\"><title>%1</title></head>\n"
+    f.write(tavrex::encodeCp1250(QStringLiteral("<html><head><meta charset=\"windows-1250\"><title>%1</title></head>\n"
                            "<body style=\"font-family: Verdana, sans-serif; font-size: 13px; margin: 20px\">\n"
                            "<h2 style=\"color:#27425a\">%1</h2>\n%2"
                            "<p style=\"color:#777\"><i>Mintaszöveg a program bemutatásához, klinikai célra nem "
