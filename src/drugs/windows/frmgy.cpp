@@ -20,6 +20,7 @@
 #include "shell/movecontrol.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
+#include "shell/resizerefit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -233,15 +234,11 @@ void TfrmGy::buildControls()
         // Links of the start page open outside (the page opens no windows of
         // its own), never inside the page area, and are reported as advert clicks.
         wbGy->openStartPageLinksOutside();
-        tmrStartPage = new QTimer(this);
-        tmrStartPage->setSingleShot(true);
-        tmrStartPage->setInterval(1000);
-        connect(tmrStartPage, &QTimer::timeout, this, [this] {
+        tmrStartPage = refitAfterResize(wbGy, 1000, [this] {
             // Only until the first list replaces the page area.
             if (!pnlBrowser->isHidden())
                 showStartPage();
         });
-        wbGy->installEventFilter(this);
     }
     qmtGrid1 = new TqmtGrid(pnlGy, this);
     qmtGrid1->setObjectName(QStringLiteral("qmtGrid1"));
@@ -457,15 +454,6 @@ void TfrmGy::showStartPage()
     banner->loadWindowAdverts();
     if (!page.isEmpty())
         wbGy->navigate(page);
-}
-
-bool TfrmGy::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == wbGy && event->type() == QEvent::Resize) {
-        tmrStartPage->start();
-        return false;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmGy::hintTick()

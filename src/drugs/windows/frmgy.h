@@ -143,9 +143,6 @@ signals:
     // The web-search link: caption and the address's path and query.
     void webSearchRequested(const QString &caption, const QString &pathAndQuery);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildControls();
     void wireSearch();

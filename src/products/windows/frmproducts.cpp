@@ -21,11 +21,11 @@
 #include "shell/qmtbuttons.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"
+#include "shell/resizerefit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -143,14 +143,10 @@ void TfrmProducts::buildControls()
     // Links of the start page open outside and are reported as advert clicks.
     wbGy->openStartPageLinksOutside();
     browser->addWidget(wbGy, 1);
-    tmrStartPage = new QTimer(this);
-    tmrStartPage->setSingleShot(true);
-    tmrStartPage->setInterval(1000);
-    connect(tmrStartPage, &QTimer::timeout, this, [this] {
+    tmrStartPage = refitAfterResize(wbGy, 1000, [this] {
         if (!pnlBrowser->isHidden())
             showStartPage();
     });
-    wbGy->installEventFilter(this);
     banner = AdvertBanner::createWindowBanner(pnlBrowser, this);
     layout->addWidget(pnlBrowser, 1);
 
@@ -298,13 +294,6 @@ void TfrmProducts::showStartPage()
     banner->loadWindowAdverts();
     if (!page.isEmpty())
         wbGy->navigate(page);
-}
-
-bool TfrmProducts::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == wbGy && event->type() == QEvent::Resize)
-        tmrStartPage->start();
-    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmProducts::hintTick()

@@ -83,9 +83,6 @@ public:
     }
     QWidget *dialogParent() const { return pnlGy ? pnlGy->window() : const_cast<TfrmProducts *>(this); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     // The web-search link: caption and the address's path and query.
     void webSearchRequested(const QString &caption, const QString &pathAndQuery);
