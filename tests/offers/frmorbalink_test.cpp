@@ -8,6 +8,7 @@
 #include "offers/offerfixture.h"
 #include "support/qtprinters.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPushButton>
@@ -125,7 +126,8 @@ TEST_F(OffersWindowTest, TheInformationTextFollowsTheLayout)
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->text().contains("Orbalink"));
     EXPECT_TRUE(info->text().contains("Azonnali patikai készlet információk"));
-    EXPECT_TRUE(window->findChild<QWidget *>("tbContract")->isVisibleTo(window.get()));
+    for (QAction *contract : window->findChildren<QAction *>("tbContractAction"))
+        EXPECT_TRUE(contract->isVisible());
     window->session().handleMessage("APIMESSAGETYPE=GETSETTINGS=1\r\nAppearance\\classicgrid=1\r\n");
     ASSERT_FALSE(window->session().grid().newLayout());
     EXPECT_FALSE(info->text().contains("Orbalink"));
@@ -141,10 +143,10 @@ TEST(OffersHost, TheHostsWindowIsClosedWithTheClient)
     EXPECT_EQ(createOffersWindow(), w);
     EXPECT_EQ(w->session().clientSoftwareId, "QMT_INFO");
     // The program's own client id hides "Szerződés" on both toolbars.
-    const QList<QWidget *> contracts = w->findChildren<QWidget *>("tbContract");
+    const QList<QAction *> contracts = w->findChildren<QAction *>("tbContractAction");
     EXPECT_EQ(contracts.size(), 2);
-    for (QWidget *contract : contracts)
-        EXPECT_FALSE(contract->isVisibleTo(w));
+    for (QAction *contract : contracts)
+        EXPECT_FALSE(contract->isVisible());
     EXPECT_TRUE(todaysDiary().contains("frmOrbalink.tpc.handleOfMessageReceiver = " + w->session().receiverName()));
     closeOffersWindow();
     EXPECT_EQ(offersWindow(), nullptr);

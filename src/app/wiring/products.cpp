@@ -4,6 +4,7 @@
 #include "core/loadprogress.h"
 #include "core/runoptions.h"
 #include "core/usagestats.h"
+#include "drugs/windows/druggrid.h"
 #include "products/windows/frmproducts.h"
 #include "products/windows/productgrid.h"
 #include "shell/advertbanner.h"
