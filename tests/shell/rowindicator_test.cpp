@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -49,6 +50,7 @@ TEST(RowIndicator, TheTriangleStandsAtTheCurrentRowOnly)
     EXPECT_EQ(grid.verticalHeader()->sectionSize(0), 18);
 
     // No current row: nothing drawn, and no row numbers either (row 10 has two digits).
+    grid.selectionModel()->clearCurrentIndex();
     for (int dark : darkPixelsPerRow(grid))
         EXPECT_EQ(dark, 0);
     grid.setCurrentIndex(model.index(10, 1));
