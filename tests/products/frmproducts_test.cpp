@@ -5,6 +5,7 @@
 #include "products/productstatements.h"
 #include "products/windows/productgrid.h"
 #include "products/windows/supplementfilterpanel.h"
+#include "shell/browserview.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
 
