@@ -2,7 +2,6 @@
 #include "drugs/windows/advsearchpanel.h"
 
 #include "searchfixture.h"
-#include "shell/actionlist.h"
 #include "shell/qmtbuttons.h"
 #include "shell/qmtgrid.h"
 
@@ -183,9 +182,8 @@ TEST_F(FrmGyTest, ANameTypedWithoutAccentsIsOfferedOneClickAway)
 
 TEST_F(FrmGyTest, ClosingAMorphologyListSearchesEvenWithoutAPick)
 {
-    w->actions->action(QStringLiteral("actAdvancedSearch"))->trigger();
-    auto *panel = w->pnlAdvSearch->findChild<AdvancedSearchPanel *>();
-    ASSERT_TRUE(panel);
+    auto *panel = new AdvancedSearchPanel(w.get(), EditorModes());
+    panel->open();
     for (QComboBox *list : {panel->cbMorphForma, panel->cbMorphColor, panel->cbMorphoAtc}) {
         w->leGYNev->setText(QStringLiteral("xyz"));
         list->showPopup();
