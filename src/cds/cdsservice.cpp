@@ -201,8 +201,9 @@ QString CdsService::pairDetail(int level, const QStringList &results, const QStr
     if (!name.isEmpty())
         md += QStringLiteral(" – ") + markdownEscaped(name);
     QStringList lines;
-    // The texts and literature of every interaction entry of the pair, as
-    // the literature page of the result page lists them.
+    // The texts and literature of every interaction entry of the pair (the
+    // results hold the pair's entries only), as the literature page of the
+    // result page lists them.
     for (const QString &part : InteractionEngine::literatureIds(results, code1, code2).split(QLatin1Char('+'))) {
         const qsizetype eq = part.indexOf(QLatin1Char('='));
         if (eq < 0)
@@ -215,10 +216,9 @@ QString CdsService::pairDetail(int level, const QStringList &results, const QStr
                 + (source.isEmpty() ? QString() : QStringLiteral("**") + markdownEscaped(source) + QStringLiteral(":** "))
                 + markdownEscaped(text);
     }
-    const QString key = InteractionEngine::pairKey(code1, code2);
     for (const QString &entry : results) {
         const CdsEntry e = parseResultEntry(entry);
-        if (!e.valid || e.kind != QLatin1String("P") || e.pairKey != key)
+        if (!e.valid || e.kind != QLatin1String("P"))
             continue;
         const QString line = tr("- Azonos irányú hatás: ") + markdownEscaped(e.fields.value(1));
         if (!lines.contains(line))
@@ -294,13 +294,21 @@ QJsonObject CdsService::answer(const CdsRequest &request)
     QJsonArray cards;
     if (codes.size() >= 2) {
         const InteractionCheck check = m_engine.getInteractions(codes);
-        QSet<QString> pairsDone;
-        QSet<QPair<int, int>> medicinePairsDone;
+        // The entries of each pair, and the pairs in the order first met
+        // (most severe first: the results are sorted by level).
+        QHash<QString, QStringList> entriesOfPair;
+        QList<CdsEntry> firstEntries;
         for (const QString &entry : check.results) {
             const CdsEntry e = parseResultEntry(entry);
-            if (!e.valid || pairsDone.contains(e.pairKey))
+            if (!e.valid)
                 continue;
-            pairsDone.insert(e.pairKey);
+            QStringList &list = entriesOfPair[e.pairKey];
+            if (list.isEmpty())
+                firstEntries << e;
+            list << entry;
+        }
+        QSet<QPair<int, int>> medicinePairsDone;
+        for (const CdsEntry &e : firstEntries) {
             // The pair key is the two codes joined by "-"; a code may hold "-" itself.
             QString code1, code2;
             for (qsizetype dash = e.pairKey.indexOf(QLatin1Char('-')); dash >= 0;
@@ -328,7 +336,7 @@ QJsonObject CdsService::answer(const CdsRequest &request)
                 {QStringLiteral("summary"), pairSummary(a.name, b.name, levelName(e.level))},
                 {QStringLiteral("indicator"),
                  e.level < criticalBelow ? QStringLiteral("critical") : QStringLiteral("warning")},
-                {QStringLiteral("detail"), pairDetail(e.level, check.results, code1, code2)},
+                {QStringLiteral("detail"), pairDetail(e.level, entriesOfPair.value(e.pairKey), code1, code2)},
                 {QStringLiteral("source"), QJsonObject{{QStringLiteral("label"), sourceLabel()}}},
                 {QStringLiteral("extension"),
                  QJsonObject{{QStringLiteral("tavrex"),
