@@ -154,44 +154,45 @@ QString CdsService::levelName(int level)
     return name;
 }
 
-QString CdsService::interactionText(const QString &textId)
+namespace {
+
+// A text of the reference file by its numeric id, kept once read: the first
+// non-empty column of the row, as plain text.
+QString cachedText(Database *db, QHash<QString, QString> &cache, const QString &id, const QString &table,
+                   const QString &idColumn, const QStringList &columns)
 {
-    const auto it = m_texts.constFind(textId);
-    if (it != m_texts.constEnd())
+    const auto it = cache.constFind(id);
+    if (it != cache.constEnd())
         return *it;
     bool number = false;
-    const qlonglong id = textId.trimmed().toLongLong(&number);
+    const qlonglong value = id.trimmed().toLongLong(&number);
     if (!number)
         return {};
-    Query q(m_db);
-    if (!q.open(QStringLiteral("select INTTXTHU, INTTXT from INT_TUDTXT where INTTXTID = ") + QString::number(id)))
+    Query q(db);
+    if (!q.open(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table
+                + QStringLiteral(" where ") + idColumn + QStringLiteral(" = ") + QString::number(value)))
         return {};
     QString text;
-    if (!q.eof()) {
-        text = q.asString(QStringLiteral("INTTXTHU")).trimmed();
-        if (text.isEmpty())
-            text = q.asString(QStringLiteral("INTTXT")).trimmed();
-    }
+    for (const QString &column : columns)
+        if (!q.eof() && text.isEmpty())
+            text = q.asString(column).trimmed();
     text = plainText(text);
-    m_texts.insert(textId, text);
+    cache.insert(id, text);
     return text;
+}
+
+} // namespace
+
+QString CdsService::interactionText(const QString &textId)
+{
+    return cachedText(m_db, m_texts, textId, QStringLiteral("INT_TUDTXT"), QStringLiteral("INTTXTID"),
+                      {QStringLiteral("INTTXTHU"), QStringLiteral("INTTXT")});
 }
 
 QString CdsService::literature(const QString &literatureId)
 {
-    const auto it = m_literature.constFind(literatureId);
-    if (it != m_literature.constEnd())
-        return *it;
-    bool number = false;
-    const qlonglong id = literatureId.trimmed().toLongLong(&number);
-    if (!number)
-        return {};
-    Query q(m_db);
-    if (!q.open(QStringLiteral("select IRODALOM from INT_IROD where IROD_ID = ") + QString::number(id)))
-        return {};
-    const QString text = q.eof() ? QString() : plainText(q.asString(QStringLiteral("IRODALOM")));
-    m_literature.insert(literatureId, text);
-    return text;
+    return cachedText(m_db, m_literature, literatureId, QStringLiteral("INT_IROD"), QStringLiteral("IROD_ID"),
+                      {QStringLiteral("IRODALOM")});
 }
 
 QString CdsService::pairDetail(int level, const QStringList &results, const QString &code1, const QString &code2)
