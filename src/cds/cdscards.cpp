@@ -8,12 +8,20 @@ namespace tavrex {
 
 QString markdownEscaped(const QString &text)
 {
-    static const QString special = QStringLiteral("\\`*_{}[]<>|~&");
+    const auto special = [](QChar c) {
+        switch (c.unicode()) {
+        case u'\\': case u'`': case u'*': case u'_': case u'{': case u'}': case u'[': case u']':
+        case u'<': case u'>': case u'|': case u'~': case u'&':
+            return true;
+        default:
+            return false;
+        }
+    };
     QString out;
     out.reserve(text.size() + 8);
     bool lineStart = true;
     for (const QChar c : text) {
-        if (special.contains(c) || (lineStart && (c == u'#' || c == u'-' || c == u'+' || c == u'=')))
+        if (special(c) || (lineStart && (c == u'#' || c == u'-' || c == u'+' || c == u'=')))
             out += u'\\';
         out += c;
         if (c == u'\n')

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
-#include <QUuid>
 
 namespace tavrex {
 
@@ -197,6 +196,21 @@ QString CdsService::literature(const QString &literatureId)
 
 QString CdsService::pairDetail(int level, const QStringList &results, const QString &code1, const QString &code2)
 {
+    // The detail depends on the pair's entries only; kept for the next
+    // request, within a bound.
+    const QString key = results.join(QLatin1Char('\n'));
+    const auto it = m_details.constFind(key);
+    if (it != m_details.constEnd())
+        return *it;
+    if (m_details.size() >= maxKeptDetails)
+        m_details.clear();
+    const QString md = composePairDetail(level, results, code1, code2);
+    m_details.insert(key, md);
+    return md;
+}
+
+QString CdsService::composePairDetail(int level, const QStringList &results, const QString &code1, const QString &code2)
+{
     QString md = tr("**Kölcsönhatás szintje:** ") + QString::number(level);
     const QString name = levelName(level);
     if (!name.isEmpty())
@@ -333,7 +347,6 @@ QJsonObject CdsService::answer(const CdsRequest &request)
                 continue;
             medicinePairsDone.insert(medicinePair);
             cards.append(QJsonObject{
-                {QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
                 {QStringLiteral("summary"), pairSummary(a.name, b.name, levelName(e.level))},
                 {QStringLiteral("indicator"),
                  e.level < criticalBelow ? QStringLiteral("critical") : QStringLiteral("warning")},
@@ -352,7 +365,6 @@ QJsonObject CdsService::answer(const CdsRequest &request)
         if (unknown.size() > listed)
             lines << tr("- … és még %1").arg(unknown.size() - listed);
         cards.append(QJsonObject{
-            {QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
             {QStringLiteral("summary"),
              tr("%1 gyógyszerkódot nem ismer a referenciaadatbázis; ezek kimaradtak a vizsgálatból").arg(unknown.size())},
             {QStringLiteral("indicator"), QStringLiteral("info")},

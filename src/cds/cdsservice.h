@@ -67,6 +67,7 @@ private:
     QString interactionText(const QString &textId);
     QString literature(const QString &literatureId);
     QString pairDetail(int level, const QStringList &results, const QString &code1, const QString &code2);
+    QString composePairDetail(int level, const QStringList &results, const QString &code1, const QString &code2);
 
     Database *m_db;
     CdsOptions m_options;
@@ -77,6 +78,8 @@ private:
     QHash<int, QString> m_levels;
     QHash<QString, QString> m_texts;
     QHash<QString, QString> m_literature;
+    static constexpr qsizetype maxKeptDetails = 20000;
+    QHash<QString, QString> m_details; // the pair's entries -> detail
 };
 
 } // namespace tavrex
