@@ -97,10 +97,11 @@ const std::vector<CliCommand> &cliCommands()
          "Logs one line per request on standard error; SIGTERM or SIGINT stop it. Binding to an\n"
          "address other than a loopback one needs --token-file.",
          {dbOption,
-          {"bind", "ADDRESS", "The IP address to listen on (default: 127.0.0.1)."},
+          {"bind", "ADDRESS", "\n              The IP address to listen on (default: 127.0.0.1)."},
           {"port", "N", "The port to listen on (default: 8787; 0 picks a free one)."},
           {"token-file", "FILE",
-           "Require \"Authorization: Bearer TOKEN\", TOKEN being the file's content (trimmed)."}}},
+           "\n              Require \"Authorization: Bearer TOKEN\", TOKEN being the file's content\n"
+           "              (trimmed)."}}},
     };
     return commands;
 }
