@@ -7,6 +7,7 @@
 #   <share>/applications/tavrex.desktop  the menu launcher
 #   <share>/icons/hicolor/128x128/apps/tavrex.png
 #   <share>/metainfo/hu.tavrex.tavrex.metainfo.xml
+#   <lib>/systemd/user/tavrex-cds.service  the decision-support service (tavrex-cli serve-cds), not enabled
 #
 # <share> is <prefix>/share, except for the prefix /opt (the package's): an
 # add-on folder under /opt puts its menu files where the desktops look for
@@ -37,4 +38,14 @@ install(CODE "
        DESTINATION \"\${tavrex_share}/icons/hicolor/128x128/apps\")
   file(INSTALL \"${PROJECT_SOURCE_DIR}/resources/${TAVREX_APPSTREAM_ID}.metainfo.xml\"
        DESTINATION \"\${tavrex_share}/metainfo\")
+  # The decision-support service as a systemd user unit (installed, not enabled).
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/opt\")
+    set(tavrex_user_units \"/usr/lib/systemd/user\")
+  else()
+    set(tavrex_user_units \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\")
+  endif()
+  configure_file(\"${PROJECT_SOURCE_DIR}/resources/tavrex-cds.service.in\"
+                 \"${CMAKE_BINARY_DIR}/install-launcher/tavrex-cds.service\" @ONLY)
+  file(INSTALL \"${CMAKE_BINARY_DIR}/install-launcher/tavrex-cds.service\"
+       DESTINATION \"\${tavrex_user_units}\")
 ")

@@ -308,6 +308,8 @@ TEST(Cli, HelpDescribesEveryCommandAndOption)
         {QStringLiteral("search"), {QStringLiteral("--db PATH"), QStringLiteral("--json")}},
         {QStringLiteral("interactions"), {QStringLiteral("--db PATH"), QStringLiteral("--trace"), QStringLiteral("--json")}},
         {QStringLiteral("drug-interactions"), {QStringLiteral("--db PATH"), QStringLiteral("--json")}},
+        {QStringLiteral("serve-cds"), {QStringLiteral("--db PATH"), QStringLiteral("--bind ADDRESS"), QStringLiteral("--port N"),
+                                       QStringLiteral("--token-file FILE")}},
     };
     EXPECT_TRUE(tool.out.contains(QStringLiteral("--program-dir DIR")));
     for (const auto &[command, options] : commands) {

@@ -68,6 +68,10 @@ TEST(Install, PackageLayoutUnderOpt)
     EXPECT_TRUE(launcher.contains(QStringLiteral("\nExec=/opt/tavrex/tavrex\n"))) << launcher.toStdString();
     EXPECT_TRUE(launcher.contains(QStringLiteral("\nPath=/opt/tavrex\n"))) << launcher.toStdString();
     EXPECT_TRUE(launcher.contains(QStringLiteral("\nIcon=tavrex\n"))) << launcher.toStdString();
+    // The decision-support service's user unit (the package does not enable it).
+    const QString unit = readText(root + QStringLiteral("/usr/lib/systemd/user/tavrex-cds.service"));
+    EXPECT_TRUE(unit.contains(QStringLiteral("\nExecStart=/opt/tavrex/tavrex-cli serve-cds\n"))) << unit.toStdString();
+    EXPECT_TRUE(unit.contains(QStringLiteral("\nWantedBy=default.target\n"))) << unit.toStdString();
     // The metainfo names the launcher it describes.
     EXPECT_TRUE(readText(root + QStringLiteral("/usr/share/metainfo/hu.tavrex.tavrex.metainfo.xml"))
                     .contains(QStringLiteral("<launchable type=\"desktop-id\">tavrex.desktop</launchable>")));
@@ -98,4 +102,6 @@ TEST(Install, PlainPrefixKeepsEverythingUnderIt)
     EXPECT_TRUE(QFileInfo(prefix.filePath(QStringLiteral("share/icons/hicolor/128x128/apps/tavrex.png"))).isFile());
     EXPECT_TRUE(QFileInfo(prefix.filePath(QStringLiteral("share/metainfo/hu.tavrex.tavrex.metainfo.xml"))).isFile());
     EXPECT_TRUE(QFileInfo(prefix.filePath(QStringLiteral("tavrex/tavrexjet.so"))).isFile());
+    EXPECT_TRUE(readText(prefix.filePath(QStringLiteral("lib/systemd/user/tavrex-cds.service")))
+                    .contains(QStringLiteral("\nExecStart=") + prefix.path() + QStringLiteral("/tavrex/tavrex-cli serve-cds\n")));
 }

@@ -7,6 +7,7 @@
 #include "app/cli/clioptions.h"
 #include "app/cli/clijetreader.h"
 #include "app/cli/clisearch.h"
+#include "app/cli/cliservecds.h"
 #include "core/appdirs.h"
 #include "core/database.h"
 #include "core/datamodule.h"
@@ -108,6 +109,8 @@ int run(const CliCommand &command, const CliArgs &args)
         return cliInteractions(args);
     if (name == QLatin1String("analyse-log"))
         return cliAnalyseLog(args);
+    if (name == QLatin1String("serve-cds"))
+        return cliServeCds(args);
     return cliDrugInteractions(args);
 }
 

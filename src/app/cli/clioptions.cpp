@@ -89,6 +89,19 @@ const std::vector<CliCommand> &cliCommands()
          "patients found in the TAJ register end with the name, birth date and file number, each\n"
          "after a tab. A file without prescription data exits with 1 and the program's warning.",
          {dbOption, {"register", "FILE", "The practice's full TAJ register report (BK_1011 lines)."}}},
+        {"serve-cds", "", 0, 0, "The interaction check as a CDS Hooks service over HTTP.",
+         "Answers CDS Hooks requests (FHIR R4 JSON) with the interaction check of the medicines\n"
+         "ordered: GET /cds-services lists the services order-select and order-sign, POST\n"
+         "/cds-services/{id} answers with cards. A medicine is a nine-digit TTT code under the TTT\n"
+         "code systems of the [cds] TttCodeSystems setting, or an ATC code (http://www.whocc.no/atc).\n"
+         "Logs one line per request on standard error; SIGTERM or SIGINT stop it. Binding to an\n"
+         "address other than a loopback one needs --token-file.",
+         {dbOption,
+          {"bind", "ADDRESS", "\n              The IP address to listen on (default: 127.0.0.1)."},
+          {"port", "N", "The port to listen on (default: 8787; 0 picks a free one)."},
+          {"token-file", "FILE",
+           "\n              Require \"Authorization: Bearer TOKEN\", TOKEN being the file's content\n"
+           "              (trimmed)."}}},
     };
     return commands;
 }

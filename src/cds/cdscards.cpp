@@ -1,0 +1,101 @@
+#include "cds/cdscards.h"
+
+#include "core/htmltext.h"
+
+#include <QRegularExpression>
+
+namespace tavrex {
+
+QString markdownEscaped(const QString &text)
+{
+    const auto special = [](QChar c) {
+        switch (c.unicode()) {
+        case u'\\': case u'`': case u'*': case u'_': case u'{': case u'}': case u'[': case u']':
+        case u'<': case u'>': case u'|': case u'~': case u'&':
+            return true;
+        default:
+            return false;
+        }
+    };
+    QString out;
+    out.reserve(text.size() + 8);
+    bool lineStart = true;
+    for (const QChar c : text) {
+        if (special(c) || (lineStart && (c == u'#' || c == u'-' || c == u'+' || c == u'=')))
+            out += u'\\';
+        out += c;
+        if (c == u'\n')
+            lineStart = true;
+        else if (c != u' ')
+            lineStart = false;
+    }
+    return out;
+}
+
+QString plainText(const QString &htmlOrText)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>|</p>|</li>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString s = htmlOrText;
+    s.replace(lineBreak, QStringLiteral(" "));
+    s = stripTags(s);
+    return s.simplified();
+}
+
+namespace {
+
+QString shortened(const QString &s, qsizetype max)
+{
+    if (s.size() <= max)
+        return s;
+    if (max <= 1)
+        return QStringLiteral("…").left(max);
+    return s.left(max - 1).trimmed() + QStringLiteral("…");
+}
+
+} // namespace
+
+QString pairSummary(const QString &name1, const QString &name2, const QString &levelName)
+{
+    const QString level = shortened(levelName.simplified(), 60);
+    const QString a = name1.simplified(), b = name2.simplified();
+    const qsizetype room = cdsSummaryMaxLength - level.size() - 5; // " + " and ": "
+    qsizetype maxA = a.size(), maxB = b.size();
+    if (maxA + maxB > room) {
+        const qsizetype half = room / 2;
+        if (maxA <= half)
+            maxB = room - maxA;
+        else if (maxB <= half)
+            maxA = room - maxB;
+        else {
+            maxA = half;
+            maxB = room - half;
+        }
+    }
+    QString s = shortened(a, maxA) + QStringLiteral(" + ") + shortened(b, maxB);
+    if (!level.isEmpty())
+        s += QStringLiteral(": ") + level;
+    return shortened(s, cdsSummaryMaxLength);
+}
+
+CdsEntry parseResultEntry(const QString &entry)
+{
+    CdsEntry e;
+    QStringList fields = entry.split(QLatin1Char('\t'));
+    const QString head = fields.takeFirst();
+    const qsizetype underscore = head.indexOf(QLatin1Char('_'), 1);
+    const qsizetype equals = head.lastIndexOf(QLatin1Char('='));
+    if (underscore < 0 || equals < underscore)
+        return e;
+    bool ok = false;
+    e.level = head.left(underscore).toInt(&ok);
+    if (!ok)
+        return e;
+    e.pairKey = head.mid(underscore + 1, equals - underscore - 1);
+    e.kind = head.mid(equals + 1);
+    e.fields = fields;
+    e.valid = true;
+    return e;
+}
+
+} // namespace tavrex
