@@ -72,6 +72,17 @@ TEST_F(DrugSuggestionsTest, SlipsOfEveryKindFindTheNameMeant)
     }
 }
 
+TEST_F(DrugSuggestionsTest, LookAlikesAtTheSameDistanceAreAllShown)
+{
+    // "amlodipn" is one edit from the ingredient and from the brand Amlodin:
+    // the doctor sees both, the longer shared start first.
+    const QStringList names = suggested(QStringLiteral("amlodipn"));
+    ASSERT_GE(names.size(), 2);
+    EXPECT_EQ(names[0], QStringLiteral("amlodipin"));
+    EXPECT_TRUE(names.contains(QStringLiteral("Amlodin")));
+    EXPECT_EQ(search.accentOnlySuggestions(), 0);
+}
+
 TEST_F(DrugSuggestionsTest, AccentOnlyMatchesComeFirst)
 {
     // "diklofenak" is the name without its accent; a name reached by edits
@@ -98,7 +109,7 @@ TEST_F(DrugSuggestionsTest, ThreeEditsAwayGetsNone)
     for (; !q.eof(); q.next())
         dictionary << q.asString(0);
     ASSERT_GT(dictionary.size(), 100);
-    for (const char *typed : {"amlodpnx", "mtefrmoni", "hdroklrtiazd", "xyzzyq"}) {
+    for (const char *typed : {"amxldpnx", "mtefrmoni", "hdroklrtiazd", "ibxprxfxn", "xyzzyq"}) {
         const QString text = QString::fromUtf8(typed);
         // Every name of the dictionary is three or more edits from the text and its starts.
         int closest = 99;
