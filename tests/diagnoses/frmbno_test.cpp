@@ -273,7 +273,9 @@ TEST_F(FrmBnoFixture, ATextThatFindsNothingOffersTheDiagnosesItMayMean)
     EXPECT_EQ(rows(), 0);
     ASSERT_TRUE(bno->pnlSuggest->isVisible());
     EXPECT_TRUE(bno->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
-    EXPECT_EQ(offered(*bno), QStringList{QStringLiteral("J45.9 ASZTMA/1")});
+    // One per diagnosis, its closest text; fewer edits first.
+    EXPECT_EQ(offered(*bno), (QStringList{QStringLiteral("J45.9 ASZTMA/1"),
+                                          QStringLiteral("J45.0 Túlnyomóan allergiás asthma/2")}));
     bno->edSearch->setText(QStringLiteral("obstruktv"));
     ASSERT_TRUE(bno->AktualisKereses());
     EXPECT_EQ(offered(*bno), QStringList{QStringLiteral("J44.9 Idült obstruktív tüdőbetegség, k.m.n./1")});
