@@ -6,6 +6,8 @@
 #include "core/rowreader.h"
 #include "core/textutil.h"
 
+#include <algorithm>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -60,6 +62,7 @@ void DrugSearch::setDatabase(Database *db)
     cancelPendingIndex();
     m_db = db;
     m_index.clear();
+    m_nearNames.reset();
     m_nameKeys = NameKeysUnknown;
     m_qGy.setDatabase(db);
     m_qBno.setDatabase(db);
@@ -159,11 +162,15 @@ void DrugSearch::setSearchText(const QString &text)
         m_selected = m_entries.isEmpty() ? -1 : 0;
         m_suggestions = m_entries.isEmpty() ? m_index.accentFreeEntries(text, maxSuggestions)
                                              : QVector<TypeAheadEntry>();
+        m_suggestionEdits = QVector<int>(m_suggestions.size(), 0);
+        if (m_entries.isEmpty())
+            appendEditedSuggestions(text);
         if (m_hooks.typeAheadFilled)
             m_hooks.typeAheadFilled();
     } else if (sql.isEmpty()) {
         m_entries.clear();
         m_suggestions.clear();
+        m_suggestionEdits.clear();
         m_selected = -1;
         if (m_hooks.typeAheadCleared)
             m_hooks.typeAheadCleared();
@@ -181,6 +188,7 @@ void DrugSearch::setSearchText(const QString &text)
                 m_hooks.hideSlidePanels();
             m_entries = std::move(entries);
             m_suggestions.clear();
+            m_suggestionEdits.clear();
             m_selected = m_entries.isEmpty() ? -1 : 0;
             if (m_hooks.typeAheadFilled)
                 m_hooks.typeAheadFilled();
@@ -194,12 +202,18 @@ bool DrugSearch::useTypeAheadIndex(bool on)
 {
     if (m_pendingIndex.valid())
         adoptPendingIndex(true);
+    adoptPendingNearNames(true);
     m_useIndex = on;
     if (!on) {
         m_index.clear();
+        m_nearNames.reset();
         return true;
     }
-    return m_index.isLoaded() || m_index.load(m_db);
+    if (!m_index.isLoaded() && !m_index.load(m_db))
+        return false;
+    if (!m_nearNames)
+        m_nearNames = buildNearNames(nearNameSource(m_index), nullptr);
+    return true;
 }
 
 void DrugSearch::setDictionary(const QString &table)
@@ -207,6 +221,7 @@ void DrugSearch::setDictionary(const QString &table)
     cancelPendingIndex();
     m_dictionary = table;
     m_index.clear();
+    m_nearNames.reset();
     m_index.setTable(table);
 }
 
@@ -215,6 +230,7 @@ void DrugSearch::useTypeAheadIndexWhenLoaded()
     cancelPendingIndex();
     m_useIndex = true;
     m_index.clear();
+    m_nearNames.reset();
     const QString path = m_db && m_db->isOpen() ? m_db->path() : QString();
     if (path.isEmpty()) {
         m_index.load(m_db);
@@ -222,7 +238,11 @@ void DrugSearch::useTypeAheadIndexWhenLoaded()
     }
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancelIndex = cancel;
-    m_pendingIndex = std::async(std::launch::async, [path, table = m_dictionary, cancel] {
+    // The dictionary first (keystrokes use it as soon as it is handed
+    // over), then the index of its names for the suggestions by edits.
+    auto handOver = std::make_shared<std::promise<std::unique_ptr<TypeAheadIndex>>>();
+    m_pendingIndex = handOver->get_future();
+    m_pendingNearNames = std::async(std::launch::async, [path, table = m_dictionary, cancel, handOver] {
         auto index = std::make_unique<TypeAheadIndex>();
         index->setTable(table);
         // A connection of this thread's own, closed before the thread ends.
@@ -230,13 +250,93 @@ void DrugSearch::useTypeAheadIndexWhenLoaded()
         if (db.open(path, Database::ReadOnly))
             index->load(&db, nullptr, cancel.get());
         db.close();
+        const QStringList names = index->isLoaded() ? nearNameSource(*index) : QStringList();
+        handOver->set_value(std::move(index));
+        auto nearNames = buildNearNames(names, cancel.get());
 #ifdef __GLIBC__
         // The load's scratch memory goes back to the system, not only to
         // the allocator's free lists.
         malloc_trim(0);
 #endif
-        return index;
+        return nearNames;
     });
+}
+
+QStringList DrugSearch::nearNameSource(const TypeAheadIndex &index)
+{
+    QStringList names;
+    names.reserve(index.size());
+    for (int row = 0; row < index.size(); ++row)
+        names << index.upperName(row);
+    return names;
+}
+
+std::shared_ptr<const NearNameIndex> DrugSearch::buildNearNames(const QStringList &names,
+                                                                const std::atomic<bool> *cancel)
+{
+    if (names.isEmpty())
+        return {};
+    auto index = std::make_shared<NearNameIndex>();
+    for (int row = 0; row < names.size(); ++row) {
+        index->add(names[row], row);
+        if ((row & 0xFFF) == 0 && cancel && cancel->load(std::memory_order_relaxed))
+            return {};
+    }
+    if (!index->build(cancel))
+        return {};
+    return index;
+}
+
+bool DrugSearch::adoptPendingNearNames(bool wait)
+{
+    if (!m_pendingNearNames.valid())
+        return true;
+    if (!wait && m_pendingNearNames.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    // The dictionary is handed over before its names are indexed.
+    adoptPendingIndex(true);
+    std::shared_ptr<const NearNameIndex> nearNames = m_pendingNearNames.get();
+    m_cancelIndex.reset();
+    if (m_index.isLoaded() && nearNames && nearNames->isBuilt())
+        m_nearNames = std::move(nearNames);
+    return true;
+}
+
+bool DrugSearch::suggestionIndexReady()
+{
+    adoptPendingIndex(false);
+    adoptPendingNearNames(false);
+    return m_useIndex && m_index.isLoaded() && m_nearNames;
+}
+
+bool DrugSearch::waitForSuggestionIndex()
+{
+    waitForTypeAheadIndex();
+    adoptPendingNearNames(true);
+    return m_useIndex && m_index.isLoaded() && m_nearNames;
+}
+
+void DrugSearch::appendEditedSuggestions(const QString &text)
+{
+    adoptPendingNearNames(false);
+    if (!m_nearNames || m_suggestions.size() >= maxSuggestions)
+        return;
+    // Rows beyond the shown count: a name may stand on several rows, and
+    // the names already offered are not offered twice.
+    for (const NearNameIndex::Match &match : m_nearNames->find(text, maxSuggestions * 4, 1)) {
+        if (match.id < 0 || match.id >= m_index.size())
+            continue;
+        const TypeAheadEntry entry = m_index.entryAt(match.id);
+        const bool offered = std::any_of(m_suggestions.cbegin(), m_suggestions.cend(), [&entry](const auto &s) {
+            return s.name.compare(entry.name, Qt::CaseInsensitive) == 0;
+        });
+        if (offered)
+            continue;
+        m_suggestions.push_back(entry);
+        m_suggestionEdits.push_back(match.edits);
+        if (m_suggestions.size() >= maxSuggestions)
+            break;
+    }
 }
 
 bool DrugSearch::adoptPendingIndex(bool wait)
@@ -246,7 +346,9 @@ bool DrugSearch::adoptPendingIndex(bool wait)
     if (!wait && m_pendingIndex.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
     std::unique_ptr<TypeAheadIndex> index = m_pendingIndex.get();
-    m_cancelIndex.reset();
+    // The worker may still be indexing the names: it can still be stopped.
+    if (!m_pendingNearNames.valid())
+        m_cancelIndex.reset();
     // A dictionary the worker could not read is read here, as without it.
     if (index && index->isLoaded())
         m_index = std::move(*index);
@@ -255,12 +357,16 @@ bool DrugSearch::adoptPendingIndex(bool wait)
 
 void DrugSearch::cancelPendingIndex()
 {
-    if (!m_pendingIndex.valid())
+    if (!m_pendingIndex.valid() && !m_pendingNearNames.valid())
         return;
     if (m_cancelIndex)
         m_cancelIndex->store(true);
-    m_pendingIndex.wait();
+    if (m_pendingIndex.valid())
+        m_pendingIndex.wait();
+    if (m_pendingNearNames.valid())
+        m_pendingNearNames.wait();
     m_pendingIndex = {};
+    m_pendingNearNames = {};
     m_cancelIndex.reset();
 }
 
@@ -282,8 +388,12 @@ bool DrugSearch::reloadTypeAheadIndex()
 {
     cancelPendingIndex();
     m_index.clear();
+    m_nearNames.reset();
     m_nameKeys = NameKeysUnknown;
-    return m_useIndex && m_index.load(m_db);
+    if (!m_useIndex || !m_index.load(m_db))
+        return false;
+    m_nearNames = buildNearNames(nearNameSource(m_index), nullptr);
+    return true;
 }
 
 void DrugSearch::selectEntry(int index)
@@ -321,8 +431,9 @@ void DrugSearch::acceptSuggestion(int index)
 void DrugSearch::acceptTypeAheadItem()
 {
     // No entry for the text as typed, but exactly one when accents and case
-    // are forgiven: that one is meant.
-    if (m_entries.isEmpty() && m_suggestions.size() == 1) {
+    // are forgiven: that one is meant. A name reached by edits is only ever
+    // taken by a click.
+    if (m_entries.isEmpty() && accentOnlySuggestions() == 1) {
         acceptSuggestion(0);
         return;
     }

@@ -11,9 +11,11 @@
 // quote in the box is searched for as a character. '%' and '_' keep their
 // LIKE meaning.
 #include "core/database.h"
+#include "core/nearnames.h"
 #include "drugs/typeaheadindex.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
@@ -129,10 +131,21 @@ public:
     // A change of the box text: refills the type-ahead list.
     void setSearchText(const QString &text);
     const QVector<TypeAheadEntry> &typeAheadEntries() const { return m_entries; }
-    // When the typed text has no entry: the entries that match it with case
-    // and accents ignored ("Erre gondolt?"), at most maxSuggestions.
+    // When the typed text has no entry ("Erre gondolt?"), at most
+    // maxSuggestions: first the entries that match it with case and accents
+    // ignored, then, once the names are indexed for it, one entry per name
+    // within a few edits of the text or of the name's start (fewer edits
+    // first). Only the first kind is ever taken without a click.
     static constexpr int maxSuggestions = 8;
     const QVector<TypeAheadEntry> &suggestions() const { return m_suggestions; }
+    // The edits of each suggestion (0: case and accents only).
+    const QVector<int> &suggestionEdits() const { return m_suggestionEdits; }
+    int accentOnlySuggestions() const { return int(m_suggestionEdits.count(0)); }
+    // True once names within edits are suggested (the index of names is
+    // built on the worker thread after the dictionary, or at once by
+    // useTypeAheadIndex()); waitFor... waits for the worker.
+    bool suggestionIndexReady();
+    bool waitForSuggestionIndex();
     // Takes a suggestion as if its entry had been chosen from the list.
     void acceptSuggestion(int index);
     // Selected entry, -1 when the list is empty.
@@ -241,6 +254,17 @@ private:
     bool m_useIndex = false;
     std::future<std::unique_ptr<TypeAheadIndex>> m_pendingIndex;
     std::shared_ptr<std::atomic<bool>> m_cancelIndex;
+
+    // The dictionary's names for the suggestions reached by edits; ids are
+    // the rows of m_index.
+    static QStringList nearNameSource(const TypeAheadIndex &index);
+    static std::shared_ptr<const NearNameIndex> buildNearNames(const QStringList &names,
+                                                               const std::atomic<bool> *cancel);
+    bool adoptPendingNearNames(bool wait);
+    void appendEditedSuggestions(const QString &text);
+    std::shared_ptr<const NearNameIndex> m_nearNames;
+    std::future<std::shared_ptr<const NearNameIndex>> m_pendingNearNames;
+    QVector<int> m_suggestionEdits;
 
     Query m_qGy;
     Query m_qBno;

@@ -261,6 +261,12 @@ bool TypeAheadIndex::load(Database *db, QString *error, const std::atomic<bool> 
     return true;
 }
 
+QString TypeAheadIndex::upperName(int row) const
+{
+    const Row &r = m_rows[size_t(row)];
+    return r.nagynevNull ? QString() : string(r.nagynev);
+}
+
 QVector<TypeAheadEntry> TypeAheadIndex::accentFreeEntries(const QString &text, int max) const
 {
     QVector<TypeAheadEntry> out;

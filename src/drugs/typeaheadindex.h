@@ -55,6 +55,10 @@ public:
     // ignored on both sides (at most max, one per name, in name order), for
     // the suggestions offered when entries() finds nothing.
     QVector<TypeAheadEntry> accentFreeEntries(const QString &text, int max) const;
+    // Row row (0 to size() - 1, in name order): its upper-case name (NAGYNEV,
+    // empty when NULL) and its entry, for the suggestions reached by edits.
+    QString upperName(int row) const;
+    TypeAheadEntry entryAt(int row) const { return entry(m_rows[size_t(row)]); }
 
 private:
     // A text of the dictionary: bytes of m_text (UTF-8, as SQLite holds it).

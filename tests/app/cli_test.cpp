@@ -474,6 +474,39 @@ TEST(Cli, InteractionsJsonHoldsWhatTheTextHolds)
     EXPECT_GT(entries, 0) << "the random lists found no interaction at all";
 }
 
+TEST(Cli, SearchJsonGivesTheSuggestionsWhenTheTextHasNoEntry)
+{
+    const QStringList base = {QStringLiteral("search"), QStringLiteral("--db"), sampleDb, QStringLiteral("--json")};
+    const auto run = [&base](const char *text) {
+        const CliRun r = cli(base + QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return jsonOf(r);
+    };
+    const auto suggested = [](const QJsonObject &o) {
+        QStringList out;
+        for (const QJsonValue &v : o.value(QStringLiteral("suggestions")).toArray())
+            out << v.toObject().value(QStringLiteral("name")).toString() + QLatin1Char('/')
+                       + QString::number(v.toObject().value(QStringLiteral("edits")).toInt());
+        return out;
+    };
+    // A slip: the names it may mean, closest first; Enter lists none of them.
+    const QJsonObject slip = run("amlodipn");
+    EXPECT_TRUE(slip.value(QStringLiteral("typeAhead")).toArray().isEmpty());
+    const QStringList names = suggested(slip);
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names[0], QStringLiteral("amlodipin/1"));
+    EXPECT_TRUE(names.contains(QStringLiteral("Amlodin/1")));
+    EXPECT_EQ(slip.value(QStringLiteral("packCount")).toInt(), 0);
+    // A correct start: entries, no suggestion.
+    const QJsonObject start = run("amlodipin");
+    EXPECT_FALSE(start.value(QStringLiteral("typeAhead")).toArray().isEmpty());
+    EXPECT_TRUE(start.value(QStringLiteral("suggestions")).toArray().isEmpty());
+    // The one name that matches without accents is taken by Enter.
+    const QJsonObject accents = run("diklofenak");
+    EXPECT_EQ(suggested(accents), QStringList{QStringLiteral("diklofenák/0")});
+    EXPECT_GT(accents.value(QStringLiteral("packCount")).toInt(), 0);
+}
+
 TEST(Cli, SearchAndDrugInteractionsJsonHoldWhatTheTextHolds)
 {
     for (const QString &text : {QStringLiteral("a"), QStringLiteral("ÁRV"), QStringLiteral("zzzzqq")}) {

@@ -263,3 +263,47 @@ TEST(FrmPdf, AnUnreadableFileShowsAMessage)
 }
 
 } // namespace
+
+namespace {
+
+QStringList offered(const TfrmBno &w)
+{
+    QStringList out;
+    for (const bno::Suggestion &s : w.offeredSuggestions())
+        out << s.code + QLatin1Char(' ') + s.text + QLatin1Char('/') + QString::number(s.edits);
+    return out;
+}
+
+} // namespace
+
+TEST_F(FrmBnoFixture, ATextThatFindsNothingOffersTheDiagnosesItMayMean)
+{
+    ASSERT_TRUE(bno->waitForSuggestions());
+    // A synonym with two letters swapped; a word of a name with one left out.
+    type("asztam");
+    QTRY_VERIFY_WITH_TIMEOUT(bno->qBno.isOpen(), 5000);
+    EXPECT_EQ(rows(), 0);
+    ASSERT_TRUE(bno->pnlSuggest->isVisible());
+    EXPECT_TRUE(bno->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
+    // One per diagnosis, its closest text; fewer edits first.
+    EXPECT_EQ(offered(*bno), (QStringList{QStringLiteral("J45.9 ASZTMA/1"),
+                                          QStringLiteral("J45.0 Túlnyomóan allergiás asthma/2")}));
+    bno->edSearch->setText(QStringLiteral("obstruktv"));
+    ASSERT_TRUE(bno->AktualisKereses());
+    EXPECT_EQ(offered(*bno), QStringList{QStringLiteral("J44.9 Idült obstruktív tüdőbetegség, k.m.n./1")});
+
+    // Nothing is taken by itself: a click searches the text offered.
+    emit bno->lSuggest->linkActivated(QStringLiteral("0"));
+    EXPECT_FALSE(bno->pnlSuggest->isVisible());
+    EXPECT_EQ(bno->edSearch->text(), QStringLiteral("Idült obstruktív tüdőbetegség, k.m.n."));
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(bno->qmtBno->fieldValue(0, "BNO_KOD").toString(), "J44.9");
+
+    // A text that finds diagnoses offers nothing; one far from every name neither.
+    for (const char *text : {"asthma", "xqzwvy"}) {
+        bno->edSearch->setText(QString::fromUtf8(text));
+        ASSERT_TRUE(bno->AktualisKereses());
+        EXPECT_FALSE(bno->pnlSuggest->isVisible()) << text;
+        EXPECT_TRUE(bno->offeredSuggestions().isEmpty()) << text;
+    }
+}

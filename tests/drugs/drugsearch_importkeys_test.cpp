@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/drugsearchkeys.h"
 #include "core/jetsql.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,12 +17,7 @@ using namespace tavrex;
 
 namespace {
 
-QString sampleDatabase()
-{
-    const QDir data(QStringLiteral(TAVREX_BIN_DIR "/data"));
-    const QStringList files = data.entryList({QStringLiteral("qmt????????.mdb")}, QDir::Files, QDir::Name);
-    return files.isEmpty() ? QString() : data.filePath(files.last());
-}
+using tavrex::test::sampleDatabase;
 
 QStringList column(Database &db, const QString &sql)
 {

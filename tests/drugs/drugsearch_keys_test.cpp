@@ -6,6 +6,7 @@
 #include "core/jetsql.h"
 #include "core/textutil.h"
 #include "searchfixture.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,7 @@ using namespace tavrex;
 
 namespace {
 
-QString sampleDatabase()
-{
-    const QDir data(QStringLiteral(TAVREX_BIN_DIR "/data"));
-    const QStringList files = data.entryList({QStringLiteral("qmt????????.mdb")}, QDir::Files, QDir::Name);
-    return files.isEmpty() ? QString() : data.filePath(files.last());
-}
+using tavrex::test::sampleDatabase;
 
 // Every row of the list, every column.
 QStringList rows(const Query &q)

@@ -547,10 +547,12 @@ TEST_F(DrugSearchTest, NamesWithoutTheirAccentsAreSuggestedAndOneIsTaken)
         // What already matched stays as it was, without suggestions.
         {"arn", {"ARNIKOL"}, {}},
         {"árn", {"árnika"}, {}},
-        // Nothing as typed: the names that match with accents forgiven.
+        // Nothing as typed: the names that match with accents forgiven,
+        // then those within edits (one for three letters: "arnika" without
+        // its first letter; two from five on).
         {"ALAPKRE", {}, {"ALAPKRÉM"}},
-        {"jar", {}, {"Járássegítők", "Járókeret"}},
-        {"JAROK", {}, {"Járókeret"}},
+        {"jar", {}, {"Járássegítők", "Járókeret", "árnika", "ARNIKOL"}},
+        {"JAROK", {}, {"Járókeret", "Járássegítők"}},
         {"xyz", {}, {}},
     };
     for (const auto &c : cases) {

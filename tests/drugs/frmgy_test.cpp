@@ -109,6 +109,32 @@ TEST_F(FrmGyTest, NoMatchPanelTexts)
     EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
 }
 
+TEST_F(FrmGyTest, ANameReachedByAnEditIsOfferedButEnterNeverListsIt)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->search().suggestionIndexReady(); }, 5000));
+    QTest::keyClicks(w->leGYNev, QStringLiteral("ibuprfen"));
+    ASSERT_TRUE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_FALSE(w->leGynev2->isVisible());
+    ASSERT_TRUE(w->lSuggest->isVisible());
+    EXPECT_TRUE(w->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
+    EXPECT_TRUE(w->lSuggest->text().contains(QStringLiteral(">ibuprofen</a>")));
+    // Every suggestion has its line in the panel.
+    EXPECT_GE(w->pnlDrugFilterResults->height(), TfrmGy::typeAheadPanelHeight(0) + 2 * TfrmGy::ItemHeight);
+
+    // Enter searches the text as typed: the name offered is not listed.
+    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ibuprfen"));
+    EXPECT_EQ(w->search().qGy().recordCount(), 0);
+
+    // A click lists the packs of the name.
+    w->leGYNev->clear();
+    QTest::keyClicks(w->leGYNev, QStringLiteral("ibuprfen"));
+    emit w->lSuggest->linkActivated(QStringLiteral("0"));
+    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ibuprofen"));
+    EXPECT_EQ(w->search().qGy().recordCount(), 2);
+}
+
 TEST_F(FrmGyTest, DiagnosisPanelAndBack)
 {
     QTest::keyClicks(w->leGYNev, QStringLiteral("nurofen"));

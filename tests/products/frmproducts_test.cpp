@@ -313,3 +313,26 @@ TEST_F(FrmProductsLongListTest, AFailedChoiceKeepsTheListShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrmProductsTest, ASlipInTheCatalogueSearchOffersTheNameMeant)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->search().suggestionIndexReady(); }, 5000));
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("napfeny d4"));
+    ASSERT_TRUE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    ASSERT_TRUE(w->typeAhead->lSuggest->isVisible());
+    EXPECT_TRUE(w->typeAhead->lSuggest->text().contains(QStringLiteral("Napfény D3")));
+    // Enter searches the text as typed; the click takes the name.
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
+    EXPECT_EQ(w->typeAhead->leGYNev->text(), QStringLiteral("napfeny d4"));
+    EXPECT_TRUE(gridIds().isEmpty());
+    w->typeAhead->leGYNev->clear();
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("vasemebr"));
+    ASSERT_EQ(w->search().suggestions().size(), 1);
+    emit w->typeAhead->lSuggest->linkActivated(QStringLiteral("0"));
+    EXPECT_EQ(w->typeAhead->leGYNev->text(), QStringLiteral("Vasember Ferro"));
+    EXPECT_EQ(gridIds(), QStringList{QStringLiteral("E1")});
+}
+
+} // namespace

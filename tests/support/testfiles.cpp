@@ -68,4 +68,11 @@ QString todaysDiary()
     return QString::fromUtf8(readFile(diaryFileFor(QDateTime::currentDateTime())));
 }
 
+QString sampleDatabase()
+{
+    const QDir data(QStringLiteral(TAVREX_BIN_DIR "/data"));
+    const QStringList files = data.entryList({QStringLiteral("qmt????????.mdb")}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : data.filePath(files.last());
+}
+
 } // namespace tavrex::test

@@ -28,4 +28,8 @@ QStringList hrefs(const QString &html);
 // Text of this month's diary file.
 QString todaysDiary();
 
+// The build's sample reference database (the newest qmt*.mdb of its data
+// folder), or empty when there is none.
+QString sampleDatabase();
+
 } // namespace tavrex::test

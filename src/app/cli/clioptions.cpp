@@ -59,8 +59,11 @@ const std::vector<CliCommand> &cliCommands()
          "Prints the type-ahead entries for TEXT (name, type, key; tab-separated), then presses\n"
          "Enter as the drug window does and prints every listed pack (QMT id, name, pack), then\n"
          "\"packs=N\".\n"
-         "JSON: {\"text\", \"typeAhead\": [{\"name\", \"type\", \"key\"}], \"packs\": [{\"qmtId\", \"name\",\n"
-         "\"pack\"}], \"packCount\"}.",
+         "When TEXT has no entry, the window offers names that match it without accents\n"
+         "(edits 0) or within one or two typing errors (edits 1, 2); Enter takes only a single\n"
+         "name of the first kind.\n"
+         "JSON: {\"text\", \"typeAhead\": [{\"name\", \"type\", \"key\"}], \"suggestions\": [{\"name\",\n"
+         "\"type\", \"key\", \"edits\"}], \"packs\": [{\"qmtId\", \"name\", \"pack\"}], \"packCount\"}.",
          {dbOption, jsonOption}},
         {"interactions", "CODE...", 1, -1, "The interaction check of a list of drugs.",
          "Checks the drugs CODE... (13-character QMT ids or TTT codes) for interactions. Prints\n"

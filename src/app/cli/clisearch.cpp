@@ -3,7 +3,8 @@
 // Prints the type-ahead entries for TEXT (NEV, TIPUS, KERESO, tab-separated),
 // then presses Enter as the drug window does and prints QMT_ID, GY_NEV and
 // GY_KISZ of every listed pack, then "packs=N". With --json the same as one
-// document.
+// document, which also holds the suggestions offered when TEXT has no
+// entry.
 #include "app/cli/clisearch.h"
 
 #include "app/cli/clicommon.h"
@@ -50,6 +51,12 @@ int cliSearch(const CliArgs &args)
     if (!typeAheadError.isEmpty())
         return cliFail(typeAheadError);
     const QList<TypeAheadEntry> entries = search.typeAheadEntries();
+    // No entry: what the window's "Erre gondolt?" offers, from the dictionary
+    // in memory and the index of its names (read only when needed).
+    if (entries.isEmpty() && !text.trimmed().isEmpty() && search.useTypeAheadIndex(true))
+        search.setSearchText(text);
+    const QList<TypeAheadEntry> suggestions = search.suggestions();
+    const QList<int> edits = search.suggestionEdits();
 
     search.acceptTypeAheadItem();
     if (!typeAheadError.isEmpty())
@@ -65,6 +72,12 @@ int cliSearch(const CliArgs &args)
             typeAhead.append(QJsonObject{{QStringLiteral("name"), e.name},
                                          {QStringLiteral("type"), e.itemType},
                                          {QStringLiteral("key"), e.key}});
+        QJsonArray suggested;
+        for (qsizetype i = 0; i < suggestions.size(); ++i)
+            suggested.append(QJsonObject{{QStringLiteral("name"), suggestions[i].name},
+                                         {QStringLiteral("type"), suggestions[i].itemType},
+                                         {QStringLiteral("key"), suggestions[i].key},
+                                         {QStringLiteral("edits"), edits.value(i)}});
         QJsonArray list;
         for (int row = 0; row < packs; ++row)
             list.append(QJsonObject{{QStringLiteral("qmtId"), column(q, row, {"QMT_ID"})},
@@ -72,6 +85,7 @@ int cliSearch(const CliArgs &args)
                                     {QStringLiteral("pack"), column(q, row, {"GY_KISZ", "GYSE_KISZ"})}});
         cliWriteJson({{QStringLiteral("text"), text},
                       {QStringLiteral("typeAhead"), typeAhead},
+                      {QStringLiteral("suggestions"), suggested},
                       {QStringLiteral("packs"), list},
                       {QStringLiteral("packCount"), packs}});
         return 0;

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -80,11 +81,18 @@ TfrmBno::TfrmBno(Database *db, bool msdMode, const DocumentFolders &folders, QWi
         writeDiary(QStringLiteral("error.frmBno.searchKeys > ") + m_db->lastError());
     buildControls();
     buildGrid();
+    // The names and synonyms for the suggestions, off the window's thread.
+    m_cancelSuggestions = std::make_shared<std::atomic<bool>>(false);
+    if (m_db && m_db->isOpen() && !m_db->path().isEmpty())
+        m_pendingSuggestions = bno::Suggestions::loadInBackground(m_db->path(), m_cancelSuggestions);
 }
 
 TfrmBno::~TfrmBno()
 {
     stopTimers();
+    m_cancelSuggestions->store(true);
+    if (m_pendingSuggestions.valid())
+        m_pendingSuggestions.wait();
 }
 
 void TfrmBno::buildControls()
@@ -182,6 +190,27 @@ void TfrmBno::buildControls()
     pnlNote->resize(420, 60);
     pnlNote->hide();
 
+    // "Erre gondolt?" under the search field when a text found nothing.
+    pnlSuggest = new QFrame(pnlBno);
+    pnlSuggest->setObjectName(QStringLiteral("pnlSuggest"));
+    pnlSuggest->setFrameShape(QFrame::Box);
+    pnlSuggest->setAutoFillBackground(true);
+    {
+        auto *v = new QVBoxLayout(pnlSuggest);
+        v->setContentsMargins(6, 4, 6, 4);
+        lSuggest = new QLabel(pnlSuggest);
+        lSuggest->setObjectName(QStringLiteral("lSuggest"));
+        lSuggest->setTextFormat(Qt::RichText);
+        v->addWidget(lSuggest);
+    }
+    pnlSuggest->hide();
+    connect(lSuggest, &QLabel::linkActivated, this, [this](const QString &link) {
+        bool ok = false;
+        const int index = link.toInt(&ok);
+        if (ok)
+            acceptSuggestion(index);
+    });
+
     tmrSearch = new QTimer(this);
     tmrSearch->setInterval(bno::quietTickMs);
     tmrStartPage = new QTimer(this);
@@ -230,6 +259,7 @@ void TfrmBno::onTextChanged()
 {
     m_quiet.noteChange(m_clock.elapsed());
     tmrSearch->start();
+    hideSuggestions();
     if (!edSearch->text().trimmed().isEmpty())
         pnlNote->hide();
 }
@@ -273,7 +303,67 @@ bool TfrmBno::AktualisKereses()
     qBno = std::move(next);
     showResults();
     recordBnoSearch(text);
+    offerSuggestions(text);
     return true;
+}
+
+bool TfrmBno::suggestionsReady()
+{
+    if (m_pendingSuggestions.valid() && m_pendingSuggestions.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        m_suggestions = m_pendingSuggestions.get();
+    return m_suggestions && m_suggestions->isLoaded();
+}
+
+bool TfrmBno::waitForSuggestions()
+{
+    if (m_pendingSuggestions.valid())
+        m_pendingSuggestions.wait();
+    return suggestionsReady();
+}
+
+void TfrmBno::offerSuggestions(const QString &text)
+{
+    m_offered.clear();
+    if (qBno.recordCount() > 0 || !suggestionsReady()) {
+        hideSuggestions();
+        return;
+    }
+    m_offered = m_suggestions->find(text);
+    if (m_offered.isEmpty()) {
+        hideSuggestions();
+        return;
+    }
+    QString links = QStringLiteral("<b>") + tr("Erre gondolt?") + QStringLiteral("</b>");
+    for (int i = 0; i < m_offered.size(); ++i)
+        links += QStringLiteral("<br>&nbsp;&nbsp;") + m_offered[i].code.toHtmlEscaped()
+                 + QStringLiteral("&nbsp;&nbsp;<a href=\"") + QString::number(i) + QStringLiteral("\">")
+                 + m_offered[i].text.toHtmlEscaped() + QStringLiteral("</a>");
+    lSuggest->setText(links);
+    pnlSuggest->adjustSize();
+    pnlSuggest->move(edSearch->mapTo(pnlBno, QPoint(0, edSearch->height() + 2)));
+    pnlSuggest->show();
+    pnlSuggest->raise();
+}
+
+void TfrmBno::hideSuggestions()
+{
+    pnlSuggest->hide();
+}
+
+void TfrmBno::acceptSuggestion(int index)
+{
+    if (index < 0 || index >= m_offered.size())
+        return;
+    const QString text = m_offered[index].text;
+    hideSuggestions();
+    {
+        // Searched now, not after the quiet period.
+        const QSignalBlocker block(edSearch);
+        edSearch->setText(text);
+    }
+    m_quiet = bno::QuietPeriod();
+    tmrSearch->stop();
+    AktualisKereses();
 }
 
 bool TfrmBno::getBnoByDrug(const QString &atc, const QString &ttt)
@@ -284,6 +374,7 @@ bool TfrmBno::getBnoByDrug(const QString &atc, const QString &ttt)
         return false;
     }
     qBno = std::move(next);
+    hideSuggestions();
     showResults();
     return true;
 }

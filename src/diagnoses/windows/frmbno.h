@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "diagnoses/bnogridrules.h"
 #include "diagnoses/bnosearch.h"
+#include "diagnoses/bnosuggestions.h"
 #include "diagnoses/knowledgepages.h"
 #include "drugs/windows/druggridpainter.h"
 
@@ -18,8 +19,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -81,6 +86,14 @@ public:
     void copyCurrentRow();
     // Stops the timers (shut-down).
     void stopTimers();
+    // "Erre gondolt?": the names and synonyms a text that found nothing may
+    // mean, read on a worker thread after the window is made. Ready once
+    // they are in memory; waitForSuggestions() waits for them.
+    bool suggestionsReady();
+    bool waitForSuggestions();
+    const QVector<bno::Suggestion> &offeredSuggestions() const { return m_offered; }
+    // Takes an offered suggestion: its text is searched.
+    void acceptSuggestion(int index);
 
     // Controls (named as in the original form).
     QWidget *pnlBno = nullptr;
@@ -94,6 +107,8 @@ public:
     AdvertBanner *banner = nullptr;
     QWidget *pnlNote = nullptr;
     QToolButton *imgNoteClose = nullptr;
+    QFrame *pnlSuggest = nullptr;
+    QLabel *lSuggest = nullptr;
     QTimer *tmrSearch = nullptr;
     QTimer *tmrStartPage = nullptr;
     QTimer *tmrNote = nullptr;
@@ -113,6 +128,8 @@ private:
     void onTextChanged();
     void onSearchTick();
     void showResults();
+    void offerSuggestions(const QString &text);
+    void hideSuggestions();
     void onRowChanged();
     void onNoteTick();
     void showKnowledge(bno::Action action, const DiagnosisRow &row);
@@ -139,6 +156,10 @@ private:
     int m_gyakoriColumn = -2;
     int m_mouseColumn = -1;
     bool m_noteClosed = false;
+    std::shared_ptr<const bno::Suggestions> m_suggestions;
+    std::future<std::shared_ptr<const bno::Suggestions>> m_pendingSuggestions;
+    std::shared_ptr<std::atomic<bool>> m_cancelSuggestions;
+    QVector<bno::Suggestion> m_offered;
     bool m_noteShownOnce = false;
 };
 
