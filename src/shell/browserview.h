@@ -35,6 +35,13 @@ public:
     // gives it) for which filter returns true is not followed; the
     // navigation is cancelled and navigationTaken() follows.
     void setNavigationFilter(std::function<bool(const QString &target)> filter) { m_filter = std::move(filter); }
+    // The commands a view of outside content honours on a click, whatever
+    // page it shows (an empty list: none, and no local form). Without it the
+    // page's own kind decides (pageMayRunCommand()).
+    void setAllowedCommands(const QStringList &commands) { m_allowedCommands = commands; }
+    // Script runs on web pages only: the program's own pages need none, and
+    // some hold text from outside. Off: no page of this view runs script.
+    void setScriptOnWebPages(bool on) { m_scriptOnWeb = on; }
 
 Q_SIGNALS:
     // Text after the local-link marker, as it stood in the target.
@@ -50,7 +57,8 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
-    bool intercept(const QUrl &url, NavigationType type);
+    bool intercept(const QUrl &url, NavigationCause cause);
+    bool commandAllowed(const QUrl &url, NavigationCause cause, const QString &command, bool form);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
 
     QUrl m_currentTarget;
@@ -59,6 +67,8 @@ private:
     bool m_appliesProxy = false;
     std::function<ProxySettings()> m_proxySource;
     std::function<bool(const QString &)> m_filter;
+    std::optional<QStringList> m_allowedCommands;
+    bool m_scriptOnWeb = true;
 };
 
 // The page views' default fonts: the pages name Windows fonts (Tahoma,

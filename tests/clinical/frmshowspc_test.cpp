@@ -9,7 +9,9 @@
 #include "shell/actionlist.h"
 #include "shell/browserview.h"
 #include "shell/qmtbuttons.h"
+#include "support/browserclick.h"
 #include "support/httptestserver.h"
+#include "core/locallink.h"
 #include "support/pagetext.h"
 #include "support/testfiles.h"
 
@@ -157,4 +159,36 @@ TEST(FrmShowSpc, ScriptInTheSpcNeverRunsAndNothingOutsideThePageFolderLoads)
     EXPECT_NE(window.view()->title(), "megváltozott");
     EXPECT_FALSE(pageText(window.view()).contains("FELÜLÍRVA"));
     EXPECT_TRUE(remote.requests.isEmpty()) << remote.requests.value(0).target.constData();
+}
+
+// An SPC answer runs none of the program's commands: not from frames or a
+// refresh (each viewer would open the next), and not from a link clicked.
+TEST(FrmShowSpc, FramesRefreshesAndLinksOfTheSpcRunNoCommand)
+{
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    QStringList ran;
+    std::vector<ScopedLocalLinkHandler> handlers;
+    for (const char *command : {"LAW", "B300", "SHOWSPC"})
+        handlers.emplace_back(command, [&ran, command](const QString &) {
+            ran << command;
+            return QString();
+        });
+    const QByteArray body = "<p>KERETES-SZÖVEG</p>"
+                            "<iframe src=\"localLink/LAW/x\"></iframe>"
+                            "<iframe src=\"localLink/SHOWSPC/id=1\"></iframe>"
+                            "<meta http-equiv=\"refresh\" content=\"0;url=localLink/B300/x\">"
+                            "<a id=\"l\" href=\"localLink/SHOWSPC/id=2\" style=\"font-size:40px\">ugrás</a>";
+    Service service("<SPC ><section sectionID=\"4.2\" sectionHeader=\"4.2 Adagolás\"><htmlContent>" + body
+                    + "</htmlContent></section></SPC>");
+    TfrmShowSPC window;
+    window.viewer()->setSettingsSource([&] { return service.settings(); });
+    window.show();
+    window.showSPC("210000001");
+    ASSERT_TRUE(showsText(window.view(), "KERETES-SZÖVEG"));
+    QTest::qWait(1500);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
+
+    ASSERT_TRUE(testing::mouseClickElement(window.view(), "#l", kWait));
+    QTest::qWait(1000);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
 }
