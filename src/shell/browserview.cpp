@@ -141,7 +141,9 @@ bool BrowserPage::intercept(const QUrl &url, NavigationCause cause)
     }
     if (m_filter && m_filter(target)) {
         m_lastCancelled = url;
-        QTimer::singleShot(0, this, [this, target] { Q_EMIT navigationTaken(target); });
+        // The window acts on it like on a command: only from a click.
+        if (causeMayRunCommand(cause, false))
+            QTimer::singleShot(0, this, [this, target] { Q_EMIT navigationTaken(target); });
         return true;
     }
     return false;

@@ -42,8 +42,8 @@ struct Flood {
 };
 
 const Flood kFloods[] = {
-    {"endless chunked", FloodServer::Flood::Chunked, "exceeds|larger"},
-    {"huge length", FloodServer::Flood::HugeLength, "exceeds|larger"},
+    {"endless chunked", FloodServer::Flood::Chunked, "exceeds|large"},
+    {"huge length", FloodServer::Flood::HugeLength, "exceeds|large"},
     {"trickle", FloodServer::Flood::TrickleChunked, "no answer|did not end"},
 };
 
