@@ -72,6 +72,14 @@ QByteArray section(const QByteArray &id, const QByteArray &title, const QByteArr
            + "</htmlContent></section>";
 }
 
+// Shows the service's SPC in the window.
+void showIn(TfrmShowSPC &window, const Service &service)
+{
+    window.viewer()->setSettingsSource([&service] { return service.settings(); });
+    window.show();
+    window.showSPC("210000001");
+}
+
 } // namespace
 
 TEST(FrmShowSpc, ShowsTheSpcAndEachChapterButtonItsChapter)
@@ -147,12 +155,9 @@ TEST(FrmShowSpc, ScriptInTheSpcNeverRunsAndNothingOutsideThePageFolderLoads)
         "<img src=\"file://" + outside.path().toUtf8() + "/secret.png\">"
         "<iframe src=\"" + remote.base().toUtf8() + "/frame.htm\"></iframe>"
         "<link rel=\"stylesheet\" href=\"" + remote.base().toUtf8() + "/style.css\">";
-    Service service("<SPC ><section sectionID=\"4.2\" sectionHeader=\"4.2 Adagolás\"><htmlContent>" + body
-                    + "</htmlContent></section></SPC>");
+    Service service("<SPC >" + section("4.2", "4.2 Adagolás", body) + "</SPC>");
     TfrmShowSPC window;
-    window.viewer()->setSettingsSource([&] { return service.settings(); });
-    window.show();
-    window.showSPC("210000001");
+    showIn(window, service);
     ASSERT_TRUE(showsText(window.view(), "BIZTONSÁGOS-SZÖVEG"));
     QTest::qWait(300);
 
@@ -178,12 +183,9 @@ TEST(FrmShowSpc, FramesRefreshesAndLinksOfTheSpcRunNoCommand)
                             "<iframe src=\"localLink/SHOWSPC/id=1\"></iframe>"
                             "<meta http-equiv=\"refresh\" content=\"0;url=localLink/B300/x\">"
                             "<a id=\"l\" href=\"localLink/SHOWSPC/id=2\" style=\"font-size:40px\">ugrás</a>";
-    Service service("<SPC ><section sectionID=\"4.2\" sectionHeader=\"4.2 Adagolás\"><htmlContent>" + body
-                    + "</htmlContent></section></SPC>");
+    Service service("<SPC >" + section("4.2", "4.2 Adagolás", body) + "</SPC>");
     TfrmShowSPC window;
-    window.viewer()->setSettingsSource([&] { return service.settings(); });
-    window.show();
-    window.showSPC("210000001");
+    showIn(window, service);
     ASSERT_TRUE(showsText(window.view(), "KERETES-SZÖVEG"));
     QTest::qWait(1500);
     EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();

@@ -57,6 +57,38 @@ void expectCutOff(const FloodServer &server)
     EXPECT_LT(server.floodBytes(), qint64(48) << 20);
 }
 
+// A service on the test server: its root page and WSDL, and post's answer
+// to the SPC call.
+void serveSpc(TestServer &server, std::function<HttpResponse(const HttpRequest &)> post)
+{
+    server.handler = [post](const HttpRequest &r) {
+        if (r.method == "GET" && r.target == "/")
+            return HttpResponse{200, "<html></html>", {{"Content-Type", "text/html"}}};
+        if (r.method == "GET")
+            return HttpResponse{200, wsdl(), {}};
+        return post(r);
+    };
+}
+
+WebServiceSettings settingsOf(const QString &base)
+{
+    WebServiceSettings s;
+    s.host = base;
+    s.timeoutMs = 5000;
+    return s;
+}
+
+// The SPC viewer's call, run until it ends.
+SpcWebResult::Kind spcCall(const WebServiceSettings &s)
+{
+    SpcWebFetch fetch(s);
+    QSignalSpy done(&fetch, &SpcWebFetch::finished);
+    fetch.start(QStringLiteral("1"), QStringLiteral("4.6"));
+    if (!done.wait(10000))
+        return SpcWebResult::Kind(-1);
+    return done.first().first().value<SpcWebResult>().kind;
+}
+
 bool matches(const QString &message, const char *alternatives)
 {
     for (const QString &a : QString::fromLatin1(alternatives).split(QLatin1Char('|')))
@@ -136,25 +168,13 @@ TEST(BoundedFetch, ServiceCallsFollowNoRedirectElsewhere)
     };
     TestServer server;
     QByteArray location;
-    server.handler = [&](const HttpRequest &r) {
-        if (r.method == "GET" && r.target == "/")
-            return HttpResponse{200, "<html></html>", {{"Content-Type", "text/html"}}};
-        if (r.method == "GET")
-            return HttpResponse{200, wsdl(), {}};
-        return HttpResponse{307, "", {{"Location", location}}};
-    };
+    serveSpc(server, [&](const HttpRequest &) { return HttpResponse{307, "", {{"Location", location}}}; });
     const QByteArray port = QByteArray::number(elsewhere.serverPort());
     for (const QByteArray &to : {"http://127.0.0.1:" + port + "/x", "http://localhost:" + port + "/x"}) {
         SCOPED_TRACE(to.constData());
         location = to;
-        WebServiceSettings s;
-        s.host = server.base();
-        s.timeoutMs = 5000;
-        SpcWebFetch fetch(s);
-        QSignalSpy done(&fetch, &SpcWebFetch::finished);
-        fetch.start(QStringLiteral("1"), QStringLiteral("4.6"));
-        ASSERT_TRUE(done.wait(10000));
-        EXPECT_EQ(done.first().first().value<SpcWebResult>().kind, SpcWebResult::Failed);
+        const WebServiceSettings s = settingsOf(server.base());
+        EXPECT_EQ(spcCall(s), SpcWebResult::Failed);
         EXPECT_THROW(WebServices(s).getOrbalinkClientSoftwareUpdate(QStringLiteral("TAVREX"), QString()),
                      WebServiceError);
         UpdateHttp http(QNetworkProxy(QNetworkProxy::NoProxy), UpdateLimits{});
@@ -195,21 +215,8 @@ TEST(BoundedFetch, AnswersBeyondTheParserBoundsAreRefused)
 
         // The SPC viewer's call fails with it and the event loop goes on.
         TestServer server;
-        server.handler = [&](const HttpRequest &r) {
-            if (r.method == "GET" && r.target == "/")
-                return HttpResponse{200, "<html></html>", {{"Content-Type", "text/html"}}};
-            if (r.method == "GET")
-                return HttpResponse{200, wsdl(), {}};
-            return HttpResponse{200, c.xml, {}};
-        };
-        WebServiceSettings s;
-        s.host = server.base();
-        s.timeoutMs = 5000;
-        SpcWebFetch fetch(s);
-        QSignalSpy done(&fetch, &SpcWebFetch::finished);
-        fetch.start(QStringLiteral("1"), QStringLiteral("4.6"));
-        ASSERT_TRUE(done.wait(10000));
-        EXPECT_EQ(done.first().first().value<SpcWebResult>().kind, SpcWebResult::Failed);
+        serveSpc(server, [&](const HttpRequest &) { return HttpResponse{200, c.xml, {}}; });
+        EXPECT_EQ(spcCall(settingsOf(server.base())), SpcWebResult::Failed);
     }
     // The bounds leave room for real answers.
     QByteArray fine = "<e";
