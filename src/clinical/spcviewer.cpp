@@ -5,7 +5,7 @@
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
-#include "core/locallink.h"
+#include "core/pagecommands.h"
 #include "core/pagetemplate.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "clinical/interactionreport.h"
 #include "core/appdirs.h"
 #include "core/database.h"
-#include "core/locallink.h"
+#include "core/pagecommands.h"
 #include "core/pagetemplate.h"
 #include "core/textutil.h"
 #include "patientlog/patientfiles.h"

@@ -4,9 +4,12 @@
 // them, hands them to the local-link dispatcher and shows the page that the
 // handler returns.
 #include "core/locallink.h"
+#include "core/pagecommands.h"
 #include "core/proxysettings.h"
 
 #include <QUrl>
+
+#include <optional>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 

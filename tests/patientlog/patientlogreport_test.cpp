@@ -5,7 +5,7 @@
 #include "core/appdirs.h"
 #include "core/cp1250.h"
 #include "core/database.h"
-#include "core/locallink.h"
+#include "core/pagecommands.h"
 #include "support/fixturedb.h"
 
 #include <QFile>
