@@ -8,10 +8,10 @@
 #include "core/proxysettings.h"
 
 #include <QUrl>
-
-#include <optional>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace tavrex {
 
