@@ -190,7 +190,7 @@ TEST(FrmShowSpc, FramesRefreshesAndLinksOfTheSpcRunNoCommand)
     QTest::qWait(1500);
     EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
 
-    ASSERT_TRUE(testing::mouseClickElement(window.view(), "#l", kWait));
+    ASSERT_TRUE(tavrex::testing::mouseClickElement(window.view(), "#l", kWait));
     QTest::qWait(1000);
     EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
 }

@@ -90,7 +90,7 @@ QVariant evaluate(BrowserView &view, const QString &script)
 // A real mouse click on the element.
 void click(BrowserView &view, const QString &id)
 {
-    if (!testing::mouseClickElement(&view, QStringLiteral("#") + id, kWait))
+    if (!tavrex::testing::mouseClickElement(&view, QStringLiteral("#") + id, kWait))
         ADD_FAILURE() << "no element " << id.toStdString();
 }
 
@@ -514,7 +514,7 @@ TEST(BrowserView, OnlyAClickInTheMainFrameRunsACommand)
     ASSERT_TRUE(loadAndWait(view, writePage("byItself.htm", "<iframe id='fr' src='frameWithLink.htm'"
                                                             " style='width:300px;height:200px'></iframe>")));
     QTest::qWait(500);
-    ASSERT_TRUE(testing::mouseClickElement(&view, "#fr", kWait));
+    ASSERT_TRUE(tavrex::testing::mouseClickElement(&view, "#fr", kWait));
     QTest::qWait(1000);
     EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.value(0).argument.toStdString();
 
