@@ -4,6 +4,16 @@
 
 namespace {
 
+// Elements in the tree; every one within the attribute bound.
+qsizetype elementsOf(const tavrex::XmlElement &e)
+{
+    TAVREX_FUZZ_CHECK(e.attributes.size() <= tavrex::xmlMaxAttributes);
+    qsizetype n = 1;
+    for (const tavrex::XmlElement &c : e.children)
+        n += elementsOf(c);
+    return n;
+}
+
 int depthOf(const tavrex::XmlElement &e)
 {
     int deepest = 0;
@@ -26,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         response.payload.attribute(u"type");
     }
     tavrex::XmlElement root;
-    if (tavrex::parseXmlDocument(xml, root))
+    if (tavrex::parseXmlDocument(xml, root)) {
+        TAVREX_FUZZ_CHECK(tavrex::xmlWithinBounds(xml));
         TAVREX_FUZZ_CHECK(depthOf(root) <= tavrex::xmlMaxDepth);
+        TAVREX_FUZZ_CHECK(elementsOf(root) <= tavrex::xmlMaxElements);
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/appdirs.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
+#include "core/pagecommands.h"
 #include "core/pagetemplate.h"
 
 #include <QFileInfo>
@@ -98,6 +99,8 @@ void SpcViewer::display(const QString &html)
 {
     // The byte-order mark tells the browser the file is UTF-8 without
     // touching the markup (a whole page is shown as it came).
+    // The SPC came from outside: its page runs no command, wherever it is shown.
+    setOutsidePageCommands(SpcPageFile, {});
     const QString path = writePage(SpcPageFile, QChar(0xFEFF) + html);
     if (path.isEmpty()) {
         writeDiary(QStringLiteral("error.showSPC > the page file cannot be written: ") + pagePath(SpcPageFile));

@@ -24,28 +24,20 @@ SpcWebFetch::SpcWebFetch(const WebServiceSettings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_nam(std::make_unique<QNetworkAccessManager>())
-    , m_timer(new QTimer(this))
 {
     qRegisterMetaType<SpcWebResult>();
-    m_timer->setSingleShot(true);
-    m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Every call stays with its address: no redirect to another scheme, host
+    // or port is followed.
+    m_nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     if (m_settings.useProxy)
         m_nam->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_settings.proxyServer,
                                       quint16(qBound(0, m_settings.proxyPort, 65535)), m_settings.proxyUser,
                                       m_settings.proxyPassword));
-    // With the proxy setting on, the proxy's and the service's own challenge
-    // are answered once each with the proxy credentials; without it no
-    // credentials are sent at all.
+    // The proxy credentials answer the configured proxy's challenge once;
+    // a server's own challenge gets no credentials at all.
     connect(m_nam.get(), &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [this](const QNetworkProxy &, QAuthenticator *auth) {
-                if (++m_proxyChallenges == 1 && m_settings.useProxy && !m_settings.proxyUser.isEmpty()) {
-                    auth->setUser(m_settings.proxyUser);
-                    auth->setPassword(m_settings.proxyPassword);
-                }
-            });
-    connect(m_nam.get(), &QNetworkAccessManager::authenticationRequired, this,
-            [this](QNetworkReply *, QAuthenticator *auth) {
-                if (++m_serverChallenges == 1 && m_settings.useProxy && !m_settings.proxyUser.isEmpty()) {
+            [this](const QNetworkProxy &proxy, QAuthenticator *auth) {
+                if (++m_proxyChallenges == 1 && isConfiguredProxy(m_settings, proxy)) {
                     auth->setUser(m_settings.proxyUser);
                     auth->setPassword(m_settings.proxyPassword);
                 }
@@ -59,13 +51,10 @@ SpcWebFetch::~SpcWebFetch()
 
 void SpcWebFetch::cancel()
 {
-    m_timer->stop();
-    m_timer->disconnect(this);
-    if (QNetworkReply *reply = m_reply) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    if (BoundedReply *call = m_call) {
+        m_call = nullptr;
+        call->disconnect(this);
+        call->deleteLater(); // aborts its reply
     }
 }
 
@@ -75,7 +64,6 @@ void SpcWebFetch::start(const QString &ttt, const QString &section)
     m_ttt = ttt;
     m_section = section;
     m_proxyChallenges = 0;
-    m_serverChallenges = 0;
     checkHost();
 }
 
@@ -83,40 +71,23 @@ void SpcWebFetch::send(const QUrl &url, const QByteArray *body, int timeoutMs, D
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    keepToOrigin(request);
     if (body) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
         // The SPC operation has no SOAP action; SOAP 1.1 still sends the header.
         request.setRawHeader("SOAPAction", "\"\"");
     }
     QNetworkReply *reply = body ? m_nam->post(request, *body) : m_nam->get(request);
-    m_reply = reply;
-    auto failure = std::make_shared<QString>();
-
-    m_timer->disconnect(this);
-    connect(m_timer, &QTimer::timeout, this, [this, reply, failure, url] {
-        *failure = QStringLiteral("no answer from %1 within %2 s")
-                       .arg(url.host())
-                       .arg(m_timer->interval() / 1000.0, 0, 'f', 1);
-        reply->abort();
-    });
-    m_timer->start(qMax(1, timeoutMs));
-
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, failure](qint64 received, qint64 total) {
-        if (received > m_maxReplyBytes || total > m_maxReplyBytes) {
-            *failure = QStringLiteral("the answer is larger than ") + megabytes(m_maxReplyBytes);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, failure, done] {
-        m_timer->stop();
-        m_timer->disconnect(this);
-        if (m_reply == reply)
-            m_reply = nullptr;
-        reply->deleteLater();
-        QString error = *failure;
-        if (error.isEmpty() && reply->error() != QNetworkReply::NoError)
-            error = reply->errorString();
-        done(reply, error);
+    auto *call = new BoundedReply(reply, m_maxReplyBytes, timeoutMs, this);
+    m_call = call;
+    connect(call, &BoundedReply::done, this, [this, call, done] {
+        if (m_call == call)
+            m_call = nullptr;
+        call->deleteLater();
+        QString error = call->errorText();
+        if (call->failure() == BoundedReply::Failure::TooLarge)
+            error = QStringLiteral("the answer is larger than ") + megabytes(m_maxReplyBytes);
+        done(*call, error);
     });
 }
 
@@ -128,7 +99,7 @@ void SpcWebFetch::checkHost()
         return;
     }
     auto reached = std::make_shared<bool>(false);
-    send(root, nullptr, m_connectTimeoutMs, [this, reached](QNetworkReply *, const QString &error) {
+    send(root, nullptr, m_connectTimeoutMs, [this, reached](const BoundedReply &, const QString &error) {
         if (!*reached) {
             finish({SpcWebResult::Unreachable, {}, error});
             return;
@@ -136,14 +107,15 @@ void SpcWebFetch::checkHost()
         Q_EMIT waiting();
         fetchWsdl();
     });
-    QNetworkReply *reply = m_reply;
+    BoundedReply *call = m_call;
+    QNetworkReply *reply = call->reply();
     // Connected: the rest of the wait is the client's time-out.
-    connect(reply, &QNetworkReply::requestSent, this, [this] { m_timer->start(qMax(1, m_settings.timeoutMs)); });
+    connect(reply, &QNetworkReply::requestSent, call, [this, call] { call->restartTimer(m_settings.timeoutMs); });
     // Any HTTP answer shows the host is there; its page is not needed.
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, reached] {
+    connect(reply, &QNetworkReply::metaDataChanged, call, [reply, call, reached] {
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             *reached = true;
-            reply->abort();
+            call->abortWith(QStringLiteral("reached"));
         }
     });
 }
@@ -151,16 +123,16 @@ void SpcWebFetch::checkHost()
 void SpcWebFetch::fetchWsdl()
 {
     const QUrl wsdlUrl(m_settings.host + SpcWsdlPath);
-    send(wsdlUrl, nullptr, m_settings.timeoutMs, [this, wsdlUrl](QNetworkReply *reply, const QString &error) {
+    send(wsdlUrl, nullptr, m_settings.timeoutMs, [this, wsdlUrl](const BoundedReply &call, const QString &error) {
         if (!error.isEmpty()) {
             finish({SpcWebResult::Failed, {}, error});
             return;
         }
         try {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const int status = call.status();
             if (status != 200)
                 throw WebServiceError(QStringLiteral("HTTP status %1 from %2").arg(status).arg(wsdlUrl.toString()));
-            postCall(drugSpcEndpointFromWsdl(reply->readAll(), wsdlUrl));
+            postCall(drugSpcEndpointFromWsdl(call.body(), wsdlUrl));
         } catch (const WebServiceError &e) {
             finish({SpcWebResult::Failed, {}, e.message()});
         }
@@ -175,15 +147,17 @@ void SpcWebFetch::postCall(const QUrl &endpoint)
     }
     const QByteArray body =
         buildSoapEnvelope(drugSpcRequest(m_ttt, QStringLiteral("TTT"), m_section, QStringLiteral("HU")));
-    send(endpoint, &body, m_settings.timeoutMs, [this, endpoint](QNetworkReply *reply, const QString &error) {
-        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
+    send(endpoint, &body, m_settings.timeoutMs, [this, endpoint](const BoundedReply &call, const QString &error) {
+        const QByteArray &answer = call.body();
         // A SOAP fault comes with status 500 and is read like an answer.
-        if (!error.isEmpty() && !(reply->error() == QNetworkReply::InternalServerError && !answer.isEmpty())) {
+        if (!error.isEmpty()
+            && !(call.failure() == BoundedReply::Failure::Network
+                 && call.networkError() == QNetworkReply::InternalServerError && !answer.isEmpty())) {
             finish({SpcWebResult::Failed, {}, error});
             return;
         }
         try {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const int status = call.status();
             const QString text = drugSpcResult(soapPayload(answer, status, endpoint));
             if (text.contains(QLatin1String("NO_DATA")))
                 finish({SpcWebResult::NoData, {}, {}});
@@ -197,7 +171,6 @@ void SpcWebFetch::postCall(const QUrl &endpoint)
 
 void SpcWebFetch::finish(SpcWebResult result)
 {
-    m_timer->stop();
     Q_EMIT finished(result);
 }
 

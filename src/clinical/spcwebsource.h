@@ -5,6 +5,7 @@
 // service's WSDL gives the endpoint and the call is posted; every request
 // has the client's time-out and a ceiling on the answer's size. finished()
 // comes exactly once per start().
+#include "services/boundedreply.h"
 #include "services/webservices.h"
 
 #include <QNetworkReply>
@@ -15,7 +16,6 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QTimer;
 
 namespace tavrex {
 
@@ -49,14 +49,14 @@ public:
     void start(const QString &ttt, const QString &section);
     // Drops the running call without a result.
     void cancel();
-    bool isRunning() const { return bool(m_reply); }
+    bool isRunning() const { return bool(m_call); }
 
 Q_SIGNALS:
     void waiting();
     void finished(const tavrex::SpcWebResult &result);
 
 private:
-    using Done = std::function<void(QNetworkReply *reply, const QString &error)>;
+    using Done = std::function<void(const BoundedReply &call, const QString &error)>;
     void send(const QUrl &url, const QByteArray *body, int timeoutMs, Done done);
     void checkHost();
     void fetchWsdl();
@@ -65,14 +65,12 @@ private:
 
     WebServiceSettings m_settings;
     std::unique_ptr<QNetworkAccessManager> m_nam;
-    QPointer<QNetworkReply> m_reply;
-    QTimer *m_timer;
+    QPointer<BoundedReply> m_call;
     qint64 m_maxReplyBytes = DefaultMaxReplyBytes;
     int m_connectTimeoutMs = ConnectTimeoutMs;
     QString m_ttt;
     QString m_section;
     int m_proxyChallenges = 0;
-    int m_serverChallenges = 0;
 };
 
 } // namespace tavrex

@@ -90,9 +90,8 @@ AnalysisResult PatientLogAnalysis::run(const PatientLogData &log, const Progress
             const PatientCheck c = m_pairAnswers ? answers.check(patient.codes)
                                                  : PairAnswers::engineCheck(m_engine, patient.codes);
             if (c.minLevel >= 1 && c.minLevel <= 5) {
-                r.findings << InteractionEngine::levelText(c.minLevel) + QLatin1Char('=') + patient.identifier
-                                  + QLatin1Char('\t') + findingSentence(c.qmtId1, c.qmtId2) + QLatin1Char('\t')
-                                  + c.literature;
+                r.findings << findingLine(InteractionEngine::levelText(c.minLevel), patient.identifier,
+                                          findingSentence(c.qmtId1, c.qmtId2), c.literature);
                 if (c.minLevel < 4)
                     ++p.contraindicated;
                 else
@@ -115,6 +114,29 @@ AnalysisResult PatientLogAnalysis::run(const PatientLogData &log, const Progress
 int findingLevel(const QString &finding)
 {
     return finding.section(QLatin1Char('='), 0, 0).toInt();
+}
+
+namespace {
+
+// A field of a finding line holds no control character: a TAB or line break
+// from the log (or from a name) would move the fields after it.
+QString findingField(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+} // namespace
+
+QString findingLine(const QString &levelText, const QString &identifier, const QString &sentence,
+                    const QString &literature)
+{
+    return findingField(levelText) + QLatin1Char('=') + findingField(identifier) + QLatin1Char('\t')
+           + findingField(sentence) + QLatin1Char('\t') + findingField(literature);
 }
 
 FindingParts splitFinding(const QString &finding)

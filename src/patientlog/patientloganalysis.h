@@ -77,6 +77,10 @@ struct FindingParts {
     QString literature;
 };
 FindingParts splitFinding(const QString &finding);
+// The finding line of its parts; control characters in a part (a TAB in the
+// log's identifier) become blanks, so every part stays in its own field.
+QString findingLine(const QString &levelText, const QString &identifier, const QString &sentence,
+                    const QString &literature);
 
 // The texts of the progress window: "k / n" and the remaining time "h:nn:ss".
 QString progressCountText(int done, int total);

@@ -3,6 +3,7 @@
 #include "clinical/interactionreport.h"
 #include "core/appdirs.h"
 #include "core/database.h"
+#include "core/pagecommands.h"
 #include "core/pagetemplate.h"
 #include "core/textutil.h"
 #include "patientlog/patientfiles.h"
@@ -84,6 +85,10 @@ QString writePatientLogReport(const QString &html, const QStringList &findings, 
         return {};
     }
     QFile::remove(pagePath(QLatin1String(patientfiles::mergedPage)));
+    // The pages hold text of the log: their links run only what the report needs.
+    const QStringList commands{QStringLiteral("SHOWSPC"), QStringLiteral("INTCOMPOUNDLITERATURE")};
+    setOutsidePageCommands(QLatin1String(patientfiles::reportPage), commands);
+    setOutsidePageCommands(QLatin1String(patientfiles::mergedPage), commands);
     QString text = findings.join(QStringLiteral("\r\n"));
     if (!findings.isEmpty())
         text += QStringLiteral("\r\n");

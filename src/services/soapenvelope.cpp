@@ -98,8 +98,73 @@ void readElement(QXmlStreamReader &r, XmlElement &e, int depth)
 
 } // namespace
 
+bool xmlWithinBounds(const QByteArray &xml, QString *error)
+{
+    auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QByteArrayView text(xml);
+    const qsizetype n = text.size();
+    // Everything that ends at a fixed marker: its text is not markup.
+    auto skipTo = [&](qsizetype from, QByteArrayView end) {
+        const qsizetype at = text.indexOf(end, from);
+        return at < 0 ? n : at + end.size();
+    };
+    qsizetype elements = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype open = text.indexOf('<', i);
+        if (open < 0)
+            break;
+        const QByteArrayView rest = text.sliced(open);
+        if (rest.startsWith("<!--")) {
+            i = skipTo(open + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            i = skipTo(open + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            i = skipTo(open + 2, "?>");
+        } else if (rest.startsWith("<!")) {
+            return refuse(QStringLiteral("a document type declaration is not accepted"));
+        } else if (rest.startsWith("</")) {
+            i = skipTo(open + 2, ">");
+        } else {
+            if (++elements > xmlMaxElements)
+                return refuse(QStringLiteral("more than %1 elements").arg(xmlMaxElements));
+            // A start tag: its attributes are the '=' outside quoted values.
+            int attributes = 0;
+            char quote = 0;
+            qsizetype k = open + 1;
+            for (; k < n; ++k) {
+                const char c = text[k];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    if (++attributes > xmlMaxAttributes)
+                        return refuse(QStringLiteral("an element with more than %1 attributes").arg(xmlMaxAttributes));
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            i = k + 1;
+        }
+    }
+    return true;
+}
+
 bool parseXmlDocument(const QByteArray &xml, XmlElement &root, QString *error)
 {
+    QString refusal;
+    if (!xmlWithinBounds(xml, &refusal)) {
+        root = XmlElement{};
+        if (error)
+            *error = refusal;
+        return false;
+    }
     QXmlStreamReader r(xml);
     bool seen = false;
     while (!r.atEnd()) {

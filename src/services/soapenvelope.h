@@ -70,8 +70,20 @@ SoapResponse parseSoapEnvelope(const QByteArray &xml);
 // torn down recursively.
 inline constexpr int xmlMaxDepth = 64;
 
-// Parses any XML document into its root element; false on malformed input
-// or nesting deeper than xmlMaxDepth.
+// Most attributes (namespace declarations included) one element may have, and
+// most elements in a document. The answers of the services hold a few dozen
+// elements with a handful of attributes each; beyond these bounds a document
+// is refused before it is parsed, so that parsing stays linear in its size.
+inline constexpr int xmlMaxAttributes = 64;
+inline constexpr int xmlMaxElements = 100000;
+
+// Checks the bounds above in one pass over the text, and that it has no
+// document type declaration (SOAP messages have none). False with *error when
+// the document is to be refused.
+bool xmlWithinBounds(const QByteArray &xml, QString *error = nullptr);
+
+// Parses any XML document into its root element; false on malformed input,
+// input outside xmlWithinBounds() or nesting deeper than xmlMaxDepth.
 bool parseXmlDocument(const QByteArray &xml, XmlElement &root, QString *error = nullptr);
 
 } // namespace tavrex

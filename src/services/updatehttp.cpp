@@ -1,5 +1,7 @@
 #include "services/updatehttp.h"
 
+#include "services/boundedreply.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -35,6 +37,9 @@ UpdateHttp::~UpdateHttp() = default;
 void UpdateHttp::run(QNetworkReply *raw, int wholeMs, Transfer &t)
 {
     QPointer<QNetworkReply> reply(raw);
+    // A small buffer in the reply: the network layer reads no faster than
+    // the data is taken here, so an abort acts at once.
+    raw->setReadBufferSize(replyBufferBytes);
     QEventLoop loop;
     QTimer whole, quiet;
     whole.setSingleShot(true);
@@ -156,6 +161,7 @@ QByteArray UpdateHttp::postForm(const QUrl &url, const QByteArray &body, const Q
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    keepToOrigin(request);
     QByteArray answer;
     Transfer t;
     t.sink = [&answer](const QByteArray &data) {

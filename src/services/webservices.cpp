@@ -3,14 +3,12 @@
 #include "core/diary.h"
 #include "core/settingkeys.h"
 #include "core/settings.h"
+#include "services/boundedreply.h"
 
 #include <QAuthenticator>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 
 namespace tavrex {
 
@@ -65,6 +63,13 @@ bool sameService(const QUrl &a, const QUrl &b)
 
 } // namespace
 
+bool isConfiguredProxy(const WebServiceSettings &settings, const QNetworkProxy &proxy)
+{
+    return settings.useProxy && !settings.proxyUser.isEmpty() && !settings.proxyServer.isEmpty()
+           && proxy.hostName().compare(settings.proxyServer, Qt::CaseInsensitive) == 0
+           && proxy.port() == quint16(qBound(0, settings.proxyPort, 65535));
+}
+
 WebServices::WebServices(const WebServiceSettings &settings)
     : m_settings(settings)
     , m_nam(std::make_unique<QNetworkAccessManager>())
@@ -105,82 +110,33 @@ QByteArray WebServices::exchange(const QUrl &url, const QByteArray *body, const 
         request.setRawHeader("SOAPAction", '"' + soapAction.value_or(QString()).toUtf8() + '"');
     }
 
-    // The proxy credentials answer a proxy's challenge once; a second
-    // challenge means they were refused and the call fails.
+    keepToOrigin(request);
+
+    // The proxy credentials answer the configured proxy's challenge once; a
+    // second challenge means they were refused and the call fails. A server's
+    // own challenge gets nothing.
     int proxyChallenges = 0;
     const QMetaObject::Connection authConnection = QObject::connect(
         m_nam.get(), &QNetworkAccessManager::proxyAuthenticationRequired,
-        [this, &proxyChallenges](const QNetworkProxy &, QAuthenticator *auth) {
-            if (++proxyChallenges == 1 && m_settings.useProxy && !m_settings.proxyUser.isEmpty()) {
+        [this, &proxyChallenges](const QNetworkProxy &proxy, QAuthenticator *auth) {
+            if (++proxyChallenges == 1 && isConfiguredProxy(m_settings, proxy)) {
                 auth->setUser(m_settings.proxyUser);
                 auth->setPassword(m_settings.proxyPassword);
             }
         });
 
-    QPointer<QNetworkReply> reply = body ? m_nam->post(request, *body) : m_nam->get(request);
-    // The answer is taken as it arrives, so that one longer than the limit is
-    // cut off at once instead of being buffered until the time-out.
-    QByteArray data;
-    bool tooLarge = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    const auto take = [&] {
-        if (!reply || tooLarge)
-            return;
-        const QByteArray chunk = reply->read(qMax<qint64>(0, m_settings.maxAnswerBytes - data.size()) + 1);
-        data += chunk;
-        if (data.size() > m_settings.maxAnswerBytes) {
-            tooLarge = true;
-            reply->abort();
-            loop.quit();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        while (reply && !tooLarge && reply->bytesAvailable() > 0)
-            take();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    if (!reply->isFinished()) {
-        timer.start(qMax(1, m_settings.timeoutMs));
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    BoundedReply call(body ? m_nam->post(request, *body) : m_nam->get(request), m_settings.maxAnswerBytes,
+                      m_settings.timeoutMs);
+    call.wait();
     QObject::disconnect(authConnection);
 
-    if (tooLarge || timedOut || !reply) {
-        if (reply) {
-            reply->abort();
-            reply->deleteLater();
-        }
-        if (tooLarge)
-            throw WebServiceError(QStringLiteral("the answer of %1 exceeds %2 bytes")
-                                      .arg(url.host())
-                                      .arg(m_settings.maxAnswerBytes));
-        throw WebServiceError(QStringLiteral("no answer from %1 within %2 s")
-                                  .arg(url.host())
-                                  .arg(m_settings.timeoutMs / 1000.0, 0, 'f', 1));
-    }
-    while (!tooLarge && reply->bytesAvailable() > 0)
-        take();
-    if (tooLarge) {
-        reply->deleteLater();
-        throw WebServiceError(QStringLiteral("the answer of %1 exceeds %2 bytes")
-                                  .arg(url.host())
-                                  .arg(m_settings.maxAnswerBytes));
-    }
-    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    reply->deleteLater();
-
+    *status = call.status();
+    const QByteArray &data = call.body();
     // A SOAP fault comes with status 500: the caller reads the fault.
-    if (error != QNetworkReply::NoError && !(error == QNetworkReply::InternalServerError && !data.isEmpty()))
-        throw WebServiceError(errorText);
+    if (call.failure() != BoundedReply::Failure::None
+        && !(call.failure() == BoundedReply::Failure::Network
+             && call.networkError() == QNetworkReply::InternalServerError && !data.isEmpty()))
+        throw WebServiceError(call.errorText());
     return data;
 }
 

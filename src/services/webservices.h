@@ -68,6 +68,10 @@ struct WebServiceSettings {
     static WebServiceSettings fromUserSettings();
 };
 
+// True when proxy is the one the settings name (UseProxy on, the same host
+// and port) and there are credentials for it: only that proxy gets them.
+bool isConfiguredProxy(const WebServiceSettings &settings, const QNetworkProxy &proxy);
+
 // Answer of the software update service.
 struct OBCSUresponse {
     QString availableVersion; // yyyy.mm.dd

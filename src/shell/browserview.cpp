@@ -67,21 +67,24 @@ QUrl targetUrl(const QString &target)
 BrowserPage::BrowserPage(QObject *parent)
     : QWebEnginePage(parent)
 {
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     connect(this, &QWebEnginePage::loadingChanged, this, &BrowserPage::onLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) {
                 // Pages of the program open no windows of their own: local
                 // links still work, web addresses go to the system's browser.
-                if (intercept(request.requestedUrl(), NavigationTypeLinkClicked))
+                if (intercept(request.requestedUrl(),
+                              request.isUserInitiated() ? NavigationCause::UserClick : NavigationCause::Other))
                     return;
                 openOutside(request.requestedUrl());
             });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [this](const QUrl &, QAuthenticator *auth, const QString &) {
+            [this](const QUrl &, QAuthenticator *auth, const QString &proxyHost) {
                 if (!m_appliesProxy)
                     return;
+                // Only the configured proxy gets its credentials.
                 const ProxySettings proxy = m_proxySource ? m_proxySource() : readProxySettings();
-                if (proxy.use) {
+                if (proxy.use && proxyHost.compare(proxy.server.trimmed(), Qt::CaseInsensitive) == 0) {
                     auth->setUser(proxy.user);
                     auth->setPassword(proxy.password);
                 }
@@ -99,19 +102,37 @@ void BrowserPage::openOutside(const QUrl &url)
         QDesktopServices::openUrl(url);
 }
 
-bool BrowserPage::intercept(const QUrl &url, NavigationType type)
+bool BrowserPage::commandAllowed(const QUrl &url, NavigationCause cause, const QString &command, bool form)
+{
+    QString refusal;
+    if (!causeMayRunCommand(cause, form))
+        refusal = QStringLiteral("not started by a click");
+    // Commands come only from our own pages (or from the program itself).
+    else if (!localCommandAllowed(url, this->url(), cause == NavigationCause::Program))
+        refusal = QStringLiteral("on a page that is not ours");
+    else if (cause != NavigationCause::Program) {
+        // Pages of outside content run only what their kind needs.
+        const bool allowed = form ? pageMayRunForm(this->url()) && !m_allowedCommands
+                                  : pageMayRunCommand(this->url(), command)
+                                        && (!m_allowedCommands || m_allowedCommands->contains(command, Qt::CaseInsensitive));
+        if (!allowed)
+            refusal = QStringLiteral("not allowed on this page");
+    }
+    if (refusal.isEmpty())
+        return true;
+    writeDiary(QStringLiteral("browser: local %1 ignored, %2 (")
+                   .arg(form ? QStringLiteral("form") : QStringLiteral("link"), refusal)
+               + this->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) + QLatin1Char(')'));
+    return false;
+}
+
+bool BrowserPage::intercept(const QUrl &url, NavigationCause cause)
 {
     const QString target = navigationTargetText(url);
-    // Commands come only from our own pages (or from the program itself);
-    // one found on any other page is cancelled and not run.
-    const bool commandAllowed = localCommandAllowed(url, this->url(), type == NavigationTypeTyped);
     if (const auto text = localLinkText(target)) {
         m_lastCancelled = url;
-        if (!commandAllowed) {
-            writeDiary(QStringLiteral("browser: local link on a page that is not ours ignored (")
-                       + this->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) + QLatin1Char(')'));
+        if (!commandAllowed(url, cause, parseLocalLink(*text).command, false))
             return true;
-        }
         // Handled after this call returns: a handler may open dialogs or
         // navigate this very page, which must not happen inside the engine's
         // navigation callback.
@@ -121,7 +142,7 @@ bool BrowserPage::intercept(const QUrl &url, NavigationType type)
     if (m_handlesForms) {
         if (const auto text = localFormText(target)) {
             m_lastCancelled = url;
-            if (!commandAllowed)
+            if (!commandAllowed(url, cause, QString(), true))
                 return true;
             if (const auto index = localFormIndex(*text))
                 QTimer::singleShot(0, this, [this, i = *index] { Q_EMIT localFormSubmitted(i); });
@@ -130,20 +151,42 @@ bool BrowserPage::intercept(const QUrl &url, NavigationType type)
     }
     if (m_filter && m_filter(target)) {
         m_lastCancelled = url;
-        QTimer::singleShot(0, this, [this, target] { Q_EMIT navigationTaken(target); });
+        // The window acts on it like on a command: only from a click.
+        if (causeMayRunCommand(cause, false))
+            QTimer::singleShot(0, this, [this, target] { Q_EMIT navigationTaken(target); });
         return true;
     }
     return false;
 }
 
+namespace {
+
+NavigationCause navigationCause(QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    if (type == QWebEnginePage::NavigationTypeTyped)
+        return NavigationCause::Program; // only load() of the program gives this
+    if (!isMainFrame)
+        return NavigationCause::Other;
+    if (type == QWebEnginePage::NavigationTypeLinkClicked)
+        return NavigationCause::UserClick;
+    if (type == QWebEnginePage::NavigationTypeFormSubmitted)
+        return NavigationCause::UserFormSubmit;
+    return NavigationCause::Other;
+}
+
+} // namespace
+
 bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (intercept(url, type))
+    if (intercept(url, navigationCause(type, isMainFrame)))
         return false;
     if (isMainFrame) {
         if (m_appliesProxy)
             applyProxyForTarget(url.toString(), m_proxySource ? m_proxySource() : readProxySettings());
         m_currentTarget = url;
+        const QString scheme = url.scheme().toLower();
+        const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, m_scriptOnWeb && web);
     }
     return true;
 }

@@ -4,11 +4,14 @@
 // them, hands them to the local-link dispatcher and shows the page that the
 // handler returns.
 #include "core/locallink.h"
+#include "core/pagecommands.h"
 #include "core/proxysettings.h"
 
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace tavrex {
 
@@ -38,6 +41,13 @@ public:
     // Who opens a link that asks for a window of its own (web addresses go
     // to the system's browser unless replaced).
     void setOutsideLinkOpener(std::function<bool(const QUrl &)> opener) { m_outsideOpener = std::move(opener); }
+    // The commands a view of outside content honours on a click, whatever
+    // page it shows (an empty list: none, and no local form). Without it the
+    // page's own kind decides (pageMayRunCommand()).
+    void setAllowedCommands(const QStringList &commands) { m_allowedCommands = commands; }
+    // Script runs on web pages only: the program's own pages need none, and
+    // some hold text from outside. Off: no page of this view runs script.
+    void setScriptOnWebPages(bool on) { m_scriptOnWeb = on; }
 
 Q_SIGNALS:
     // Text after the local-link marker, as it stood in the target.
@@ -53,7 +63,8 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
-    bool intercept(const QUrl &url, NavigationType type);
+    bool intercept(const QUrl &url, NavigationCause cause);
+    bool commandAllowed(const QUrl &url, NavigationCause cause, const QString &command, bool form);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void openOutside(const QUrl &url);
 
@@ -64,6 +75,8 @@ private:
     std::function<ProxySettings()> m_proxySource;
     std::function<bool(const QString &)> m_filter;
     std::function<bool(const QUrl &)> m_outsideOpener;
+    std::optional<QStringList> m_allowedCommands;
+    bool m_scriptOnWeb = true;
 };
 
 // The page views' default fonts: the pages name Windows fonts (Tahoma,

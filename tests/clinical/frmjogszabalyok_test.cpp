@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineScript>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ struct LawWindowFixture : ::testing::Test {
         window->view()->page()->runJavaScript(
             QStringLiteral("Array.from(document.querySelectorAll('a')).filter(a => a.getAttribute('href').indexOf('%1') >= 0)[%2].click()")
                 .arg(part)
-                .arg(n));
+                .arg(n),
+            QWebEngineScript::ApplicationWorld);
     }
 
     QString previousDir = programDir();

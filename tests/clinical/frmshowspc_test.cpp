@@ -9,7 +9,9 @@
 #include "shell/actionlist.h"
 #include "shell/browserview.h"
 #include "shell/qmtbuttons.h"
+#include "support/browserclick.h"
 #include "support/httptestserver.h"
+#include "core/locallink.h"
 #include "support/pagetext.h"
 #include "support/testfiles.h"
 
@@ -68,6 +70,14 @@ QByteArray section(const QByteArray &id, const QByteArray &title, const QByteArr
 {
     return "<section sectionID=\"" + id + "\" sectionHeader=\"" + title + "\"><htmlContent>" + body
            + "</htmlContent></section>";
+}
+
+// Shows the service's SPC in the window.
+void showIn(TfrmShowSPC &window, const Service &service)
+{
+    window.viewer()->setSettingsSource([&service] { return service.settings(); });
+    window.show();
+    window.showSPC("210000001");
 }
 
 } // namespace
@@ -145,16 +155,42 @@ TEST(FrmShowSpc, ScriptInTheSpcNeverRunsAndNothingOutsideThePageFolderLoads)
         "<img src=\"file://" + outside.path().toUtf8() + "/secret.png\">"
         "<iframe src=\"" + remote.base().toUtf8() + "/frame.htm\"></iframe>"
         "<link rel=\"stylesheet\" href=\"" + remote.base().toUtf8() + "/style.css\">";
-    Service service("<SPC ><section sectionID=\"4.2\" sectionHeader=\"4.2 Adagolás\"><htmlContent>" + body
-                    + "</htmlContent></section></SPC>");
+    Service service("<SPC >" + section("4.2", "4.2 Adagolás", body) + "</SPC>");
     TfrmShowSPC window;
-    window.viewer()->setSettingsSource([&] { return service.settings(); });
-    window.show();
-    window.showSPC("210000001");
+    showIn(window, service);
     ASSERT_TRUE(showsText(window.view(), "BIZTONSÁGOS-SZÖVEG"));
     QTest::qWait(300);
 
     EXPECT_NE(window.view()->title(), "megváltozott");
     EXPECT_FALSE(pageText(window.view()).contains("FELÜLÍRVA"));
     EXPECT_TRUE(remote.requests.isEmpty()) << remote.requests.value(0).target.constData();
+}
+
+// An SPC answer runs none of the program's commands: not from frames or a
+// refresh (each viewer would open the next), and not from a link clicked.
+TEST(FrmShowSpc, FramesRefreshesAndLinksOfTheSpcRunNoCommand)
+{
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    QStringList ran;
+    std::vector<ScopedLocalLinkHandler> handlers;
+    for (const char *command : {"LAW", "B300", "SHOWSPC"})
+        handlers.emplace_back(command, [&ran, command](const QString &) {
+            ran << command;
+            return QString();
+        });
+    const QByteArray body = "<p>KERETES-SZÖVEG</p>"
+                            "<iframe src=\"localLink/LAW/x\"></iframe>"
+                            "<iframe src=\"localLink/SHOWSPC/id=1\"></iframe>"
+                            "<meta http-equiv=\"refresh\" content=\"0;url=localLink/B300/x\">"
+                            "<a id=\"l\" href=\"localLink/SHOWSPC/id=2\" style=\"font-size:40px\">ugrás</a>";
+    Service service("<SPC >" + section("4.2", "4.2 Adagolás", body) + "</SPC>");
+    TfrmShowSPC window;
+    showIn(window, service);
+    ASSERT_TRUE(showsText(window.view(), "KERETES-SZÖVEG"));
+    QTest::qWait(1500);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
+
+    ASSERT_TRUE(tavrex::testing::mouseClickElement(window.view(), "#l", kWait));
+    QTest::qWait(1000);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
 }

@@ -2,6 +2,7 @@
 #include "patientlog/patientloganalysis.h"
 
 #include "core/database.h"
+#include "patientlog/patientlogreport.h"
 #include "logfiles.h"
 #include "support/fixturedb.h"
 #include "support/interactionfixture.h"
@@ -89,6 +90,35 @@ TEST_F(SmallDb, FindingsLevelsCountsAndOrder)
     // A code the drug master does not know by its TTT code is named by the code.
     EXPECT_EQ(analysis.productText(QStringLiteral(" 5000000000005 ")),
               QStringLiteral("A <b>5000000000005</b> TTT kóddal rendelkező"));
+}
+
+// Text of the log stays in its field (a TAB in the identifier moves nothing)
+// and reaches the report page escaped.
+TEST_F(SmallDb, OutsideTextOfTheLogStaysInItsFieldAndIsEscaped)
+{
+    const QStringList identifiers{"1234\t<script>a()</script>", "1234\t<base href=localLink/>",
+                                  "71\t<iframe src=LAW/x>"};
+    QStringList lines;
+    for (int i = 0; i < identifiers.size(); ++i) {
+        const QString key = QStringLiteral("P%1").arg(i);
+        lines << patient(key, identifiers[i]) << prescription(key, "100000011") << prescription(key, "100000022");
+    }
+    ASSERT_TRUE(writeCp1250(log(), lines));
+    PatientLogAnalysis analysis(&db);
+    const AnalysisResult r = analysis.run(log());
+    ASSERT_EQ(r.findings.size(), 3);
+    for (const QString &finding : r.findings) {
+        SCOPED_TRACE(finding.toStdString());
+        const FindingParts f = splitFinding(finding);
+        EXPECT_EQ(f.levelText, "003");
+        EXPECT_TRUE(f.sentence.startsWith("A(z) <b><a href=localLink/showspc/id=11>"));
+        EXPECT_EQ(f.literature, "7=5+");
+        EXPECT_EQ(finding.count(QLatin1Char('\t')), 2);
+    }
+    const QString html = patientLogReportHtml(r.findings, &db);
+    for (const char *tag : {"<script", "<base", "<iframe"})
+        EXPECT_FALSE(html.contains(QLatin1String(tag), Qt::CaseInsensitive)) << tag;
+    EXPECT_TRUE(html.contains("&lt;script&gt;a()&lt;/script&gt;"));
 }
 
 TEST_F(SmallDb, ALogWithoutPrescriptionsHasNoDataAndCancellingStops)

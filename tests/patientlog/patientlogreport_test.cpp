@@ -5,6 +5,7 @@
 #include "core/appdirs.h"
 #include "core/cp1250.h"
 #include "core/database.h"
+#include "core/pagecommands.h"
 #include "support/fixturedb.h"
 
 #include <QFile>
@@ -76,6 +77,13 @@ TEST_F(Report, FilesAreOwnerOnlyAndRemovedAgain)
     ASSERT_TRUE(work.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(work.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), findings);
     work.close();
+    // The page holds text of the log: a click runs only the report's own links.
+    const QUrl shown = QUrl::fromLocalFile(page);
+    EXPECT_TRUE(pageMayRunCommand(shown, QStringLiteral("showSPC")));
+    EXPECT_TRUE(pageMayRunCommand(shown, QStringLiteral("intCompoundLiterature")));
+    EXPECT_FALSE(pageMayRunCommand(shown, QStringLiteral("LAW")));
+    EXPECT_FALSE(pageMayRunCommand(shown, QStringLiteral("B300")));
+    EXPECT_FALSE(pageMayRunForm(shown));
     removePatientWorkFiles();
     EXPECT_FALSE(QFileInfo::exists(page));
     EXPECT_FALSE(QFileInfo::exists(work.fileName()));

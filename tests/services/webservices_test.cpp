@@ -2,6 +2,7 @@
 // where the settings ask for one, a small HTTP proxy in between.
 #include "core/appdirs.h"
 #include "core/diary.h"
+#include "clinical/spcwebsource.h"
 #include "services/soapenvelope.h"
 #include "services/webservices.h"
 #include "support/httptestserver.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <QNetworkProxy>
+#include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
@@ -480,12 +482,24 @@ TEST(WebServices, AdvertCallsUseTheProcessProxyWithTheProxyCredentials)
     WebServiceSettings s = settingsFor(server);
     s.host = server.proxiedBase();
     s.useProxy = true;
-    s.proxyServer = QStringLiteral("192.0.2.1"); // not used by advert calls
-    s.proxyPort = 9;
+    s.proxyServer = proxy.host(); // the page viewer set it as the process proxy
+    s.proxyPort = proxy.serverPort();
     s.proxyUser = QStringLiteral("u");
     s.proxyPassword = QStringLiteral("pw");
     WebServices(s).advClickStore(QStringLiteral("https://example.org/a"), QStringLiteral("7"));
     EXPECT_EQ(proxy.forwarded, 1);
+    EXPECT_EQ(server.requests.size(), 1);
+
+    // A process proxy that is not the configured one gets no credentials.
+    WebServiceSettings other = s;
+    other.proxyServer = QStringLiteral("192.0.2.1");
+    other.proxyPort = 9;
+    const int challenged = int(proxy.seen.size());
+    EXPECT_THROW(WebServices(other).advClickStore(QStringLiteral("https://example.org/a"), QStringLiteral("7")),
+                 WebServiceError);
+    EXPECT_GT(proxy.seen.size(), challenged);
+    for (qsizetype i = challenged; i < proxy.seen.size(); ++i)
+        EXPECT_FALSE(proxy.seen[i].headers.contains("proxy-authorization"));
     EXPECT_EQ(server.requests.size(), 1);
 
     WebServiceSettings off = s;
@@ -494,6 +508,57 @@ TEST(WebServices, AdvertCallsUseTheProcessProxyWithTheProxyCredentials)
                  WebServiceError);
     EXPECT_EQ(server.requests.size(), 1);
     QNetworkProxy::setApplicationProxy(previous);
+}
+
+// The proxy credentials go to the configured proxy only: never to a server
+// that asks for its own, neither the service nor a host a redirect names.
+TEST(WebServices, ProxyCredentialsNeverGoToAServer)
+{
+    TestServer elsewhere;
+    elsewhere.handler = [](const HttpRequest &) {
+        return HttpResponse{401, "who", {{"WWW-Authenticate", "Basic realm=\"x\""}}};
+    };
+    TestServer server;
+    QByteArray postAnswer;
+    server.handler = [&](const HttpRequest &r) {
+        if (r.method == "GET" && r.target == "/")
+            return HttpResponse{200, "<html></html>", {{"Content-Type", "text/html"}}};
+        if (r.method == "GET")
+            return HttpResponse{200, wsdlFor(QStringLiteral("/qmt_ws/soap/DrugSPC")), {}};
+        if (postAnswer == "401")
+            return HttpResponse{401, "who", {{"WWW-Authenticate", "Basic realm=\"x\""}}};
+        return HttpResponse{307, "", {{"Location", postAnswer}}};
+    };
+    TestProxy proxy("proxyuser", "s3cr:et");
+    WebServiceSettings s = settingsFor(server);
+    s.host = server.proxiedBase();
+    s.useProxy = true;
+    s.proxyServer = proxy.host();
+    s.proxyPort = proxy.serverPort();
+    s.proxyUser = QStringLiteral("proxyuser");
+    s.proxyPassword = QStringLiteral("s3cr:et");
+    const QByteArray port = QByteArray::number(elsewhere.serverPort());
+    const struct {
+        const char *name;
+        QByteArray answer;
+    } cases[] = {
+        {"the service asks", "401"},
+        {"redirect to another host", "http://other.tavrex.test:" + port + "/x"},
+        {"redirect to another port", "http://ws.tavrex.test:" + port + "/x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        postAnswer = c.answer;
+        server.requests.clear();
+        SpcWebFetch f(s);
+        QSignalSpy done(&f, &SpcWebFetch::finished);
+        f.start(QStringLiteral("1"), QStringLiteral("4.6"));
+        ASSERT_TRUE(done.wait(10000));
+        EXPECT_EQ(done.first().first().value<SpcWebResult>().kind, SpcWebResult::Failed);
+        for (const HttpRequest &r : server.requests)
+            EXPECT_FALSE(r.headers.contains("authorization")) << r.target.constData();
+        EXPECT_TRUE(elsewhere.requests.isEmpty());
+    }
 }
 
 TEST(WebServices, ReportAdvertClickWritesItsDiaryLineWithoutTheSecret)

@@ -7,6 +7,7 @@
 #include "shell/frmbrowser.h"
 #include "shell/actionlist.h"
 #include "shell/qmtbuttons.h"
+#include "support/browserclick.h"
 #include "support/httptestserver.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineScript>
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -68,7 +70,7 @@ bool loadAndWait(BrowserView &view, const QString &target)
 void runScript(BrowserView &view, const QString &script)
 {
     bool done = false;
-    view.page()->runJavaScript(script, [&](const QVariant &) { done = true; });
+    view.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &) { done = true; });
     if (!QTest::qWaitFor([&] { return done; }, kWait))
         ADD_FAILURE() << "script did not run: " << script.toStdString();
 }
@@ -77,7 +79,7 @@ QVariant evaluate(BrowserView &view, const QString &script)
 {
     QVariant result;
     bool done = false;
-    view.page()->runJavaScript(script, [&](const QVariant &v) {
+    view.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
         result = v;
         done = true;
     });
@@ -86,9 +88,11 @@ QVariant evaluate(BrowserView &view, const QString &script)
     return result;
 }
 
+// A real mouse click on the element.
 void click(BrowserView &view, const QString &id)
 {
-    runScript(view, QStringLiteral("document.getElementById('%1').click();").arg(id));
+    if (!tavrex::testing::mouseClickElement(&view, QStringLiteral("#") + id, kWait))
+        ADD_FAILURE() << "no element " << id.toStdString();
 }
 
 void clickTab(TqmtButtons *bar, int index)
@@ -506,4 +510,129 @@ TEST(BrowserView, RemotePagesRunNoLocalLinks)
     click(view, "rel");
     ASSERT_TRUE(rec.waitFor(1));
     EXPECT_EQ(rec.calls.last().argument, "rel");
+}
+
+// What a page does by itself runs no command: frames, refreshes, script and
+// forms sent by script. Only the user's click in the main frame does.
+TEST(BrowserView, OnlyAClickInTheMainFrameRunsACommand)
+{
+    Recorder rec;
+    rec.listen("echo");
+    writePage("frameWithRefresh.htm", "<meta http-equiv='refresh' content='0;url=localLink/echo/inner-refresh'>");
+    writePage("frameWithLink.htm", "<body style='margin:0'><a id='f' href='localLink/echo/frame-link'"
+                                   " style='display:block;width:100%;height:300px'>f</a></body>");
+    const struct {
+        const char *name;
+        const char *html;
+    } pages[] = {
+        {"iframe", "<iframe src='localLink/echo/iframe'></iframe>"},
+        {"refresh", "<meta http-equiv='refresh' content='0;url=localLink/echo/refresh'>"},
+        {"frame refresh", "<iframe src='frameWithRefresh.htm'></iframe>"},
+        {"script", "<script>location.href = 'localLink/echo/script';</script>"},
+        {"script window", "<script>window.open('localLink/echo/window');</script>"},
+        {"form by script", "<form action='localLink/echo/form'><input name='a' value='1'></form>"
+                           "<script>document.forms[0].submit();</script>"},
+        {"object", "<object data='localLink/echo/object'></object><embed src='localLink/echo/embed'>"},
+    };
+    BrowserView view;
+    view.resize(800, 600);
+    view.show();
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.name);
+        ASSERT_TRUE(loadAndWait(view, writePage("byItself.htm", QString::fromUtf8(p.html))));
+        QTest::qWait(1500);
+        EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.value(0).argument.toStdString();
+        rec.calls.clear();
+    }
+
+    // A link inside a frame is not the main frame either: the link fills
+    // the frame, and the click lands in its middle.
+    ASSERT_TRUE(loadAndWait(view, writePage("byItself.htm", "<iframe id='fr' src='frameWithLink.htm'"
+                                                            " style='width:300px;height:200px'></iframe>")));
+    QTest::qWait(500);
+    ASSERT_TRUE(tavrex::testing::mouseClickElement(&view, "#fr", kWait));
+    QTest::qWait(1000);
+    EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.value(0).argument.toStdString();
+
+    // The user's click on the same kind of page does run it.
+    ASSERT_TRUE(loadAndWait(view, writePage("byItself.htm", "<a id='l' href='localLink/echo/click'>x</a>")));
+    click(view, "l");
+    ASSERT_TRUE(rec.waitFor(1));
+    EXPECT_EQ(rec.calls.last().argument, "click");
+}
+
+// The program's pages run no script of their own; a web page does.
+TEST(BrowserView, GeneratedPagesRunNoScriptWebPagesDo)
+{
+    const QByteArray html = "<html><head><title>t</title></head><body>"
+                            "<script>document.title = 'script ran';</script><p id='p'>x</p></body></html>";
+    test::TestServer server;
+    server.handler = [&](const test::HttpRequest &) {
+        return test::HttpResponse{200, html, {{"Content-Type", "text/html"}}};
+    };
+    BrowserView view;
+    view.show();
+    ASSERT_TRUE(loadAndWait(view, writePage("scripted.htm", QString::fromUtf8(html))));
+    QTest::qWait(300);
+    EXPECT_EQ(view.title(), "t");
+
+    ASSERT_TRUE(loadAndWait(view, server.base() + "/page.htm"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.title() == "script ran"; }, kWait)) << view.title().toStdString();
+
+    ASSERT_TRUE(loadAndWait(view, writePage("scripted.htm", QString::fromUtf8(html))));
+    QTest::qWait(300);
+    EXPECT_EQ(view.title(), "t");
+}
+
+// A page of outside content honours, on a click, only its kind's commands
+// and no local form; a view can narrow that for every page it shows.
+TEST(FrmBrowser, OutsidePagesRunOnlyTheCommandsOfTheirKind)
+{
+    Recorder rec;
+    rec.listen("showSPC");
+    rec.listen("law");
+    int forms = 0;
+    auto &d = LocalLinkDispatcher::instance();
+    const quint64 ticket = d.setFormHandler("erasePic", [&](const LocalFormValues &) {
+        ++forms;
+        return QString();
+    });
+    setOutsidePageCommands("outsideKind.htm", {"SHOWSPC"});
+    const QString html = "<a id='law' href='localLink/law/x'>law</a><br><a id='spc' href='localLink/showSPC/id=5'>spc</a>"
+                         "<form method='get' action='localForm/erasePic_0_.htm'>"
+                         "<input type='hidden' name='formKind' value='erasePic'><input type='submit' id='s' value='Ok'></form>";
+    const QString outside = writePage("outsideKind.htm", html);
+    const QString own = writePage("ownKind.htm", html);
+
+    TfrmBrowser viewer;
+    viewer.resize(800, 600);
+    viewer.openPage(outside, "x", 0, 800);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == outside && !viewer.view()->page()->isLoading(); }, kWait));
+    click(*viewer.view(), "law");
+    click(*viewer.view(), "s");
+    QTest::qWait(1000);
+    EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.value(0).command.toStdString();
+    EXPECT_EQ(forms, 0);
+    click(*viewer.view(), "spc");
+    ASSERT_TRUE(rec.waitFor(1));
+    EXPECT_EQ(rec.calls.last().command, "showSPC");
+
+    // The program's own page runs all of them.
+    viewer.view()->navigate(own);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == own && !viewer.view()->page()->isLoading(); }, kWait));
+    click(*viewer.view(), "law");
+    ASSERT_TRUE(rec.waitFor(2));
+    EXPECT_EQ(rec.calls.last().command, "law");
+    click(*viewer.view(), "s");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return forms == 1; }, kWait));
+
+    // A view of outside content with no commands runs none, on any page.
+    viewer.view()->browserPage()->setAllowedCommands({});
+    click(*viewer.view(), "spc");
+    click(*viewer.view(), "s");
+    QTest::qWait(1000);
+    EXPECT_EQ(rec.calls.size(), 2);
+    EXPECT_EQ(forms, 1);
+    d.removeFormHandler("erasePic", ticket);
 }

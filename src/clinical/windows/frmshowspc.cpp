@@ -55,6 +55,9 @@ TfrmShowSPC::TfrmShowSPC(QWidget *parent)
     wbSPC = new BrowserView(this);
     wbSPC->setObjectName(QStringLiteral("wbSPC"));
     m_guard = SpcPageGuard::protect(wbSPC->page());
+    // The SPC is outside content: none of its links or frames runs a command.
+    wbSPC->browserPage()->setAllowedCommands({});
+    wbSPC->browserPage()->setScriptOnWebPages(false);
 
     layout->addWidget(lTitle);
     layout->addWidget(lHint);
