@@ -129,6 +129,40 @@ TEST_F(FrmBnoFixture, ThreeCharactersSearchAfterTheQuietPeriod)
     EXPECT_EQ(bno->qmtBno->fieldValue(0, "BNO_KOD").toString(), "J45.9"); // frequent first
 }
 
+// The start-up hint slides in before the window is laid out (the loading
+// window's start button); it must end beside the search field, never over
+// the label or the typed text, whatever the width.
+TEST_F(FrmBnoFixture, TheStartHintEndsBesideTheSearchFieldAtAnyWidth)
+{
+    bno = std::make_unique<TfrmBno>(&db, false, DocumentFolders{});
+    bno->slideStartHint();
+    bno->resize(2000, 600);
+    bno->pnlBno->resize(1400, 600);
+    bno->show();
+    QTest::keyClicks(bno->edSearch, "J45");
+    QLabel *hint = bno->lHint;
+    QWidget *bar = hint->parentWidget();
+    auto besideTheField = [&] {
+        const QRect h = hint->geometry();
+        return h.left() > bno->edSearch->geometry().right() && !h.intersects(bno->lSearch->geometry())
+               && !h.intersects(bno->edSearch->geometry()) && h.right() < bar->width();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hint->isVisible() && besideTheField(), 6000);
+    QTest::qWait(400); // the slide is over: the hint stays where it stopped
+    EXPECT_TRUE(besideTheField());
+    EXPECT_LE(hint->x(), bno->edSearch->geometry().right() + 1 + 8 + 2);
+    for (int width : {bar->minimumSizeHint().width() + 20, 1000, 1900}) {
+        bno->pnlBno->resize(width, 600);
+        QApplication::processEvents();
+        if (hint->isVisible())
+            EXPECT_TRUE(besideTheField()) << width;
+        else
+            EXPECT_GT(bno->edSearch->geometry().right() + 9 + hint->width(), bar->width()) << width;
+    }
+    EXPECT_TRUE(hint->isVisible()); // wide again
+    EXPECT_TRUE(besideTheField());
+}
+
 TEST_F(FrmBnoFixture, ColumnsAndButtonsWithAndWithoutMsd)
 {
     EXPECT_EQ(bno->qmtBno->gridColumns().size(), 8);

@@ -118,6 +118,7 @@ void TfrmBno::buildControls()
     lHint->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
     lHint->adjustSize();
     lHint->hide();
+    pnlTop->installEventFilter(this);
 
     actions = new ActionList(this);
     const std::pair<const char *, bno::Action> buttons[] = {{"actShowMML", bno::Action::Protocols},
@@ -473,6 +474,10 @@ bool TfrmBno::eventFilter(QObject *watched, QEvent *event)
         tmrStartPage->start();
         return false;
     }
+    if (watched == lHint->parentWidget() && event->type() == QEvent::Resize) {
+        placeHint();
+        return false;
+    }
     if (watched == qmtBno && event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
             copyCurrentRow();
@@ -532,15 +537,43 @@ void TfrmBno::showStartPage()
         wbBno->navigate(page);
 }
 
+int TfrmBno::hintTarget() const
+{
+    // The row is laid out first: before the window is shown the box still
+    // stands at its default place, over the label.
+    if (QLayout *row = edSearch->parentWidget()->layout())
+        row->activate();
+    return edSearch->geometry().right() + 1 + 8;
+}
+
+void TfrmBno::placeHint()
+{
+    if (!m_hintShown || m_hintSlide)
+        return;
+    QWidget *bar = lHint->parentWidget();
+    const int target = hintTarget();
+    lHint->move(target, (bar->height() - lHint->height()) / 2);
+    // Where the row has no room for the whole hint beside the box it stays
+    // hidden rather than be cut or cover a control.
+    lHint->setVisible(target + lHint->width() <= bar->width());
+}
+
 void TfrmBno::slideStartHint()
 {
     QWidget *bar = lHint->parentWidget();
-    const int target = edSearch->geometry().right() + 1 + 8;
+    const int target = hintTarget();
+    m_hintShown = true;
     lHint->move(bar->width() + 1, (bar->height() - lHint->height()) / 2);
     lHint->show();
     lHint->raise();
-    new TmoveControl(lHint, TmoveControl::Left, bar->width() + 1, target,
-                     QDateTime::currentDateTime().addMSecs(hintSlideMs));
+    if (m_hintSlide)
+        m_hintSlide->deleteLater();
+    m_hintSlide = new TmoveControl(lHint, TmoveControl::Left, bar->width() + 1, target,
+                                   QDateTime::currentDateTime().addMSecs(hintSlideMs));
+    connect(m_hintSlide, &TmoveControl::finished, this, [this] {
+        m_hintSlide = nullptr;
+        placeHint();
+    });
 }
 
 bool TfrmBno::pageShown()

@@ -11,6 +11,7 @@
 #include "diagnoses/bnosearch.h"
 #include "diagnoses/knowledgepages.h"
 #include "drugs/windows/druggridpainter.h"
+#include "shell/movecontrol.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -115,6 +116,10 @@ private:
     void showResults();
     void onRowChanged();
     void onNoteTick();
+    // The start-up hint: its place beside the search field, and where it
+    // stands (or whether it fits) once it has slid in.
+    int hintTarget() const;
+    void placeHint();
     void showKnowledge(bno::Action action, const DiagnosisRow &row);
     void showIndex(bno::Action action);
     void paintCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index);
@@ -138,6 +143,8 @@ private:
     int m_gyakoriColumn = -2;
     int m_mouseColumn = -1;
     bool m_noteClosed = false;
+    bool m_hintShown = false;
+    QPointer<TmoveControl> m_hintSlide;
     bool m_noteShownOnce = false;
 };
 
