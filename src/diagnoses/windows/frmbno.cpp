@@ -435,7 +435,7 @@ void TfrmBno::paintCell(QPainter &p, const QStyleOptionViewItem &option, const Q
     const bno::Document kind = m_columnKinds.at(index.column());
     const QString value = model->data(index, Qt::DisplayRole).toString();
     if (kind == bno::Document::None) {
-        paintPreparedCell(p, option.rect, colour, false, QPixmap(), value.isEmpty() ? nullptr : &m_texts.text(value, false),
+        paintPreparedCell(p, option.rect, colour, false, QPixmap(), value.isEmpty() ? nullptr : &m_texts.text(value, false, qmtBno->font()),
                           selected);
         return;
     }
@@ -488,10 +488,10 @@ bool TfrmBno::eventFilter(QObject *watched, QEvent *event)
     if (watched == qmtBno->horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QString hint = headerHintAt(qmtBno->horizontalHeader()->logicalIndexAt(help->pos()));
+        // Titles without a hint of their own show their whole caption.
         if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), hint, qmtBno->horizontalHeader());
+            return false;
+        QToolTip::showText(help->globalPos(), hint, qmtBno->horizontalHeader());
         return true;
     }
     if (watched == qmtBno->viewport()) {
