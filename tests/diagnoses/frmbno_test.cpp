@@ -12,6 +12,7 @@
 #include "shell/frmbrowser.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtbuttons.h"
+#include "shell/pdfpager.h"
 #include "shell/qmtgrid.h"
 #include "support/browserclick.h"
 #include "support/testfiles.h"
@@ -24,7 +25,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +275,24 @@ TEST_F(FrmBnoFixture, AProtocolLinkOpensItsPdfInThePdfView)
     EXPECT_EQ(shown->document()->pageCount(), 1);
     EXPECT_EQ(shown->windowTitle(), "mml_0003.pdf");
     EXPECT_TRUE(shown->messageLabel()->isHidden());
+    // The page, zoom and print controls; the page starts at the window's width.
+    EXPECT_EQ(shown->view()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    auto *zoomIn = shown->findChild<QPushButton *>("btnZoomIn");
+    auto *print = shown->findChild<QPushButton *>("btnPrint");
+    ASSERT_TRUE(zoomIn && print && shown->findChild<QSpinBox *>("sePage"));
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    EXPECT_EQ(shown->view()->zoomMode(), QPdfView::ZoomMode::Custom);
+    QTemporaryDir out;
+    const QString printed = out.filePath("printed.pdf");
+    PdfPager::printerChooser() = [&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    QTest::mouseClick(print, Qt::LeftButton);
+    QPdfDocument copy;
+    EXPECT_EQ(copy.load(printed), QPdfDocument::Error::None);
+    EXPECT_EQ(copy.pageCount(), 1);
     delete shown;
     delete viewer;
 }
