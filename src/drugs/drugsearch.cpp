@@ -307,19 +307,20 @@ void DrugSearch::selectEntry(int index)
 
 bool DrugSearch::selectPrevious()
 {
+    // An arrow on the list is a choice, even where the selection cannot move.
+    m_picked = m_picked || !m_entries.isEmpty();
     if (m_selected <= 0)
         return false;
     --m_selected;
-    m_picked = true;
     return true;
 }
 
 bool DrugSearch::selectNext()
 {
+    m_picked = m_picked || !m_entries.isEmpty();
     if (m_selected < 0 || m_selected + 1 >= m_entries.size())
         return false;
     ++m_selected;
-    m_picked = true;
     return true;
 }
 

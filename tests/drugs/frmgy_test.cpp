@@ -179,7 +179,7 @@ TEST_F(FrmGyTest, EnterListsWhatWasTypedOrPicked)
         {"C09", {}, "C09", "ATC_QMT like 'C09%'"},               // the group, not its first entry
         {"c09aa", {}, "c09aa", "ATC_QMT like 'C09AA%'"},         // lower case too
         {"C09", {Qt::Key_Down, Qt::Key_Up}, "C09AA05 -  ramipril", "'%C09AA05 -  RAMIPRIL%'"}, // picked
-        {"al", {Qt::Key_Escape}, "al", "'%AL%'"},                // list closed: the text as typed
+        {"alg", {Qt::Key_Escape}, "alg", "'%ALG%'"},             // list closed: the text as typed
         {"al", {}, "ALAPKRÉM", "'%ALAPKRÉM%'"},                  // list open: its first entry
         {"333333333", {}, "333333333", "TTT_OEP = '333333333'"},
     };
