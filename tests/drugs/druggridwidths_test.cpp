@@ -46,8 +46,9 @@ TEST(DrugGridWidths, EveryValueReadsWholeAndNamesKeepTheirWidth)
                 const CellDrawing d = grids.drawingAt(grid, grid->gridModel()->index(r, c));
                 EXPECT_GE(grid->columnWidth(c), 4 + fm.horizontalAdvance(d.text) + 1) << field << " " << r;
             }
-            if (!longValues)
+            if (!longValues) {
                 EXPECT_EQ(grid->columnWidth(c), partWidth(field)) << field;
+            }
         }
         const int name = grid->gridModel()->columnOfField(QStringLiteral("GY_NEV"));
         EXPECT_EQ(grid->columnWidth(name), partWidth("GY_NEV"));

@@ -146,9 +146,11 @@ void DrugGrids::fitValueColumns(TqmtGrid *grid, int first, int last)
 {
     if (!grid)
         return;
-    // Names end in "…" and show whole as the hint; everything else reads whole.
+    // Names and descriptions end in "…" and show whole as the hint;
+    // everything else (numbers, codes, sizes) reads whole.
     static const QStringList names = {QStringLiteral("GY_NEV"), QStringLiteral("HATONEV"),
-                                      QStringLiteral("FORGALMAZO_NEVE"), QStringLiteral("NEV")};
+                                      QStringLiteral("FORGALMAZO_NEVE"), QStringLiteral("NEV"),
+                                      QStringLiteral("INTERAKCIO_MAX")};
     GridModel *model = grid->gridModel();
     last = qMin(last, model->rowCount() - 1);
     const auto &cols = grid->gridColumns();
