@@ -488,6 +488,13 @@ void TfrmMain::showTrayIcon()
 
 bool TfrmMain::event(QEvent *event)
 {
+    // Shown maximised: the window manager may still drop the state while the
+    // first pages are built (their browser views make the native window
+    // anew), so for the first moments it is asked for again.
+    if (event->type() == QEvent::Show && (windowState() & Qt::WindowMaximized)) {
+        m_remaximise = true;
+        QTimer::singleShot(4000, this, [this] { m_remaximise = false; });
+    }
     if (event->type() == QEvent::PlatformSurface
         && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
