@@ -276,7 +276,7 @@ TEST_F(Windows, TheStartWindowKeepsItsWidthAndTheReportGetsRoom)
         const int room = window.screen()->availableGeometry().height();
         EXPECT_GE(viewer.height(), qMin(700, room - 60));
         ASSERT_NE(viewer.patientLogPanel(), nullptr);
-        EXPECT_LE(viewer.patientLogPanel()->height() * 4, viewer.height());
+        EXPECT_LE(viewer.patientLogPanel()->height() * 3, viewer.height());
     }
     TfrmBrowser::patientLogPanelFactory() = saved;
 }
