@@ -31,6 +31,7 @@
 #include "shell/frmmain.h"
 #include "shell/loadwindow.h"
 #include "shell/progresswindows.h"
+#include "shell/qtenvironment.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -252,6 +253,7 @@ int runStartup(QApplication &app, const QStringList &parameters)
 {
     // 1. Folders and defaults.
     app.setQuitOnLastWindowClosed(false);
+    loadHungarianTranslations();
     tempDir();
     ensureDiaryDir();
     RunState &state = runState();

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tavrex {
 
 SpcViewer::SpcViewer(QObject *parent)
@@ -27,6 +29,14 @@ void SpcViewer::showSpc(const QString &code)
         return;
     }
     const SpcRequest request = parseSpcRequest(code);
+    // A viewer opened on chapters (the pregnancy, breast-feeding and driving
+    // cells) still needs the whole document: every chapter button reads it.
+    // It starts on the chapters asked for.
+    if (request.section != QLatin1String("all") && request.section != QLatin1String("99")) {
+        fetchFromWebService(request.ttt, QStringLiteral("all"));
+        m_startChapters = request.section;
+        return;
+    }
     fetchFromWebService(request.ttt, request.section);
 }
 
@@ -35,6 +45,7 @@ void SpcViewer::fetchFromWebService(const QString &ttt, const QString &section)
     delete m_fetch;
     m_fetch = new SpcWebFetch(m_settingsSource(), this);
     m_section = section;
+    m_startChapters.clear();
     connect(m_fetch, &SpcWebFetch::waiting, this, [this] { showStatus(SpcWaitPage); });
     connect(m_fetch, &SpcWebFetch::finished, this, &SpcViewer::onFetched);
     m_fetch->start(ttt, section);
@@ -65,7 +76,9 @@ void SpcViewer::onFetched(const SpcWebResult &result)
     }
     m_buffer = result.text;
     const QString html = m_section == QLatin1String("99") ? m_buffer : renderSpcDocument(m_buffer);
-    showChapters(QStringLiteral("all"));
+    const QString start = std::exchange(m_startChapters, QString());
+    if (start.isEmpty() || !showChapters(start))
+        showChapters(QStringLiteral("all"));
     Q_EMIT fetched(html);
 }
 

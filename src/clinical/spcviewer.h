@@ -35,7 +35,8 @@ public:
     void setDatabase(Database *db) { m_db = db; }
 
     // Show SPC: a whole page (see isWholeHtmlPage) is shown as it is;
-    // otherwise "TTT" or "TTT=section" is asked from the web service.
+    // otherwise the SPC of "TTT" or "TTT=chapters" is asked from the web
+    // service, whole, and shown from the chapters given.
     void showSpc(const QString &code);
     // The web-service fetch of a section ("all" for the whole SPC). The
     // result comes with fetched().
@@ -71,6 +72,8 @@ private:
     Database *m_db = nullptr;
     QPointer<SpcWebFetch> m_fetch;
     QString m_section;
+    // The chapters a viewer opened on one chapter starts with.
+    QString m_startChapters;
     QString m_buffer;
 };
 

@@ -120,6 +120,16 @@ bool DrugSearch::isTttCode(const QString &s)
     return true;
 }
 
+bool DrugSearch::isTttCodeTyped(const QString &s)
+{
+    if (s.isEmpty() || s.size() > 9)
+        return false;
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 bool DrugSearch::isAtcPrefix(const QString &s)
 {
     if (s.size() < 3 || s.size() > 7)
@@ -150,6 +160,7 @@ QString DrugSearch::tttStatement(const QString &ttt)
 void DrugSearch::setSearchText(const QString &text)
 {
     m_text = text;
+    m_picked = false;
     m_bnoFilter.clear();
     const QString sql = typeAheadStatement(text, m_dictionary);
     // While the worker thread reads the dictionary the statement answers.
@@ -398,12 +409,16 @@ bool DrugSearch::reloadTypeAheadIndex()
 
 void DrugSearch::selectEntry(int index)
 {
-    if (index >= 0 && index < m_entries.size())
+    if (index >= 0 && index < m_entries.size()) {
         m_selected = index;
+        m_picked = true;
+    }
 }
 
 bool DrugSearch::selectPrevious()
 {
+    // An arrow on the list is a choice, even where the selection cannot move.
+    m_picked = m_picked || !m_entries.isEmpty();
     if (m_selected <= 0)
         return false;
     --m_selected;
@@ -412,6 +427,7 @@ bool DrugSearch::selectPrevious()
 
 bool DrugSearch::selectNext()
 {
+    m_picked = m_picked || !m_entries.isEmpty();
     if (m_selected < 0 || m_selected + 1 >= m_entries.size())
         return false;
     ++m_selected;
@@ -447,6 +463,27 @@ void DrugSearch::acceptTypeAheadItem()
         if (m_hooks.searchTextSet)
             m_hooks.searchTextSet(entry.name);
         setSearchText(entry.name);
+    }
+    if (!m_text.isEmpty())
+        runSearch();
+}
+
+void DrugSearch::acceptOnEnter(bool listShown)
+{
+    if (!listShown || (!m_picked && isAtcPrefix(trimUpper(m_text))))
+        searchTypedText();
+    else
+        acceptTypeAheadItem();
+}
+
+void DrugSearch::searchTypedText()
+{
+    if (m_aidGrid && isAtcPrefix(trimUpper(m_text))) {
+        m_aidGrid = false;
+        m_itemType = ItemNone;
+        m_itemKey.clear();
+        if (m_hooks.gridChosen)
+            m_hooks.gridChosen(false);
     }
     if (!m_text.isEmpty())
         runSearch();

@@ -101,6 +101,8 @@ public:
                                       const QString &dictionary = QStringLiteral("DICT_GYOGYSZERKERESO"));
     // Nine digits.
     static bool isTttCode(const QString &s);
+    // One to nine digits: a TTT code on its way (or whole).
+    static bool isTttCodeTyped(const QString &s);
     // 3 to 7 characters, a letter A-Z then two digits.
     static bool isAtcPrefix(const QString &s);
     // The searchAids statement for an item type; empty for types 1 and 2.
@@ -157,6 +159,13 @@ public:
     // Enter or a click: takes the selected entry (if any), puts its name into
     // the box and, when the box is not empty, runs runSearch().
     void acceptTypeAheadItem();
+    // Enter in the search box. With the list closed (Escape) the text is
+    // searched as typed, and so is a typed ATC code (its whole group) unless
+    // an entry was picked with the arrows or the mouse; otherwise the
+    // selected entry is taken as by acceptTypeAheadItem().
+    void acceptOnEnter(bool listShown);
+    // The box text searched as it stands; an ATC code lists drugs.
+    void searchTypedText();
 
     // ---- lists ------------------------------------------------------------------
     void runSearch();
@@ -231,6 +240,8 @@ private:
     QVector<TypeAheadEntry> m_entries;
     QVector<TypeAheadEntry> m_suggestions;
     int m_selected = -1;
+    // The selection was moved by the user since the last keystroke.
+    bool m_picked = false;
 
     int m_itemType = ItemNone;
     QString m_itemKey;

@@ -173,27 +173,39 @@ QStringList gradedExportLines(const QStringList &table, const QStringList &grade
     return out;
 }
 
-bool spreadsheetInstalled(const QStringList &applicationDirs)
+bool desktopHandlerFor(const QStringList &mimeTypes, const QStringList &applicationDirs)
 {
-    QStringList dirs = applicationDirs;
-    if (dirs.isEmpty()) {
-        dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-        for (const char *name : {"localc", "libreoffice", "soffice", "gnumeric"})
-            if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
+    QStringList files;
+    const QStringList dirs = applicationDirs.isEmpty()
+                                 ? QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)
+                                 : applicationDirs;
+    for (const QString &dir : dirs)
+        files << dir + QStringLiteral("/mimeinfo.cache") << dir + QStringLiteral("/mimeapps.list");
+    if (applicationDirs.isEmpty())
+        for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+            files << dir + QStringLiteral("/mimeapps.list");
+    // The desktop's MIME data: "type=program.desktop;..." lines.
+    for (const QString &name : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0 && eq + 1 < line.size() && mimeTypes.contains(QString::fromUtf8(line.left(eq))))
                 return true;
-    }
-    // The desktop's MIME data: the handlers of each type, per applications folder.
-    for (const QString &dir : dirs) {
-        QFile cache(dir + QStringLiteral("/mimeinfo.cache"));
-        if (cache.open(QIODevice::ReadOnly)) {
-            while (!cache.atEnd()) {
-                const QByteArray line = cache.readLine().trimmed();
-                if (line.startsWith("text/csv=") && line.size() > 9)
-                    return true;
-            }
         }
     }
     return false;
+}
+
+bool spreadsheetInstalled(const QStringList &applicationDirs)
+{
+    if (applicationDirs.isEmpty())
+        for (const char *name : {"localc", "libreoffice", "soffice", "gnumeric"})
+            if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
+                return true;
+    return desktopHandlerFor({QStringLiteral("text/csv")}, applicationDirs);
 }
 
 QByteArray exportFileBytes(const QStringList &lines, ExportFormat format)

@@ -46,6 +46,10 @@ enum class ExportFormat { Csv, Text };
 // A spreadsheet program is installed: one registered for text/csv in the
 // desktop's MIME data, or LibreOffice Calc or Gnumeric found on the path.
 bool spreadsheetInstalled(const QStringList &applicationDirs = {});
+// A program of the desktop is registered for one of the MIME types (the
+// applications folders' mimeinfo.cache and mimeapps.list, the user's
+// mimeapps.list).
+bool desktopHandlerFor(const QStringList &mimeTypes, const QStringList &applicationDirs = {});
 // The file's bytes: lines joined by CR LF, tabs as ";" for Csv, Windows-1250.
 QByteArray exportFileBytes(const QStringList &lines, ExportFormat format);
 

@@ -6,6 +6,7 @@
 #include "core/proxysettings.h"
 #include "shell/advertbanner.h"
 #include "shell/busycursor.h"
+#include "shell/pagecontextmenu.h"
 
 #include <QAuthenticator>
 #include <QDesktopServices>
@@ -220,6 +221,7 @@ BrowserView::BrowserView(QWidget *parent)
     static std::atomic<int> serial{0};
     m_textFile = QStringLiteral("htmlText%1.htm").arg(++serial);
     setPage(m_page);
+    useReaderContextMenu(this);
     connect(m_page, &BrowserPage::localLinkClicked, this,
             [this](const QString &text) { navigateToLocalLink(this, text); });
     connect(m_page, &BrowserPage::localFormSubmitted, this, &BrowserView::handleLocalForm);

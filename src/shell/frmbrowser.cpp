@@ -204,11 +204,14 @@ void TfrmBrowser::openPage(const QString &url, const QString &caption, int mode,
     updateMenuBar();
 
     QWidget *owner = parentWidget();
-    int height = 600;
-    if (owner)
-        height = qMax(400, owner->window()->height() * 85 / 100);
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+    // As tall as most of the owner, and never short on the screen: a small
+    // owner (the patient-log window) still gives the page room below the
+    // panels above it.
+    int height = owner ? 700 : 600;
+    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         height = qMin(height, screen->availableGeometry().height() - 60);
+    if (owner)
+        height = qMax(height, owner->window()->height() * 85 / 100);
     resize(clientWidth > 0 ? clientWidth : 750, height);
     if (owner) {
         const QRect main = owner->window()->frameGeometry();

@@ -23,8 +23,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -482,6 +484,32 @@ void TfrmMain::showTrayIcon()
     // Without a tray a window started there could never be reached.
     writeDiary(QStringLiteral("main window: no system tray, the window is shown instead"));
     showFromTray();
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    // Shown maximised: the window manager may still drop the state while the
+    // first pages are built (their browser views make the native window
+    // anew), so for the first moments it is asked for again.
+    if (event->type() == QEvent::Show && (windowState() & Qt::WindowMaximized)) {
+        m_remaximise = true;
+        QTimer::singleShot(4000, this, [this] { m_remaximise = false; });
+    }
+    if (event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+               == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        m_remaximise = isVisible() && (windowState() & Qt::WindowMaximized);
+        // What the user does with the window later is the user's.
+        if (m_remaximise)
+            QTimer::singleShot(2000, this, [this] { m_remaximise = false; });
+    }
+    if (event->type() == QEvent::WindowStateChange && m_remaximise && !(windowState() & Qt::WindowMaximized)
+        && !(windowState() & Qt::WindowMinimized)) {
+        // The state the window manager dropped with the old window, once.
+        m_remaximise = false;
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
+    }
+    return QMainWindow::event(event);
 }
 
 void TfrmMain::showFromTray()

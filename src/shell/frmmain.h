@@ -108,6 +108,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -140,6 +141,9 @@ private:
     QPointer<QMessageBox> m_arrivedBox;
     QString m_lastArrived;
     bool m_closing = false;
+    // The native window was made anew while maximised (a browser view docked
+    // into a page does that); the window manager forgets the state then.
+    bool m_remaximise = false;
     std::function<void(const QString &)> m_patientLog;
     std::function<QString()> m_chooseReport;
     ScopedLocalLinkHandler m_b300;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,6 +83,20 @@ TfrmPrint::TfrmPrint(QWidget *parent)
     preview1 = new QPrintPreviewWidget(m_previewPrinter.get(), this);
     preview1->setObjectName(QStringLiteral("preview1"));
     connect(preview1, &QPrintPreviewWidget::paintRequested, this, &TfrmPrint::paintPreview);
+    // Where a PDF file went, with the links that open it and its folder.
+    lbSaved = new QLabel(this);
+    lbSaved->setObjectName(QStringLiteral("lbSaved"));
+    lbSaved->setTextFormat(Qt::RichText);
+    lbSaved->setWordWrap(true);
+    lbSaved->setStyleSheet(QStringLiteral("QLabel { background: #eef6e8; border-top: 1px solid #b8d4a8; padding: 4px 8px; }"));
+    lbSaved->hide();
+    connect(lbSaved, &QLabel::linkActivated, this, [this](const QString &link) {
+        if (m_savedFile.isEmpty() || !fileOpener())
+            return;
+        fileOpener()(QUrl::fromLocalFile(link == QLatin1String("folder") ? QFileInfo(m_savedFile).absolutePath()
+                                                                          : m_savedFile));
+    });
+    layout->addWidget(lbSaved);
     layout->addWidget(preview1, 1);
     buildHeaderPanel();
 
@@ -296,11 +311,24 @@ bool TfrmPrint::printReport()
         printer.setPrinterName(cbPrinter->currentText());
     }
     printer.setCopyCount(edCopies->value());
-    if (m_report->paint(printer) > 0)
+    if (m_report->paint(printer) > 0) {
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            showSaved(printer.outputFileName());
         return true;
+    }
     writeDiaryError(QStringLiteral("frmPrint.print"), cbPrinter->currentText() + QStringLiteral(": nothing printed"));
     showPrintError(this);
     return false;
+}
+
+void TfrmPrint::showSaved(const QString &file)
+{
+    m_savedFile = file;
+    lbSaved->setText(tr("A PDF-fájl elkészült: ") + QStringLiteral("<b>")
+                     + QDir::toNativeSeparators(file).toHtmlEscaped() + QStringLiteral("</b> &nbsp; <a href=\"open\">")
+                     + tr("Megnyitás") + QStringLiteral("</a> &nbsp; <a href=\"folder\">") + tr("Mappa megnyitása")
+                     + QStringLiteral("</a>"));
+    lbSaved->show();
 }
 
 void TfrmPrint::editHeader()

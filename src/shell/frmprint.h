@@ -61,6 +61,8 @@ public:
     QLabel *hintLabel() const { return lbHint; }
     QCheckBox *hideHintBox() const { return cbHideHint; }
     QToolButton *closePanelButton() const { return btnClosePanel; }
+    // The line that tells where a PDF file went.
+    QLabel *savedLine() const { return lbSaved; }
     bool hintSliding() const { return m_hintTimer.isActive(); }
     // Where the hint's left edge stops.
     int hintTarget() const;
@@ -87,6 +89,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showSaved(const QString &file);
+    QLabel *lbSaved = nullptr;
+    QString m_savedFile;
+
     void buildTopBand();
     void buildHeaderPanel();
     void startHint();

@@ -1,7 +1,9 @@
 #include "shell/gridheader.h"
 
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace tavrex {
 
@@ -66,6 +68,34 @@ QRect GridHeaderView::groupBandRect(int group) const
     for (int i = first; i <= last && i < count(); ++i)
         width += sectionSize(i);
     return QRect(x, 0, width, titleMetrics().bandHeight());
+}
+
+QString GridHeaderView::captionAt(const QPoint &pos) const
+{
+    const int index = logicalIndexAt(pos);
+    if (index < 0 || index >= m_columns.size())
+        return {};
+    const GridColumnSpec &c = m_columns.at(index);
+    const QString caption = c.caption.trimmed();
+    if (c.group < 0)
+        return caption;
+    if (gridTitleRows(m_columns) > 1 && pos.y() < titleMetrics().bandHeight())
+        return c.groupCaption.trimmed();
+    return c.groupCaption.trimmed() + QStringLiteral(": ") + caption;
+}
+
+bool GridHeaderView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = captionAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

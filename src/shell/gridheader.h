@@ -27,8 +27,13 @@ public:
     // Rectangle of a group band in header coordinates (empty when not shown).
     QRect groupBandRect(int group) const;
     QSize sizeHint() const override;
+    // The whole caption of the title under a point of the viewport (the
+    // group's over its band, "group: caption" below it); "" elsewhere.
+    QString captionAt(const QPoint &pos) const;
 
 protected:
+    // Hints: the whole caption, which the title cell may show cut.
+    bool viewportEvent(QEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent *event) override;
 

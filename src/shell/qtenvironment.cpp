@@ -1,7 +1,9 @@
 #include "shell/qtenvironment.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -37,9 +39,37 @@ void prepareQtEnvironment()
                 std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
         });
     }
+    // The engine's own texts (form messages, its PDF viewer) in Hungarian
+    // whatever the system locale.
+    const QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!engineFlags.contains("--lang"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (engineFlags + " --lang=hu").trimmed());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(QStringLiteral("QMT"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavrex"));
+}
+
+bool loadHungarianTranslations()
+{
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    static bool loaded = false;
+    if (loaded)
+        return true;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool base = false;
+    for (const char *catalogue : {"qtbase_hu", "qtwebengine_hu"}) {
+        auto *translator = new QTranslator(app);
+        if (translator->load(QString::fromLatin1(catalogue), folder)) {
+            QCoreApplication::installTranslator(translator);
+            base = base || QLatin1String(catalogue) == QLatin1String("qtbase_hu");
+        } else {
+            delete translator;
+        }
+    }
+    loaded = base;
+    return base;
 }
 
 } // namespace tavrex

@@ -7,4 +7,10 @@ namespace tavrex {
 // sandbox switched off when running as root (it refuses to start otherwise).
 void prepareQtEnvironment();
 
+// Qt's own texts (file dialogs, Yes/No boxes, standard buttons) in
+// Hungarian whatever the system locale, from the translations Qt ships (and
+// the browser engine's, where there are any). Needs the application; false
+// when Qt's catalogue is not installed.
+bool loadHungarianTranslations();
+
 } // namespace tavrex

@@ -30,6 +30,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -184,6 +188,24 @@ TEST_F(StartupFixture, AnInstallRunThatCannotWriteItsTargetShowsTheErrorAndFails
     EXPECT_EQ(code, 1);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("nem írható"))) << errors.first().toStdString();
+}
+
+// Qt's own dialogs speak Hungarian whatever the system locale.
+TEST_F(StartupFixture, QtDialogsSpeakHungarian)
+{
+    runStartup(*qApp, {QStringLiteral("DEPLOY=1"), QStringLiteral("SPLASHSCREEN=0"),
+                       QStringLiteral("INSTALLDIR=/proc/tavrex-cannot-be-made")});
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tavrex"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Igen"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nem"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Mégse"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QLabel *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    ASSERT_TRUE(lookIn);
+    EXPECT_EQ(lookIn->text(), QStringLiteral("Keresés itt:"));
 }
 
 TEST_F(StartupFixture, PatientLogRunShowsTheAnalysisWindowAlone)

@@ -139,6 +139,56 @@ TEST(FrmShowSpc, ShowsTheSpcAndEachChapterButtonItsChapter)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWait));
 }
 
+// Opened on one chapter (the pregnancy, breast-feeding and driving cells of
+// the drug grid), the viewer starts on that chapter and every other chapter
+// button still shows its chapter. The service answers as the real one does:
+// only the section asked for.
+TEST(FrmShowSpc, OpenedOnAChapterEveryButtonShowsItsChapter)
+{
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    const QList<QPair<QByteArray, QByteArray>> chapters = {
+        {"4.2", section("4.2", "4.2 Adagolás", "<p>ADAGOLÁS-SZÖVEG</p>")},
+        {"4.6", section("4.6", "4.6 Terhesség", "<p>TERHESSÉG-SZÖVEG</p>")},
+        {"4.7", section("4.7", "4.7 Gépek", "<p>GÉPEK-SZÖVEG</p>")},
+    };
+    Service service("");
+    service.server.handler = [chapters, inner = service.server.handler](const HttpRequest &r) {
+        if (r.target != "/spc")
+            return inner(r);
+        QByteArray body = "<SPC >";
+        for (const auto &c : chapters)
+            if (!r.body.contains("SectionId") || r.body.contains(">all<") || r.body.contains(">" + c.first + "<"))
+                body += c.second;
+        return HttpResponse{200,
+                            envelope("<ns1:getXMLDrugSPCResponse xmlns:ns1=\"http://qmt\"><ns1:return><![CDATA[" + body
+                                     + "</SPC>]]></ns1:return></ns1:getXMLDrugSPCResponse>"),
+                            {}};
+    };
+    for (const char *entry : {"4.6", "4.7"}) {
+        SCOPED_TRACE(entry);
+        QPointer<TfrmShowSPC> window = new TfrmShowSPC;
+        window->viewer()->setSettingsSource([&] { return service.settings(); });
+        window->show();
+        window->showSPC(QStringLiteral("210000001=") + entry);
+        const QString first = QString::fromLatin1(entry) == "4.6" ? "TERHESSÉG-SZÖVEG" : "GÉPEK-SZÖVEG";
+        ASSERT_TRUE(showsText(window->view(), first));
+        EXPECT_EQ(pageText(window->view()).count("-SZÖVEG"), 1) << pageText(window->view()).toStdString();
+        for (const auto &[action, shown] : {std::pair{"actSpcDosage", "ADAGOLÁS-SZÖVEG"},
+                                            std::pair{"actSpcPregnancy", "TERHESSÉG-SZÖVEG"},
+                                            std::pair{"actSpcMachines", "GÉPEK-SZÖVEG"}}) {
+            SCOPED_TRACE(action);
+            window->actions()->action(action)->trigger();
+            ASSERT_TRUE(showsText(window->view(), QString::fromUtf8(shown)));
+            EXPECT_EQ(pageText(window->view()).count("-SZÖVEG"), 1);
+        }
+        window->actions()->action("actSpcAll")->trigger();
+        ASSERT_TRUE(showsText(window->view(), "ADAGOLÁS-SZÖVEG"));
+        EXPECT_EQ(pageText(window->view()).count("-SZÖVEG"), 3);
+        window->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWait));
+    }
+}
+
 TEST(FrmShowSpc, ScriptInTheSpcNeverRunsAndNothingOutsideThePageFolderLoads)
 {
     setProgramDir(QStringLiteral(TAVREX_BIN_DIR));

@@ -12,6 +12,7 @@
 #include "shell/frmbrowser.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtbuttons.h"
+#include "shell/pdfpager.h"
 #include "shell/qmtgrid.h"
 #include "support/browserclick.h"
 #include "support/testfiles.h"
@@ -24,7 +25,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +133,40 @@ TEST_F(FrmBnoFixture, ThreeCharactersSearchAfterTheQuietPeriod)
     EXPECT_TRUE(bno->btnsBno->tabs().at(0).enabled);
     ASSERT_EQ(rows(), 2);
     EXPECT_EQ(bno->qmtBno->fieldValue(0, "BNO_KOD").toString(), "J45.9"); // frequent first
+}
+
+// The start-up hint slides in before the window is laid out (the loading
+// window's start button); it must end beside the search field, never over
+// the label or the typed text, whatever the width.
+TEST_F(FrmBnoFixture, TheStartHintEndsBesideTheSearchFieldAtAnyWidth)
+{
+    bno = std::make_unique<TfrmBno>(&db, false, DocumentFolders{});
+    bno->slideStartHint();
+    bno->resize(2000, 600);
+    bno->pnlBno->resize(1400, 600);
+    bno->show();
+    QTest::keyClicks(bno->edSearch, "J45");
+    QLabel *hint = bno->lHint;
+    QWidget *bar = hint->parentWidget();
+    auto besideTheField = [&] {
+        const QRect h = hint->geometry();
+        return h.left() > bno->edSearch->geometry().right() && !h.intersects(bno->lSearch->geometry())
+               && !h.intersects(bno->edSearch->geometry()) && h.right() < bar->width();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hint->isVisible() && besideTheField(), 6000);
+    QTest::qWait(400); // the slide is over: the hint stays where it stopped
+    EXPECT_TRUE(besideTheField());
+    EXPECT_LE(hint->x(), bno->edSearch->geometry().right() + 1 + 8 + 2);
+    for (int width : {bar->minimumSizeHint().width() + 20, 1000, 1900}) {
+        bno->pnlBno->resize(width, 600);
+        QApplication::processEvents();
+        if (hint->isVisible())
+            EXPECT_TRUE(besideTheField()) << width;
+        else
+            EXPECT_GT(bno->edSearch->geometry().right() + 9 + hint->width(), bar->width()) << width;
+    }
+    EXPECT_TRUE(hint->isVisible()); // wide again
+    EXPECT_TRUE(besideTheField());
 }
 
 TEST_F(FrmBnoFixture, ColumnsAndButtonsWithAndWithoutMsd)
@@ -248,6 +287,24 @@ TEST_F(FrmBnoFixture, AProtocolLinkOpensItsPdfInThePdfView)
     EXPECT_EQ(shown->document()->pageCount(), 1);
     EXPECT_EQ(shown->windowTitle(), "mml_0003.pdf");
     EXPECT_TRUE(shown->messageLabel()->isHidden());
+    // The page, zoom and print controls; the page starts at the window's width.
+    EXPECT_EQ(shown->view()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    auto *zoomIn = shown->findChild<QPushButton *>("btnZoomIn");
+    auto *print = shown->findChild<QPushButton *>("btnPrint");
+    ASSERT_TRUE(zoomIn && print && shown->findChild<QSpinBox *>("sePage"));
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    EXPECT_EQ(shown->view()->zoomMode(), QPdfView::ZoomMode::Custom);
+    QTemporaryDir out;
+    const QString printed = out.filePath("printed.pdf");
+    PdfPager::printerChooser() = [&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    QTest::mouseClick(print, Qt::LeftButton);
+    QPdfDocument copy;
+    EXPECT_EQ(copy.load(printed), QPdfDocument::Error::None);
+    EXPECT_EQ(copy.pageCount(), 1);
     delete shown;
     delete viewer;
 }

@@ -193,6 +193,49 @@ TEST_F(FrmGyTest, TheListIsAsTallAsItsRowsAndEscapeClosesItThenClearsTheBox)
     EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
 }
 
+// What Enter lists: the typed text after Escape, a typed ATC code's whole
+// group, an entry the doctor picked, a typed TTT code.
+TEST_F(FrmGyTest, EnterListsWhatWasTypedOrPicked)
+{
+    struct Case {
+        const char *typed;
+        std::vector<Qt::Key> keys; // before Enter
+        const char *boxAfter;
+        const char *searched; // in the list statement
+    };
+    const Case cases[] = {
+        {"C09", {}, "C09", "ATC_QMT like 'C09%'"},               // the group, not its first entry
+        {"c09aa", {}, "c09aa", "ATC_QMT like 'C09AA%'"},         // lower case too
+        {"C09", {Qt::Key_Down, Qt::Key_Up}, "C09AA05 -  ramipril", "'%C09AA05 -  RAMIPRIL%'"}, // picked
+        {"alg", {Qt::Key_Escape}, "alg", "'%ALG%'"},             // list closed: the text as typed
+        {"al", {}, "ALAPKRÉM", "'%ALAPKRÉM%'"},                  // list open: its first entry
+        {"333333333", {}, "333333333", "TTT_OEP = '333333333'"},
+    };
+    for (const Case &c : cases) {
+        w = std::make_unique<TfrmGy>(&fx.db);
+        w->resize(900, 600);
+        w->show();
+        QTest::keyClicks(w->leGYNev, QString::fromUtf8(c.typed));
+        for (Qt::Key k : c.keys)
+            QTest::keyClick(w->leGYNev, k);
+        QTest::keyClick(w->leGYNev, Qt::Key_Return);
+        EXPECT_EQ(w->leGYNev->text(), QString::fromUtf8(c.boxAfter)) << c.typed;
+        EXPECT_TRUE(w->search().qGy().sql().contains(QString::fromUtf8(c.searched))) << c.typed;
+        EXPECT_TRUE(w->qmtGrid1->isVisible()) << c.typed;
+    }
+}
+
+// A TTT code being typed is no unknown name: no "not found" panel.
+TEST_F(FrmGyTest, ATttCodeBeingTypedShowsNoNoMatchPanel)
+{
+    for (QChar digit : QStringLiteral("333333333")) {
+        QTest::keyClicks(w->leGYNev, QString(digit));
+        EXPECT_FALSE(w->pnlDrugFilterResults->isVisible()) << w->leGYNev->text().toStdString();
+    }
+    QTest::keyClicks(w->leGYNev, QStringLiteral("9"));
+    EXPECT_TRUE(w->lNoMatch->isVisible()); // ten digits are a name again
+}
+
 TEST_F(FrmGyTest, ANameTypedWithoutAccentsIsOfferedOneClickAway)
 {
     QTest::keyClicks(w->leGYNev, QStringLiteral("ALAPKRE"));

@@ -13,7 +13,9 @@
 #include "shell/frmbrowser.h"
 #include "support/fixturedb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -250,6 +252,82 @@ TEST_F(Windows, ViewerPanelsMergeTheRegisterAndRefuseAPageThatIsNoFile)
                                                           "adatoknak (")));
     }
     TfrmBrowser::patientLogPanelFactory() = saved;
+}
+
+// After an analysis the start window keeps its width, and the report's
+// viewer over it is tall enough that its two panels leave the page room.
+TEST_F(Windows, TheStartWindowKeepsItsWidthAndTheReportGetsRoom)
+{
+    ASSERT_TRUE(writeCp1250(file("naplo.txt"), log()));
+    TfrmPatientLog window;
+    window.show();
+    const int width = window.width();
+    window.analyse(file("naplo.txt"));
+    ASSERT_FALSE(shownPage.isEmpty());
+    EXPECT_EQ(window.width(), width);
+
+    auto saved = TfrmBrowser::patientLogPanelFactory();
+    TfrmBrowser::patientLogPanelFactory() = [](QWidget *parent) -> QWidget * {
+        return new PatientLogPanel(qobject_cast<TfrmBrowser *>(parent));
+    };
+    {
+        TfrmBrowser viewer(&window);
+        viewer.openPage(shownPage, shownCaption, 1, shownWidth);
+        viewer.show();
+        QApplication::processEvents();
+        EXPECT_EQ(viewer.width(), 790);
+        const int room = window.screen()->availableGeometry().height();
+        EXPECT_GE(viewer.height(), qMin(700, room - 60));
+        ASSERT_NE(viewer.patientLogPanel(), nullptr);
+        EXPECT_LE(viewer.patientLogPanel()->height() * 3, viewer.height());
+    }
+    TfrmBrowser::patientLogPanelFactory() = saved;
+}
+
+// Opening the saved table where no program opens such files: the doctor is
+// told so and offered the folder instead.
+TEST_F(Windows, OpeningTheSavedTableWithoutAProgramOffersTheFolder)
+{
+    TfrmGrading grading({"Megye: \tVas megye", "", "", "", "", "", "Osztályozza (1-5) a kölcsönhatást",
+                         " \tSúlyos\tA és B\t123456788\t\t\t\t\t"});
+    const QString target = file("Kölcsönhatás.txt");
+    PatientLogDialogs &d = patientLogDialogs();
+    d.choose = [](QWidget *, const QString &, const QString &, const QStringList &) { return 1; };
+    d.saveFile = [&](QWidget *, const QString &, ExportFormat) { return target; };
+    QStringList questions, opened;
+    d.yesNo = [&](QWidget *, const QString &text) {
+        questions << text;
+        return true;
+    };
+    struct Case {
+        bool fileOpens, folderOpens;
+        int questions;
+        QStringList opened;
+        bool warned;
+    };
+    const QString folder = QFileInfo(target).absolutePath();
+    const Case cases[] = {
+        {true, true, 1, {target}, false},
+        {false, true, 2, {target, folder}, false},
+        {false, false, 2, {target, folder}, true},
+    };
+    for (const Case &c : cases) {
+        questions.clear();
+        opened.clear();
+        messages.clear();
+        d.openWithDefaultProgram = [&](const QString &path) {
+            opened << path;
+            return path == target ? c.fileOpens : c.folderOpens;
+        };
+        ASSERT_TRUE(grading.saveData());
+        ASSERT_EQ(questions.size(), c.questions);
+        EXPECT_EQ(opened, c.opened);
+        if (c.questions > 1)
+            EXPECT_TRUE(questions[1].contains(QStringLiteral("Megnyitja a fájlt tartalmazó mappát?")));
+        EXPECT_EQ(messages.size(), c.warned ? 1 : 0);
+        if (c.warned)
+            EXPECT_TRUE(messages.value(0).contains(target)) << messages.value(0).toStdString();
+    }
 }
 
 struct CliRun {

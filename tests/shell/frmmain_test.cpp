@@ -10,7 +10,9 @@
 #include "shell/frmmain.h"
 #include "shell/qmtbuttons.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPlatformSurfaceEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +184,26 @@ TEST_F(MainTest, CreationWithoutFeatureWindows)
                                                     main.tabBar()->tabs().last().right);
     EXPECT_EQ(main.bannerPanel()->geometry(), expected);
     EXPECT_LE(main.bannerPanel()->geometry().bottom(), main.page(featurePageNames()[0])->y() - 1);
+}
+
+// A browser view docked into a page of the shown window makes its native
+// window anew; the window manager then forgets that it was maximised (it
+// comes back with its title bar above the screen). The window asks again,
+// once: what the user does afterwards stays.
+TEST_F(MainTest, StaysMaximisedWhenItsNativeWindowIsMadeAnew)
+{
+    RunOptions options;
+    TfrmMain main(options);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(main.windowState() & Qt::WindowMaximized);
+    QPlatformSurfaceEvent goes(QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed);
+    QApplication::sendEvent(&main, &goes);
+    main.setWindowState(Qt::WindowNoState); // what the window manager reports for the new window
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(main.windowState() & Qt::WindowMaximized); }, 2000));
+    main.setWindowState(Qt::WindowNoState); // the user's own choice
+    QTest::qWait(100);
+    EXPECT_FALSE(main.windowState() & Qt::WindowMaximized);
 }
 
 TEST(MainBanner, NeverCoversATabOrThePageBelowTheStrip)

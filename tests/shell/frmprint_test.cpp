@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPdfDocument>
@@ -132,6 +133,37 @@ TEST(FrmPrint, ShowsThePreviewAndPrintsIntoAPdfFile)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
     TfrmPrint::pdfFileChooser() = nullptr;
+}
+
+// A page printed into a PDF file says where the file went and opens it, or
+// its folder, with one click.
+TEST(FrmPrint, APdfFileSavedIsConfirmedWithAWayToOpenIt)
+{
+    installShippedReports();
+    QPointer<TfrmPrint> window = TfrmPrint::printPage(writePage("<h1>NYOMTATANDO</h1>"));
+    ASSERT_TRUE(window);
+    const QString pdf = tempDir() + "confirmed.pdf";
+    QFile::remove(pdf);
+    TfrmPrint::pdfFileChooser() = [&](QWidget *) { return pdf; };
+    QList<QUrl> opened;
+    auto savedOpener = TfrmPrint::fileOpener();
+    TfrmPrint::fileOpener() = [&](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    window->printerList()->setCurrentIndex(window->printerList()->count() - 1);
+    ASSERT_TRUE(window->printReport());
+    auto *saved = window->findChild<QLabel *>("lbSaved");
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->isVisible());
+    EXPECT_TRUE(saved->text().contains(QDir::toNativeSeparators(pdf).toHtmlEscaped())) << saved->text().toStdString();
+    emit saved->linkActivated("open");
+    emit saved->linkActivated("folder");
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(QFileInfo(pdf).absolutePath())}));
+    TfrmPrint::fileOpener() = savedOpener;
+    TfrmPrint::pdfFileChooser() = nullptr;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(FrmPrint, HintSlidesInUntilTheBoxIsTicked)

@@ -3,7 +3,10 @@
 #include "shell/maplistcombobox.h"
 #include "shell/qmtgrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -315,5 +318,35 @@ TEST(QmtGrid, PaintedEditorCellsShowTheirOwnRowsValue)
         const QRect inWindow(g->viewport()->mapTo(&w, cell.topLeft()), cell.size());
         EXPECT_EQ(shot.copy(inWindow).convertToFormat(QImage::Format_RGB32),
                   expected.toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// A title cut by its column shows its whole caption as a hint; over a group
+// band the group's caption.
+TEST(QmtGrid, TitlesShowTheirWholeCaptionAsAHint)
+{
+    Owner o;
+    o.grid->setFormat(QStringLiteral("BNO_KOD\t2\tBNO kód\tF\n"
+                                     "HASFINPROT\t2\tFinanszírozási\tX\t0\t0\tDokumentumok\n"
+                                     "HASSZAKMAIPROT\t2\tSzakmai\tX\t0\t0\tDokumentumok"));
+    o.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&o.window));
+    auto *header = static_cast<GridHeaderView *>(o.grid->horizontalHeader());
+    const int band = header->titleMetrics().bandHeight();
+    const struct {
+        int column;
+        int y;
+        const char *hint;
+    } cases[] = {
+        {0, band + 2, "BNO kód"},
+        {1, band + 2, "Dokumentumok: Finanszírozási"},
+        {2, 2, "Dokumentumok"},
+    };
+    for (const auto &c : cases) {
+        QToolTip::hideText();
+        const QPoint at(header->sectionViewportPosition(c.column) + 2, c.y);
+        QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.hint)) << c.column;
     }
 }

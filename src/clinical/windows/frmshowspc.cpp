@@ -68,10 +68,14 @@ TfrmShowSPC::TfrmShowSPC(QWidget *parent)
     connect(m_viewer, &SpcViewer::statusPage, this, &TfrmShowSPC::navigate);
     connect(m_viewer, &SpcViewer::sectionRendered, lHint, &QWidget::show);
 
+    // Wide enough for the whole chapter bar, as far as the screen allows.
     int height = 700;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    int width = qMax(900, btnsChapters->tabs().isEmpty() ? 0 : btnsChapters->tabs().last().right + 16);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         height = qMin(height, screen->availableGeometry().height() - 60);
-    resize(900, height);
+        width = qMin(width, screen->availableGeometry().width() - 40);
+    }
+    resize(width, height);
 }
 
 TfrmShowSPC::~TfrmShowSPC() = default;

@@ -126,6 +126,7 @@ void TfrmBno::buildControls()
     lHint->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
     lHint->adjustSize();
     lHint->hide();
+    pnlTop->installEventFilter(this);
 
     actions = new ActionList(this);
     const std::pair<const char *, bno::Action> buttons[] = {{"actShowMML", bno::Action::Protocols},
@@ -538,7 +539,7 @@ void TfrmBno::paintCell(QPainter &p, const QStyleOptionViewItem &option, const Q
     const bno::Document kind = m_columnKinds.at(index.column());
     const QString value = model->data(index, Qt::DisplayRole).toString();
     if (kind == bno::Document::None) {
-        paintPreparedCell(p, option.rect, colour, false, QPixmap(), value.isEmpty() ? nullptr : &m_texts.text(value, false),
+        paintPreparedCell(p, option.rect, colour, false, QPixmap(), value.isEmpty() ? nullptr : &m_texts.text(value, false, qmtBno->font()),
                           selected);
         return;
     }
@@ -577,6 +578,10 @@ bool TfrmBno::eventFilter(QObject *watched, QEvent *event)
         tmrStartPage->start();
         return false;
     }
+    if (watched == lHint->parentWidget() && event->type() == QEvent::Resize) {
+        placeHint();
+        return false;
+    }
     if (watched == qmtBno && event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
             copyCurrentRow();
@@ -587,10 +592,10 @@ bool TfrmBno::eventFilter(QObject *watched, QEvent *event)
     if (watched == qmtBno->horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QString hint = headerHintAt(qmtBno->horizontalHeader()->logicalIndexAt(help->pos()));
+        // Titles without a hint of their own show their whole caption.
         if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), hint, qmtBno->horizontalHeader());
+            return false;
+        QToolTip::showText(help->globalPos(), hint, qmtBno->horizontalHeader());
         return true;
     }
     if (watched == qmtBno->viewport()) {
@@ -636,15 +641,43 @@ void TfrmBno::showStartPage()
         wbBno->navigate(page);
 }
 
+int TfrmBno::hintTarget() const
+{
+    // The row is laid out first: before the window is shown the box still
+    // stands at its default place, over the label.
+    if (QLayout *row = edSearch->parentWidget()->layout())
+        row->activate();
+    return edSearch->geometry().right() + 1 + 8;
+}
+
+void TfrmBno::placeHint()
+{
+    if (!m_hintShown || m_hintSlide)
+        return;
+    QWidget *bar = lHint->parentWidget();
+    const int target = hintTarget();
+    lHint->move(target, (bar->height() - lHint->height()) / 2);
+    // Where the row has no room for the whole hint beside the box it stays
+    // hidden rather than be cut or cover a control.
+    lHint->setVisible(target + lHint->width() <= bar->width());
+}
+
 void TfrmBno::slideStartHint()
 {
     QWidget *bar = lHint->parentWidget();
-    const int target = edSearch->geometry().right() + 1 + 8;
+    const int target = hintTarget();
+    m_hintShown = true;
     lHint->move(bar->width() + 1, (bar->height() - lHint->height()) / 2);
     lHint->show();
     lHint->raise();
-    new TmoveControl(lHint, TmoveControl::Left, bar->width() + 1, target,
-                     QDateTime::currentDateTime().addMSecs(hintSlideMs));
+    if (m_hintSlide)
+        m_hintSlide->deleteLater();
+    m_hintSlide = new TmoveControl(lHint, TmoveControl::Left, bar->width() + 1, target,
+                                   QDateTime::currentDateTime().addMSecs(hintSlideMs));
+    connect(m_hintSlide, &TmoveControl::finished, this, [this] {
+        m_hintSlide = nullptr;
+        placeHint();
+    });
 }
 
 bool TfrmBno::pageShown()

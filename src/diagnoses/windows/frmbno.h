@@ -12,6 +12,7 @@
 #include "diagnoses/bnosuggestions.h"
 #include "diagnoses/knowledgepages.h"
 #include "drugs/windows/druggridpainter.h"
+#include "shell/movecontrol.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -132,6 +133,10 @@ private:
     void hideSuggestions();
     void onRowChanged();
     void onNoteTick();
+    // The start-up hint: its place beside the search field, and where it
+    // stands (or whether it fits) once it has slid in.
+    int hintTarget() const;
+    void placeHint();
     void showKnowledge(bno::Action action, const DiagnosisRow &row);
     void showNoDiagnosisInformation();
     void showIndex(bno::Action action);
@@ -160,6 +165,8 @@ private:
     std::future<std::shared_ptr<const bno::Suggestions>> m_pendingSuggestions;
     std::shared_ptr<std::atomic<bool>> m_cancelSuggestions;
     QVector<bno::Suggestion> m_offered;
+    bool m_hintShown = false;
+    QPointer<TmoveControl> m_hintSlide;
     bool m_noteShownOnce = false;
 };
 

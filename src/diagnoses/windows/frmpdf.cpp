@@ -1,6 +1,7 @@
 #include "diagnoses/windows/frmpdf.h"
 
 #include "core/diary.h"
+#include "shell/pdfpager.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,7 +22,8 @@ std::function<void(TfrmPdf *)> &pdfWindowShown()
 TfrmPdf::TfrmPdf(QWidget *parent)
     : QDialog(parent)
     , m_document(new QPdfDocument(this))
-    , m_view(new QPdfView(this))
+    , m_pager(new PdfPager(m_document, this))
+    , m_view(m_pager->pdfView)
     , m_message(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmPdf"));
@@ -32,10 +34,10 @@ TfrmPdf::TfrmPdf(QWidget *parent)
     m_message->setWordWrap(true);
     m_message->hide();
     layout->addWidget(m_message);
-    layout->addWidget(m_view, 1);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_view->setDocument(m_document);
+    // The page, zoom and print controls of the calendar; the document starts
+    // fitted to the window's width.
+    layout->addWidget(m_pager, 1);
+    m_pager->fitToWidth();
     int height = 700;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         height = qMin(height, screen->availableGeometry().height() - 60);
@@ -48,7 +50,9 @@ bool TfrmPdf::load(const QString &file)
     const QPdfDocument::Error error = m_document->load(file);
     const bool ok = error == QPdfDocument::Error::None && m_document->pageCount() > 0;
     m_message->setVisible(!ok);
-    m_view->setVisible(ok);
+    m_pager->setVisible(ok);
+    if (ok)
+        m_pager->fitToWidth();
     if (!ok) {
         m_message->setText(tr("A dokumentum nem nyitható meg: %1").arg(QFileInfo(file).fileName()));
         writeDiary(QStringLiteral("error.showPdfDocument > ") + file);

@@ -1,6 +1,7 @@
 #pragma once
 // TfrmPdf: a protocol document in a PDF view (page after page, fitted to the
-// width), with its file name as caption.
+// width at first) with page, zoom and print controls, with its file name as
+// caption.
 #include <QDialog>
 
 #include <functional>
@@ -10,6 +11,8 @@ class QPdfDocument;
 class QPdfView;
 
 namespace tavrex {
+
+class PdfPager;
 
 class TfrmPdf : public QDialog {
     Q_OBJECT
@@ -22,10 +25,12 @@ public:
 
     QPdfDocument *document() const { return m_document; }
     QPdfView *view() const { return m_view; }
+    PdfPager *pager() const { return m_pager; }
     QLabel *messageLabel() const { return m_message; }
 
 private:
     QPdfDocument *m_document;
+    PdfPager *m_pager;
     QPdfView *m_view;
     QLabel *m_message;
 };

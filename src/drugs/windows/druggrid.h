@@ -74,6 +74,8 @@ void showCellHint(TqmtGrid *grid, const QHelpEvent *help, const QString &hint);
 class DrugGrids : public QObject {
     Q_OBJECT
 public:
+    // The widest a value column grows to fit its texts.
+    static constexpr int maxFittedWidth = 320;
     // Either grid may be null (tests use one).
     DrugGrids(TqmtGrid *drugGrid, TqmtGrid *aidGrid, QObject *parent = nullptr);
     ~DrugGrids() override;
@@ -116,6 +118,9 @@ protected:
 
 private:
     void setUpGrid(TqmtGrid *grid, const QString &format);
+    // Widens the value columns (not the names) to the longest text of the
+    // rows first..last, so that every number reads whole.
+    void fitValueColumns(TqmtGrid *grid, int first, int last);
     void paintCell(TqmtGrid *grid, QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index);
     const DrugRowStyle &rowStyle(int row);
     void columnsOf(TqmtGrid *grid, QVector<DrugColumn> &out);

@@ -78,7 +78,7 @@ CellLayout cellLayout(const CellDrawing &d, const QRect &rect, bool selected, co
     return l;
 }
 
-const QStaticText &CellTextCache::text(const QString &s, bool bold)
+const QStaticText &CellTextCache::text(const QString &s, bool bold, const QFont &font)
 {
     QHash<QString, QStaticText> &cache = bold ? m_bold : m_regular;
     auto it = cache.constFind(s);
@@ -89,6 +89,7 @@ const QStaticText &CellTextCache::text(const QString &s, bool bold)
     QStaticText t(s);
     t.setTextFormat(Qt::PlainText);
     t.setPerformanceHint(QStaticText::AggressiveCaching);
+    t.prepare(QTransform(), font);
     return *cache.insert(s, t);
 }
 
@@ -129,7 +130,7 @@ void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool 
             p.setFont(font);
         if (p.pen().color() != l.textColour || p.pen().style() != Qt::SolidLine)
             p.setPen(l.textColour);
-        const QStaticText &text = texts.text(d.text, d.bold);
+        const QStaticText &text = texts.text(d.text, d.bold, font);
         const int room = rect.right() - l.textLeft;
         if (text.size().width() <= room) {
             p.drawStaticText(QPoint(l.textLeft, l.textTop), text);

@@ -50,7 +50,9 @@ CellLayout cellLayout(const CellDrawing &d, const QRect &rect, bool selected, co
 // out again. Emptied when it grows past its limit.
 class CellTextCache {
 public:
-    const QStaticText &text(const QString &s, bool bold);
+    // The text laid out in the font it is drawn with (bold or not), so that
+    // its width decides rightly whether it fits its column.
+    const QStaticText &text(const QString &s, bool bold, const QFont &font);
     // The text cut to room pixels with "…" in the font (bold or not).
     const QStaticText &elided(const QString &s, bool bold, const QFont &font, int room);
     void clear();

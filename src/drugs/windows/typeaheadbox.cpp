@@ -177,6 +177,11 @@ void TypeAheadBox::attach()
     };
     hooks.typeAheadFilled = [this] {
         m_model->refresh();
+        // A TTT code being typed: Enter finds it, no "not found" meanwhile.
+        if (m_search.typeAheadEntries().isEmpty() && DrugSearch::isTttCodeTyped(trimBlanks(leGYNev->text()))) {
+            hidePanel();
+            return;
+        }
         const QFontMetrics fm(leGynev2->font());
         m_panelWidth = panelWidth(m_search.typeAheadEntries(),
                                   [&fm](const QString &name) { return fm.horizontalAdvance(name); });
@@ -360,7 +365,7 @@ bool TypeAheadBox::eventFilter(QObject *watched, QEvent *event)
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            m_search.acceptTypeAheadItem();
+            m_search.acceptOnEnter(pnlDrugFilterResults->isVisible());
             return true;
         case Qt::Key_Escape:
             // The first Escape closes the list, the next one clears the box.

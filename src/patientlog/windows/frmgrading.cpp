@@ -4,6 +4,8 @@
 #include "patientlog/patientfiles.h"
 #include "patientlog/windows/patientlogdialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -106,8 +108,15 @@ bool TfrmGrading::saveData()
         return false;
     }
     if (d.yesNo(this, tr("A fájl a ") + path + tr(" helyre mentésre került.") + QStringLiteral("\n\r")
-                          + tr("Megnyitja a fájlt?")))
-        d.openWithDefaultProgram(path);
+                          + tr("Megnyitja a fájlt?"))
+        && !d.openWithDefaultProgram(path)) {
+        // No program opens such files here: the folder, or at least where it is.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (d.yesNo(this, tr("A fájl megnyitásához nincs program beállítva ezen a számítógépen.")
+                              + QStringLiteral("\n\r") + tr("Megnyitja a fájlt tartalmazó mappát?"))
+            && !d.openWithDefaultProgram(folder))
+            d.warning(this, tr("A mappa sem nyitható meg. A fájl helye: ") + QDir::toNativeSeparators(path));
+    }
     return true;
 }
 

@@ -151,7 +151,11 @@ void TfrmPatientLog::setRunning(bool running)
     m_btnChoose->setVisible(!running);
     m_lbIdle->setVisible(!running);
     m_btnCancel->setText(running ? tr("Mégsem") : tr("Bezárás"));
-    adjustSize();
+    // The height follows what is shown; the width stays as the window has it.
+    const int width = qMax(this->width(), 480);
+    QLayout *box = layout();
+    box->activate();
+    resize(width, box->hasHeightForWidth() ? box->totalHeightForWidth(width) : sizeHint().height());
 }
 
 void TfrmPatientLog::showProgress(const AnalysisProgress &p)

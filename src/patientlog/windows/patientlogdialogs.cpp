@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
@@ -47,7 +48,16 @@ PatientLogDialogs makeDefaults()
         box.exec();
         return int(added.indexOf(box.clickedButton()));
     };
-    d.openWithDefaultProgram = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    d.openWithDefaultProgram = [](const QString &path) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        // The desktop's opener starts whatever happens, and with no program
+        // for the type nothing shows: ask the desktop's MIME data first.
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+        if (!desktopHandlerFor(QStringList{type.name()} + type.allAncestors()))
+            return false;
+#endif
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
     d.showReport = [](const QString &page, const QString &caption, int width, QWidget *parent) {
         TfrmBrowser::showPage(page, caption, 1, width, parent);
     };

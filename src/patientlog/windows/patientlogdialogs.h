@@ -25,7 +25,9 @@ struct PatientLogDialogs {
     // The three-button choice: the index of the button pressed, -1 when closed.
     std::function<int(QWidget *parent, const QString &caption, const QString &text, const QStringList &buttons)>
         choose;
-    std::function<void(const QString &path)> openWithDefaultProgram;
+    // Opens a file or folder with the program the system has for it; false
+    // when there is none.
+    std::function<bool(const QString &path)> openWithDefaultProgram;
     // Shows a report page in a new modal viewer in patient-log mode.
     std::function<void(const QString &page, const QString &caption, int clientWidth, QWidget *parent)> showReport;
     // Runs a modal dialog (the statistics form, the letter, the grading table).

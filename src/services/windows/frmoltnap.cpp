@@ -3,28 +3,17 @@
 #include "core/appdirs.h"
 #include "core/diary.h"
 #include "shell/featuredock.h"
+#include "shell/pdfpager.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPdfDocument>
-#include <QPdfPageNavigator>
 #include <QPdfView>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tavrex {
-
-namespace {
-constexpr qreal minZoom = 0.25;
-constexpr qreal maxZoom = 4.0;
-constexpr qreal zoomStep = 1.25;
-} // namespace
 
 QString TfrmOltNap::calendarFile()
 {
@@ -108,59 +97,20 @@ void TfrmOltNap::createViewer()
                           .arg(QDir::toNativeSeparators(file)));
         return;
     }
-    content->addWidget(buildTools());
-    pdfView = new QPdfView(pnlContent);
-    pdfView->setObjectName(QStringLiteral("pdfView"));
-    pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    pdfView->setDocument(pdfDocument);
-    pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
-    pdfView->setZoomFactor(1.0);
-    content->addWidget(pdfView, 1);
-    connect(pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, &TfrmOltNap::updateControls);
-    connect(pdfView, &QPdfView::zoomFactorChanged, this, &TfrmOltNap::updateControls);
-    updateControls();
+    m_pager = new PdfPager(pdfDocument, pnlContent);
+    content->addWidget(m_pager, 1);
+    pdfView = m_pager->pdfView;
+    pnlPdfTools = m_pager->pnlPdfTools;
+    btnPrevPage = m_pager->btnPrevPage;
+    btnNextPage = m_pager->btnNextPage;
+    sePage = m_pager->sePage;
+    lblPageCount = m_pager->lblPageCount;
+    btnZoomOut = m_pager->btnZoomOut;
+    btnZoomIn = m_pager->btnZoomIn;
+    btnFitWidth = m_pager->btnFitWidth;
+    lblZoom = m_pager->lblZoom;
+    btnPrint = m_pager->btnPrint;
     pdfView->setFocus();
-}
-
-QWidget *TfrmOltNap::buildTools()
-{
-    pnlPdfTools = new QWidget(pnlContent);
-    pnlPdfTools->setObjectName(QStringLiteral("pnlPdfTools"));
-    auto *row = new QHBoxLayout(pnlPdfTools);
-    row->setContentsMargins(0, 2, 0, 2);
-    btnPrevPage = new QPushButton(tr("◀ Előző oldal"), pnlPdfTools);
-    btnPrevPage->setObjectName(QStringLiteral("btnPrevPage"));
-    sePage = new QSpinBox(pnlPdfTools);
-    sePage->setObjectName(QStringLiteral("sePage"));
-    sePage->setRange(1, qMax(1, pageCount()));
-    lblPageCount = new QLabel(tr("/ %1 oldal").arg(pageCount()), pnlPdfTools);
-    lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
-    btnNextPage = new QPushButton(tr("Következő oldal ▶"), pnlPdfTools);
-    btnNextPage->setObjectName(QStringLiteral("btnNextPage"));
-    btnZoomOut = new QPushButton(tr("Kicsinyítés"), pnlPdfTools);
-    btnZoomOut->setObjectName(QStringLiteral("btnZoomOut"));
-    lblZoom = new QLabel(pnlPdfTools);
-    lblZoom->setObjectName(QStringLiteral("lblZoom"));
-    lblZoom->setMinimumWidth(50);
-    lblZoom->setAlignment(Qt::AlignCenter);
-    btnZoomIn = new QPushButton(tr("Nagyítás"), pnlPdfTools);
-    btnZoomIn->setObjectName(QStringLiteral("btnZoomIn"));
-    btnFitWidth = new QPushButton(tr("Teljes szélesség"), pnlPdfTools);
-    btnFitWidth->setObjectName(QStringLiteral("btnFitWidth"));
-    for (QWidget *w : std::initializer_list<QWidget *>{btnPrevPage, sePage, lblPageCount, btnNextPage})
-        row->addWidget(w);
-    row->addSpacing(24);
-    for (QWidget *w : std::initializer_list<QWidget *>{btnZoomOut, lblZoom, btnZoomIn, btnFitWidth})
-        row->addWidget(w);
-    row->addStretch(1);
-
-    connect(btnPrevPage, &QPushButton::clicked, this, &TfrmOltNap::previousPage);
-    connect(btnNextPage, &QPushButton::clicked, this, &TfrmOltNap::nextPage);
-    connect(sePage, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page - 1); });
-    connect(btnZoomIn, &QPushButton::clicked, this, &TfrmOltNap::zoomIn);
-    connect(btnZoomOut, &QPushButton::clicked, this, &TfrmOltNap::zoomOut);
-    connect(btnFitWidth, &QPushButton::clicked, this, &TfrmOltNap::fitToWidth);
-    return pnlPdfTools;
 }
 
 void TfrmOltNap::showLoadError(const QString &text)
@@ -176,91 +126,59 @@ void TfrmOltNap::showLoadError(const QString &text)
 
 int TfrmOltNap::pageCount() const
 {
-    return pdfDocument ? pdfDocument->pageCount() : 0;
+    return m_pager ? m_pager->pageCount() : 0;
 }
 
 int TfrmOltNap::currentPage() const
 {
-    return pdfView ? pdfView->pageNavigator()->currentPage() : 0;
+    return m_pager ? m_pager->currentPage() : 0;
 }
 
 void TfrmOltNap::goToPage(int page)
 {
-    if (!pdfView || page < 0 || page >= pageCount() || page == currentPage())
-        return;
-    pdfView->pageNavigator()->jump(page, QPointF(), pdfView->zoomFactor());
-    updateControls();
+    if (m_pager)
+        m_pager->goToPage(page);
 }
 
 void TfrmOltNap::nextPage()
 {
-    goToPage(currentPage() + 1);
+    if (m_pager)
+        m_pager->nextPage();
 }
 
 void TfrmOltNap::previousPage()
 {
-    goToPage(currentPage() - 1);
+    if (m_pager)
+        m_pager->previousPage();
 }
 
 qreal TfrmOltNap::zoom() const
 {
-    return pdfView ? pdfView->zoomFactor() : 1.0;
+    return m_pager ? m_pager->zoom() : 1.0;
 }
 
 void TfrmOltNap::setZoom(qreal factor)
 {
-    if (!pdfView)
-        return;
-    keepingPlace([this, factor] {
-        pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
-        pdfView->setZoomFactor(qBound(minZoom, factor, maxZoom));
-    });
-}
-
-void TfrmOltNap::keepingPlace(const std::function<void()> &change)
-{
-    // The same place of the document stays in view: the scroll position
-    // keeps its share of the (changed) document height.
-    QScrollBar *bar = pdfView->verticalScrollBar();
-    const qreal share = bar->maximum() > 0 ? qreal(bar->value()) / bar->maximum() : 0.0;
-    change();
-    bar->setValue(qRound(share * bar->maximum()));
-    updateControls();
+    if (m_pager)
+        m_pager->setZoom(factor);
 }
 
 void TfrmOltNap::zoomIn()
 {
-    setZoom(zoom() * zoomStep);
+    if (m_pager)
+        m_pager->zoomIn();
 }
 
 void TfrmOltNap::zoomOut()
 {
-    setZoom(zoom() / zoomStep);
+    if (m_pager)
+        m_pager->zoomOut();
 }
 
 void TfrmOltNap::fitToWidth()
 {
-    if (!pdfView)
-        return;
-    keepingPlace([this] { pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth); });
-}
-
-void TfrmOltNap::updateControls()
-{
-    if (!pdfView)
-        return;
-    const int page = currentPage();
-    {
-        const QSignalBlocker block(sePage);
-        sePage->setValue(page + 1);
-    }
-    btnPrevPage->setEnabled(page > 0);
-    btnNextPage->setEnabled(page + 1 < pageCount());
-    btnZoomIn->setEnabled(zoom() < maxZoom);
-    btnZoomOut->setEnabled(zoom() > minZoom);
-    lblZoom->setText(pdfView->zoomMode() == QPdfView::ZoomMode::Custom
-                         ? QString::number(qRound(zoom() * 100)) + QStringLiteral(" %")
-                         : tr("szélesség"));
+    if (m_pager)
+        m_pager->fitToWidth();
 }
 
 } // namespace tavrex

@@ -1,6 +1,6 @@
 #pragma once
 // TfrmOltNap ("Oltási naptár"): the national vaccination calendar of the
-// "Oltási naptár" page, a PDF document in a PDF view with page and zoom
+// "Oltási naptár" page, a PDF document in a PDF view with page, zoom and print
 // controls. Its panel pnlOltas is docked into the main window's page of that
 // name; the view is made the first time the page is shown.
 #include <QString>
@@ -16,6 +16,8 @@ class QPushButton;
 class QSpinBox;
 
 namespace tavrex {
+
+class PdfPager;
 
 class TfrmOltNap : public QWidget {
     Q_OBJECT
@@ -64,15 +66,14 @@ public:
     QPushButton *btnZoomIn = nullptr;
     QPushButton *btnFitWidth = nullptr;
     QLabel *lblZoom = nullptr;
+    QPushButton *btnPrint = nullptr;
     QLabel *lblLoadError = nullptr;
 
 private:
     void createViewer();
-    QWidget *buildTools();
     void showLoadError(const QString &text);
-    void updateControls();
-    void keepingPlace(const std::function<void()> &change);
 
+    PdfPager *m_pager = nullptr;
     bool m_created = false;
     QString m_loadError;
     std::function<void(const QUrl &)> m_openUrl;
