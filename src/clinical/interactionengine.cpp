@@ -598,6 +598,8 @@ struct InteractionEngine::Impl {
     // The entry texts of the fast path's rows, each once for all drugs.
     std::vector<pairfast::PairTexts> pairTexts;
     QHash<QString, int> pairTextIds;
+    // The GROUP BY keys of the parallel rows, each text once for all drugs.
+    QSet<QString> groupKeys;
 
     void forget()
     {
@@ -611,6 +613,7 @@ struct InteractionEngine::Impl {
         corrections.clear();
         pairTexts.clear();
         pairTextIds.clear();
+        groupKeys.clear();
     }
 
     Database *conn() const { return db ? db : sharedConnection(); }
@@ -766,8 +769,8 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
         info.parallelByPartner.emplace(textOf(rows.at(i, 0)), int(info.parallel.size()));
         info.parallel.push_back({rows.at(i, 1), rows.at(i, 2), rows.at(i, 3), rows.at(i, 4)});
         for (int k = 0; k < 2; ++k)
-            info.parallelGroups[k].push_back(groupKey(rows.at(i, 1 + 2 * k)) + QChar(0x1f)
-                                             + groupKey(rows.at(i, 2 + 2 * k)));
+            info.parallelGroups[k].push_back(
+                *groupKeys.insert(groupKey(rows.at(i, 1 + 2 * k)) + QChar(0x1f) + groupKey(rows.at(i, 2 + 2 * k))));
     }
     info.parallelKnown = true;
 }

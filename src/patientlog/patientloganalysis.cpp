@@ -98,10 +98,13 @@ AnalysisResult PatientLogAnalysis::check(qsizetype count, const std::function<Lo
     std::unique_ptr<Database> otherDb;
     if (m_pairAnswers && count >= m_parallelMinimum && m_db && !m_db->path().isEmpty()) {
         otherDb = std::make_unique<Database>();
-        if (otherDb->open(m_db->path(), Database::ReadOnly))
+        if (otherDb->open(m_db->path(), Database::ReadOnly)) {
+            // Its engine reads the tables once: no mapping of the whole file.
+            otherDb->executeNative(QStringLiteral("PRAGMA mmap_size=0"));
             split = count / 2;
-        else
+        } else {
             otherDb.reset();
+        }
     }
     std::atomic<bool> stop{false};
     std::atomic<qsizetype> otherDone{0};

@@ -29,6 +29,9 @@ int cliAnalyseLog(const CliArgs &args)
     int rc = 0;
     if (!cliOpenReference(db, args.value("db"), {QStringLiteral("GY_GYOGYSZER"), QStringLiteral("INTERAKCIO")}, &rc))
         return rc;
+    // The engine reads the tables it needs once: mapped pages of the whole
+    // file would only add to the tool's resident memory.
+    db.executeNative(QStringLiteral("PRAGMA mmap_size=0"));
     PatientLogAnalysis analysis(&db);
     const AnalysisResult r = analysis.run(logPath);
     if (r.readError)
