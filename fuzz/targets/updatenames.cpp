@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile::remove(package);
     TAVREX_FUZZ_CHECK(QDir().mkpath(program + QStringLiteral("/data")));
 
-    const QStringList names = fuzz::text(data, size).split(QLatin1Char('\n')).mid(0, 12);
+    // A ZIP entry name ends at its first zero byte.
+    QStringList names = fuzz::text(data, size).split(QLatin1Char('\n')).mid(0, 12);
+    for (QString &name : names)
+        name = name.section(QChar(0), 0, 0);
     bool outside = false;
     {
         QuaZip zip(package);
