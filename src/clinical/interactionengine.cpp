@@ -595,6 +595,11 @@ struct InteractionEngine::Impl {
     pairfast::FoldIds foldIds;
     bool correctionsBuilt = false;
     pairfast::Corrections corrections;
+    // The entry texts of the fast path's rows, each once for all drugs.
+    std::vector<pairfast::PairTexts> pairTexts;
+    QHash<QString, int> pairTextIds;
+    // The GROUP BY keys of the parallel rows, each text once for all drugs.
+    QSet<QString> groupKeys;
 
     void forget()
     {
@@ -606,6 +611,9 @@ struct InteractionEngine::Impl {
         foldIds.clear();
         correctionsBuilt = false;
         corrections.clear();
+        pairTexts.clear();
+        pairTextIds.clear();
+        groupKeys.clear();
     }
 
     Database *conn() const { return db ? db : sharedConnection(); }
@@ -647,6 +655,7 @@ struct InteractionEngine::Impl {
     bool loadDrug(const QString &code, DrugInfo &info, QString *error);
     std::shared_ptr<DrugInfo> drug(const QString &code);
     void loadRows(DrugInfo &info);
+    void releaseRows(DrugInfo &info);
     bool loadWholeTables();
     void loadTables();
     // OGYI override of one row; false when the statement has to run.
@@ -760,10 +769,25 @@ void InteractionEngine::Impl::loadRows(DrugInfo &info)
         info.parallelByPartner.emplace(textOf(rows.at(i, 0)), int(info.parallel.size()));
         info.parallel.push_back({rows.at(i, 1), rows.at(i, 2), rows.at(i, 3), rows.at(i, 4)});
         for (int k = 0; k < 2; ++k)
-            info.parallelGroups[k].push_back(groupKey(rows.at(i, 1 + 2 * k)) + QChar(0x1f)
-                                             + groupKey(rows.at(i, 2 + 2 * k)));
+            info.parallelGroups[k].push_back(
+                *groupKeys.insert(groupKey(rows.at(i, 1 + 2 * k)) + QChar(0x1f) + groupKey(rows.at(i, 2 + 2 * k))));
     }
     info.parallelKnown = true;
+}
+
+// With the whole tables read, a drug whose compact form is built gives its
+// rows back; the full way reads them from the tables again when it needs them.
+void InteractionEngine::Impl::releaseRows(DrugInfo &info)
+{
+    if (!wholeTables || !whole.usable || !info.pairDrugBuilt || !info.pairDrug.usable)
+        return;
+    info.rows = Rows();
+    info.rowsByPartner = FoldIndex();
+    info.parallel = {};
+    info.parallelGroups[0] = {};
+    info.parallelGroups[1] = {};
+    info.parallelByPartner = FoldIndex();
+    info.rowsLoaded = info.rowsKnown = info.parallelKnown = false;
 }
 
 bool InteractionEngine::Impl::loadWholeTables()
@@ -912,7 +936,6 @@ const pairfast::PairDrug &InteractionEngine::Impl::pairDrug(DrugInfo &info)
                 if (!ogyiFromTable(w.n, r.ogyiCode, &found, &v)) {
                     // the override needs its statement: no fast path for this drug
                     p.rows.clear();
-                    p.texts.clear();
                     return p;
                 }
                 pairfast::PairRow row;
@@ -930,8 +953,14 @@ const pairfast::PairDrug &InteractionEngine::Impl::pairDrug(DrugInfo &info)
                     row.ownCorrection += k;
                 row.f1 = foldIds.id(foldKey(w.f1));
                 row.f2 = foldIds.id(foldKey(w.f2));
-                row.texts = int(p.texts.size());
-                p.texts.push_back({w.f1, w.f2, w.t, w.l, w.n});
+                const QChar sep(0x1f);
+                const QString textKey = w.f1 + sep + w.f2 + sep + w.t + sep + w.l + sep + w.n;
+                auto text = pairTextIds.constFind(textKey);
+                if (text == pairTextIds.constEnd()) {
+                    text = pairTextIds.insert(textKey, int(pairTexts.size()));
+                    pairTexts.push_back({w.f1, w.f2, w.t, w.l, w.n});
+                }
+                row.texts = *text;
                 p.rows.push_back(row);
             }
         }
@@ -950,7 +979,11 @@ const pairfast::PairDrug &InteractionEngine::Impl::pairDrug(DrugInfo &info)
     const auto byPartner = [](const auto &x, const auto &y) { return x.partner < y.partner; };
     std::stable_sort(p.rows.begin(), p.rows.end(), byPartner);
     std::stable_sort(p.parallel.begin(), p.parallel.end(), byPartner);
+    p.rows.shrink_to_fit();
+    p.parallel.shrink_to_fit();
+    p.texts = &pairTexts;
     p.usable = true;
+    releaseRows(info);
     return p;
 }
 
@@ -1305,6 +1338,7 @@ void InteractionEngine::Impl::direction(const DrugRecord &a, const DrugRecord &b
         loadTables();
     }
     const auto d = computeDirection(a, b, usable ? ia.get() : nullptr, usable ? ib.get() : nullptr);
+    releaseRows(*ia);
     replay(*d, a, b, ta, tb, check);
     if (usable && !d->hasErrors()) {
         if (directions.size() >= maxCachedDirections)

@@ -121,7 +121,7 @@ void appendEntries(const PairDrug &a, const PairDrug &b, AdmCodes adm, const Cor
             if (!applies(*it, adm))
                 continue;
             const Outcome o = finish(*it, a, b, sameRoute, corrections);
-            const PairTexts &x = a.texts[size_t(it->texts)];
+            const PairTexts &x = (*a.texts)[size_t(it->texts)];
             const bool absorbed = o.runs && o.sum > 0;
             entries << InteractionEngine::levelText(o.level) + head + tab + x.f1 + tab + x.f2 + tab
                            + (absorbed ? QStringLiteral("11000") : x.t) + tab

@@ -46,7 +46,7 @@ struct PairRow {
     int level = 0;         // after the route correction and the OGYI override
     int f1 = 0, f2 = 0;    // fold ids of the two ingredient codes (upper-cased)
     int ownCorrection = 0; // absorption corrections of (f1, the first drug's route)
-    int texts = 0;         // index into PairDrug::texts
+    int texts = 0;         // index into *PairDrug::texts
 };
 
 // The texts of a row's entry (upper-cased as the entry shows them).
@@ -66,7 +66,7 @@ struct PairDrug {
     int routeFold = 0;     // its fold id
     std::vector<int> codes;          // fold ids of the expanded ingredient codes, sorted, each once
     std::vector<PairRow> rows;       // sorted by partner
-    std::vector<PairTexts> texts;
+    const std::vector<PairTexts> *texts = nullptr; // the engine's, shared by every drug
     std::vector<PairParallel> parallel; // sorted by partner
 };
 

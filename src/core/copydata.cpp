@@ -10,6 +10,10 @@
 #include <QTimer>
 #include <QtEndian>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavrex {
 
 QString copyDataServerName(const QString &windowClass)
@@ -150,11 +154,16 @@ QString CopyDataServer::serverName() const
 void CopyDataServer::onConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        // A frame that stops arriving half-way is given up after the time-out.
-        auto *stall = new QTimer(socket);
-        stall->setSingleShot(true);
-        stall->setInterval(m_frameTimeoutMs);
-        connect(stall, &QTimer::timeout, this, [this, socket] {
+        m_sockets.append(socket);
+        // At most one whole frame of a connection waits here; the rest stays
+        // with the sender until the frame has been read.
+        socket->setReadBufferSize(4 + copyDataMaxFrame);
+        // A frame has a fixed time from its first byte: bytes trickling in do
+        // not extend it.
+        auto *deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        deadline->setInterval(m_frameTimeoutMs);
+        connect(deadline, &QTimer::timeout, this, [this, socket] {
             if (socket->bytesAvailable() > 0)
                 refuse(socket, QStringLiteral("message not completed within %1 ms").arg(m_frameTimeoutMs));
         });
@@ -162,29 +171,53 @@ void CopyDataServer::onConnection()
             readFrames(socket);
             if (socket->bytesAvailable() > 0)
                 refuse(socket, QStringLiteral("connection closed inside a message"));
-            socket->deleteLater();
+            drop(socket);
         });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrames(socket); });
         readFrames(socket);
     }
 }
 
+qint64 CopyDataServer::heldBytes() const
+{
+    qint64 held = 0;
+    for (const QLocalSocket *socket : m_sockets)
+        held += socket->bytesAvailable();
+    return held;
+}
+
 void CopyDataServer::refuse(QLocalSocket *socket, const QString &reason)
 {
+    if (auto *deadline = socket->findChild<QTimer *>())
+        deadline->stop();
     socket->readAll();
     socket->abort();
     writeDiaryError(m_diaryPlace, QStringLiteral("message refused: ") + reason);
     emit frameRefused(reason);
+    drop(socket);
+}
+
+void CopyDataServer::drop(QLocalSocket *socket)
+{
+    if (!m_sockets.removeOne(socket))
+        return;
+    socket->deleteLater();
+#ifdef __GLIBC__
+    // The read buffers of a dropped connection go back to the system once it
+    // is deleted, not only to the heap.
+    if (m_sockets.isEmpty())
+        QTimer::singleShot(0, this, [] { malloc_trim(0); });
+#endif
 }
 
 void CopyDataServer::readFrames(QLocalSocket *socket)
 {
-    auto *stall = socket->findChild<QTimer *>();
+    if (!m_sockets.contains(socket))
+        return;
+    auto *deadline = socket->findChild<QTimer *>();
     while (socket->bytesAvailable() >= 4) {
         const CopyDataFrameRead head = readCopyDataFrame(socket->peek(4));
         if (head.status == CopyDataFrameRead::TooLong) {
-            if (stall)
-                stall->stop();
             refuse(socket, QStringLiteral("frame of %1 bytes exceeds %2").arg(head.length).arg(copyDataMaxFrame));
             emit textArrived(QStringLiteral("semmi"));
             return;
@@ -192,16 +225,21 @@ void CopyDataServer::readFrames(QLocalSocket *socket)
         if (socket->bytesAvailable() < 4 + head.length)
             break;
         const CopyDataFrameRead frame = readCopyDataFrame(socket->read(4 + head.length));
+        if (deadline)
+            deadline->stop();
         const QString text = copyDataText(frame.payload);
         emit textArrived(text);
         emit messageArrived(text, copyDataReplyTo(frame.payload));
     }
-    if (stall) {
-        if (socket->bytesAvailable() > 0)
-            stall->start();
-        else
-            stall->stop();
+    if (socket->bytesAvailable() == 0) {
+        if (deadline)
+            deadline->stop();
+        return;
     }
+    if (deadline && !deadline->isActive())
+        deadline->start();
+    if (heldBytes() > m_maxHeldBytes)
+        refuse(socket, QStringLiteral("unfinished messages hold more than %1 bytes").arg(m_maxHeldBytes));
 }
 
 } // namespace tavrex

@@ -5,8 +5,11 @@
 // an answer puts the name of its own receiving socket after the zero byte
 // (the text itself ends at the zero). Only processes of the same user can
 // connect. A frame longer than copyDataMaxFrame, one cut short by the sender
-// and one that stalls for copyDataFrameTimeoutMs are refused with a diary line.
+// and one not complete copyDataFrameTimeoutMs after its first byte are refused
+// with a diary line. Unfinished frames of all connections together hold at
+// most copyDataMaxHeldBytes; the connection that would pass it is refused.
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -17,6 +20,7 @@ namespace tavrex {
 
 inline constexpr int copyDataMaxFrame = 1 << 20;
 inline constexpr int copyDataFrameTimeoutMs = 5000;
+inline constexpr qint64 copyDataMaxHeldBytes = 4 * qint64(copyDataMaxFrame);
 
 // The socket name: "TfrmMain" inside the user's runtime folder (Unix) or as
 // it stands (Windows).
@@ -70,7 +74,12 @@ public:
 
     // Place named in the diary lines of refused frames.
     void setDiaryPlace(const QString &place) { m_diaryPlace = place; }
+    // Time a frame has from its first byte to its last.
     void setFrameTimeout(int ms) { m_frameTimeoutMs = ms; }
+    void setMaxHeldBytes(qint64 bytes) { m_maxHeldBytes = bytes; }
+    // Bytes of unfinished frames held now, and the connections open.
+    qint64 heldBytes() const;
+    int connectionCount() const { return int(m_sockets.size()); }
 
 signals:
     // The text of one frame ("semmi" for a frame that cannot be read).
@@ -84,9 +93,12 @@ private:
     void onConnection();
     void readFrames(QLocalSocket *socket);
     void refuse(QLocalSocket *socket, const QString &reason);
+    void drop(QLocalSocket *socket);
     QLocalServer *m_server;
+    QList<QLocalSocket *> m_sockets;
     QString m_diaryPlace = QStringLiteral("copyData");
     int m_frameTimeoutMs = copyDataFrameTimeoutMs;
+    qint64 m_maxHeldBytes = copyDataMaxHeldBytes;
 };
 
 } // namespace tavrex

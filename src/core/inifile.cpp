@@ -67,13 +67,18 @@ bool IniDocument::isValidName(const QString &name)
 IniDocument IniDocument::parse(const QString &text)
 {
     IniDocument doc;
-    if (text.contains(QLatin1String("\r\n")))
+    // The file's line ends are those of its first line; a carriage return
+    // elsewhere in a file of plain line feeds is the line's own and is
+    // written back with it.
+    const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
+    const bool crlf = firstBreak > 0 && text.at(firstBreak - 1) == QLatin1Char('\r');
+    if (crlf)
         doc.m_eol = QStringLiteral("\r\n");
     doc.m_sections.append(Section{});
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString raw = lines.at(i);
-        if (raw.endsWith(QLatin1Char('\r')))
+        if (crlf && raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
         if (i == lines.size() - 1 && raw.isEmpty())
             break; // the text ended with a line break

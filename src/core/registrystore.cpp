@@ -1,6 +1,7 @@
 #include "core/registrystore.h"
 
 #include "core/inifile.h"
+#include "core/textutil.h"
 
 #include <QStandardPaths>
 
@@ -92,7 +93,8 @@ namespace {
 
 QString sectionOf(RegistryRoot root, const QString &keyPath)
 {
-    const QString path = normalizeKeyPath(keyPath);
+    // Section names are read trimmed: a key is named the same way.
+    const QString path = trimBlanks(normalizeKeyPath(keyPath));
     return path.isEmpty() ? rootName(root) : rootName(root) + QLatin1Char('\\') + path;
 }
 

@@ -35,9 +35,15 @@ QChar upperChar(QChar c)
 
 QString upperText(const QString &s)
 {
+    // A text that is upper-case already is shared, not copied.
+    qsizetype i = 0;
+    while (i < s.size() && upperChar(s.at(i)) == s.at(i))
+        ++i;
+    if (i == s.size())
+        return s;
     QString out = s;
-    for (QChar &c : out)
-        c = upperChar(c);
+    for (qsizetype j = i; j < out.size(); ++j)
+        out[j] = upperChar(out.at(j));
     return out;
 }
 

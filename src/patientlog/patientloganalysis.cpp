@@ -10,6 +10,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace tavrex {
 
@@ -52,7 +57,8 @@ QString PatientLogAnalysis::findingSentence(const QString &code1, const QString 
 
 AnalysisResult PatientLogAnalysis::run(const QString &logPath, const ProgressFn &progress, const CancelFn &cancelled)
 {
-    const PatientLogData log = readPatientLog(logPath, cancelled);
+    // The log in compact form: memory follows its patients and codes, not its size.
+    const CompactPatientLog log = readCompactPatientLog(logPath, cancelled);
     if (log.readError) {
         AnalysisResult r;
         r.readError = true;
@@ -64,44 +70,110 @@ AnalysisResult PatientLogAnalysis::run(const QString &logPath, const ProgressFn 
         r.cancelled = true;
         return r;
     }
-    return run(log, progress, cancelled);
+    return check(log.size(), [&log](qsizetype i) { return log.patient(i); }, progress, cancelled);
 }
 
 AnalysisResult PatientLogAnalysis::run(const PatientLogData &log, const ProgressFn &progress, const CancelFn &cancelled)
 {
+    return check(log.patients.size(), [&log](qsizetype i) { return log.patients.at(i); }, progress, cancelled);
+}
+
+AnalysisResult PatientLogAnalysis::check(qsizetype count, const std::function<LogPatient(qsizetype)> &patientAt,
+                                         const ProgressFn &progress, const CancelFn &cancelled)
+{
     AnalysisResult r;
-    if (log.patients.isEmpty()) {
+    if (count == 0) {
         r.noData = true;
         return r;
     }
-    PairAnswers answers(m_engine);
     QElapsedTimer timer;
     timer.start();
     AnalysisProgress p;
-    p.total = int(log.patients.size());
-    for (const LogPatient &patient : log.patients) {
-        if (cancelled && cancelled()) {
-            AnalysisResult stopped;
-            stopped.cancelled = true;
-            return stopped;
+    p.total = int(count);
+
+    // A long log's second half is checked at the same time on a connection
+    // and engine of its own. Each patient's check is the engine's answer for
+    // that patient alone, so the findings are the same as from one engine.
+    qsizetype split = count;
+    std::unique_ptr<Database> otherDb;
+    if (m_pairAnswers && count >= m_parallelMinimum && m_db && !m_db->path().isEmpty()) {
+        otherDb = std::make_unique<Database>();
+        if (otherDb->open(m_db->path(), Database::ReadOnly)) {
+            // Its engine reads the tables once: no mapping of the whole file.
+            otherDb->executeNative(QStringLiteral("PRAGMA mmap_size=0"));
+            split = count / 2;
+        } else {
+            otherDb.reset();
         }
-        ++p.done;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<qsizetype> otherDone{0};
+    std::vector<std::pair<qsizetype, PatientCheck>> otherFound;
+    std::thread other;
+    if (split < count) {
+        other = std::thread([&] {
+            InteractionEngine engine(otherDb.get());
+            PairAnswers answers(engine);
+            for (qsizetype i = split; i < count && !stop.load(std::memory_order_relaxed); ++i) {
+                const LogPatient patient = patientAt(i);
+                if (patient.codes.size() >= 2) {
+                    PatientCheck c = answers.check(patient.codes);
+                    if (c.minLevel >= 1 && c.minLevel <= 5)
+                        otherFound.emplace_back(i, std::move(c));
+                }
+                otherDone.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    const auto stopped = [&] {
+        stop = true;
+        if (other.joinable())
+            other.join();
+        AnalysisResult out;
+        out.cancelled = true;
+        return out;
+    };
+    const auto add = [&](const QString &identifier, const PatientCheck &c) {
+        r.findings << findingLine(InteractionEngine::levelText(c.minLevel), identifier,
+                                  findingSentence(c.qmtId1, c.qmtId2), c.literature);
+        if (c.minLevel < 4)
+            ++p.contraindicated;
+        else
+            ++p.other;
+    };
+    const auto report = [&](qsizetype ownDone) {
+        p.done = int(ownDone + otherDone.load(std::memory_order_relaxed));
+        p.elapsedMs = timer.elapsed();
+        progress(p);
+    };
+
+    PairAnswers answers(m_engine);
+    for (qsizetype i = 0; i < split; ++i) {
+        if (cancelled && cancelled())
+            return stopped();
+        const LogPatient patient = patientAt(i);
         if (patient.codes.size() >= 2) {
             const PatientCheck c = m_pairAnswers ? answers.check(patient.codes)
                                                  : PairAnswers::engineCheck(m_engine, patient.codes);
-            if (c.minLevel >= 1 && c.minLevel <= 5) {
-                r.findings << findingLine(InteractionEngine::levelText(c.minLevel), patient.identifier,
-                                          findingSentence(c.qmtId1, c.qmtId2), c.literature);
-                if (c.minLevel < 4)
-                    ++p.contraindicated;
-                else
-                    ++p.other;
-            }
+            if (c.minLevel >= 1 && c.minLevel <= 5)
+                add(patient.identifier, c);
         }
-        if (progress) {
-            p.elapsedMs = timer.elapsed();
-            progress(p);
+        if (progress)
+            report(i + 1);
+    }
+    if (other.joinable()) {
+        while (otherDone.load() < count - split) {
+            if (cancelled && cancelled())
+                return stopped();
+            if (progress)
+                report(split);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        other.join();
+        for (const auto &[index, c] : otherFound)
+            add(patientAt(index).identifier, c);
+        if (progress)
+            report(split);
     }
     std::stable_sort(r.findings.begin(), r.findings.end(),
                      [](const QString &x, const QString &y) { return x.compare(y, Qt::CaseInsensitive) < 0; });

@@ -46,6 +46,9 @@ public:
     // Without the per-pair answers every patient runs the engine's full list
     // check (the reference for the answers).
     void setPairAnswers(bool on) { m_pairAnswers = on; }
+    // Logs of at least this many patients are checked on two threads, each
+    // with its own connection to the database file (default 2000).
+    void setParallelMinimum(qsizetype patients) { m_parallelMinimum = patients; }
     InteractionEngine &engine() { return m_engine; }
 
     using ProgressFn = std::function<void(const AnalysisProgress &)>;
@@ -62,9 +65,13 @@ public:
     QString findingSentence(const QString &code1, const QString &code2);
 
 private:
+    AnalysisResult check(qsizetype count, const std::function<LogPatient(qsizetype)> &patientAt,
+                         const ProgressFn &progress, const CancelFn &cancelled);
+
     Database *m_db;
     InteractionEngine m_engine;
     bool m_pairAnswers = true;
+    qsizetype m_parallelMinimum = 2000;
     QHash<QString, QString> m_products;
 };
 

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace tavrex {
 
 namespace {
@@ -19,27 +21,20 @@ QString column(const QString &line, int from, int to)
     return line.mid(from - 1, to - from + 1).trimmed();
 }
 
-// The prescriptions of one key while the log is read.
-struct KeyCodes {
-    int lines = 0;
-    QStringList codes;       // distinct (ignoring case), first occurrence
-    QSet<QString> folded;
-};
-
 QString tr(const char *text)
 {
     return QCoreApplication::translate("PatientLog", text);
 }
 
 // Calls use(line) for every line of the given record type. False when the
-// file cannot be read (out says why) or the reading was cancelled.
-bool forEachRecord(const QString &path, QLatin1String record, PatientLogData &out,
+// file cannot be read (error says why) or the reading was cancelled.
+bool forEachRecord(const QString &path, QLatin1String record, bool *readError, QString *error,
                    const std::function<bool()> &cancelled, const std::function<void(const QString &)> &use)
 {
     LineReader reader(path);
     if (!reader.open()) {
-        out.readError = true;
-        out.error = reader.errorString();
+        *readError = true;
+        *error = reader.errorString();
         return false;
     }
     QString line;
@@ -55,69 +50,118 @@ bool forEachRecord(const QString &path, QLatin1String record, PatientLogData &ou
 
 } // namespace
 
-PatientLogData readPatientLog(const QString &path, const std::function<bool()> &cancelled)
+LogPatient CompactPatientLog::patient(qsizetype index) const
 {
-    PatientLogData out;
-    QHash<QString, KeyCodes> keys;
-    QHash<QString, QString> codeStrings; // one copy of each code text
-    const bool read = forEachRecord(path, prescriptionRecord, out, cancelled, [&](const QString &line) {
+    const Patient &p = m_patients[size_t(index)];
+    LogPatient out{m_keyTexts[size_t(p.key)], p.identifier, {}};
+    const std::vector<int> &codes = m_codes[size_t(p.key)];
+    out.codes.reserve(qsizetype(codes.size()));
+    for (int code : codes)
+        out.codes << m_codeTexts.at(code);
+    return out;
+}
+
+CompactPatientLog readCompactPatientLog(const QString &path, const std::function<bool()> &cancelled)
+{
+    CompactPatientLog out;
+    QHash<QString, int> keyNumbers;
+    std::vector<int> lines;           // key number -> prescription lines (-1: taken by a patient)
+    QHash<QString, int> codeNumbers;  // code text -> number
+    std::vector<int> folded;          // code number -> number of its case-folded text
+    QHash<QString, int> foldedNumbers;
+    const int cut = -1;               // marks a key whose codes were cut (removed below)
+    const bool read = forEachRecord(path, prescriptionRecord, &out.readError, &out.error, cancelled,
+                                    [&](const QString &line) {
         const QString key = column(line, 9, 16);
         const QString field = column(line, 41, 49);
         if (key.isEmpty() || field.isEmpty())
             return;
-        KeyCodes &k = keys[key];
+        auto k = keyNumbers.constFind(key);
+        if (k == keyNumbers.constEnd()) {
+            k = keyNumbers.insert(key, int(out.m_keyTexts.size()));
+            out.m_keyTexts.push_back(key);
+            out.m_codes.emplace_back();
+            lines.push_back(0);
+        }
+        std::vector<int> &codes = out.m_codes[size_t(*k)];
         // The work list joins the codes with "#": a "#" inside a code
         // separates codes there as well.
         for (const QString &piece : field.split(QLatin1Char('#'), Qt::SkipEmptyParts)) {
             const QString code = piece.trimmed();
             if (code.isEmpty())
                 continue;
-            ++k.lines;
-            const QString folded = code.toCaseFolded();
-            if (k.folded.contains(folded))
+            ++lines[size_t(*k)];
+            auto c = codeNumbers.constFind(code);
+            if (c == codeNumbers.constEnd()) {
+                c = codeNumbers.insert(code, int(out.m_codeTexts.size()));
+                out.m_codeTexts << code;
+                const QString f = code.toCaseFolded();
+                auto fn = foldedNumbers.constFind(f);
+                if (fn == foldedNumbers.constEnd())
+                    fn = foldedNumbers.insert(f, int(foldedNumbers.size()));
+                folded.push_back(*fn);
+            }
+            const int fold = folded[size_t(*c)];
+            const qsizetype kept = qsizetype(codes.size()) - (!codes.empty() && codes.back() == cut ? 1 : 0);
+            if (std::any_of(codes.begin(), codes.begin() + kept,
+                            [&](int other) { return folded[size_t(other)] == fold; }))
                 continue;
-            if (k.codes.size() >= maxCodesPerKey) {
-                if (k.codes.size() == maxCodesPerKey) {
+            if (kept >= maxCodesPerKey) {
+                if (kept == qsizetype(codes.size())) {
                     ++out.truncatedKeys;
-                    k.codes << QString(); // marks the key as cut; removed below
+                    codes.push_back(cut);
                 }
                 continue;
             }
-            auto it = codeStrings.find(code);
-            if (it == codeStrings.end())
-                it = codeStrings.insert(code, code);
-            k.codes << *it;
-            k.folded.insert(folded);
+            codes.push_back(*c);
         }
     });
     if (!read)
         return out;
-    // Keys with a single code are dropped.
-    for (auto it = keys.begin(); it != keys.end();) {
-        if (it->lines < 2) {
-            it = keys.erase(it);
-        } else {
-            it->folded.clear();
-            if (it->codes.size() > maxCodesPerKey)
-                it->codes.removeLast();
-            ++it;
-        }
+    // Keys with a single code line are dropped.
+    bool any = false;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        std::vector<int> &codes = out.m_codes[k];
+        if (!codes.empty() && codes.back() == cut)
+            codes.pop_back();
+        if (lines[k] < 2)
+            std::vector<int>().swap(codes);
+        else
+            any = true;
     }
-    if (keys.isEmpty())
+    if (!any)
         return out;
+    keyNumbers.squeeze();
 
-    forEachRecord(path, patientRecord, out, cancelled, [&](const QString &line) {
+    forEachRecord(path, patientRecord, &out.readError, &out.error, cancelled, [&](const QString &line) {
         const QString key = column(line, 9, 16);
         const QString identifier = column(line, 17, 42);
         if (key.isEmpty() || identifier.isEmpty())
             return;
-        const auto it = keys.find(key);
-        if (it == keys.end())
+        const auto it = keyNumbers.constFind(key);
+        if (it == keyNumbers.constEnd() || lines[size_t(*it)] < 2)
             return;
         const QChar kind = identifier.at(0);
-        out.patients.append(LogPatient{key, kind + identifier.mid(1).trimmed(), std::move(it->codes)});
-        keys.erase(it); // the first patient line of a key counts
+        out.m_patients.push_back({*it, kind + identifier.mid(1).trimmed()});
+        lines[size_t(*it)] = -1; // the first patient line of a key counts
     });
+    // Codes of keys no patient line named are not needed.
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (lines[k] >= 0)
+            std::vector<int>().swap(out.m_codes[k]);
+    return out;
+}
+
+PatientLogData readPatientLog(const QString &path, const std::function<bool()> &cancelled)
+{
+    const CompactPatientLog log = readCompactPatientLog(path, cancelled);
+    PatientLogData out;
+    out.readError = log.readError;
+    out.error = log.error;
+    out.truncatedKeys = log.truncatedKeys;
+    out.patients.reserve(log.size());
+    for (qsizetype i = 0; i < log.size(); ++i)
+        out.patients << log.patient(i);
     return out;
 }
 
@@ -184,7 +228,7 @@ RegisterEntry parseRegisterLine(const QString &line, bool *isRegisterLine)
     return e;
 }
 
-RegisterData readTajRegister(const QString &path)
+RegisterData readTajRegister(const QString &path, const std::function<bool(const QString &taj)> &wanted)
 {
     RegisterData out;
     LineReader reader(path);
@@ -204,7 +248,9 @@ RegisterData readTajRegister(const QString &path)
             continue;
         if (!e.birthDate.isEmpty() && !isCalendarDate(e.birthDate))
             ++out.brokenDates;
-        out.entries << e;
+        ++out.usable;
+        if (!wanted || wanted(e.taj))
+            out.entries << e;
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace tavrex {
 
@@ -36,9 +37,37 @@ struct PatientLogData {
 // fewer; a damaged file must not make one check quadratic in its size).
 constexpr int maxCodesPerKey = 400;
 
+// The patients of a log in compact form, for logs of any size: each distinct
+// code text is held once and each patient's codes as numbers, so memory
+// follows the number of patients and distinct codes. patient(i) gives the
+// patient as readPatientLog() would list it.
+class CompactPatientLog {
+public:
+    bool readError = false;
+    QString error;
+    int truncatedKeys = 0;
+
+    qsizetype size() const { return qsizetype(m_patients.size()); }
+    bool isEmpty() const { return m_patients.empty(); }
+    LogPatient patient(qsizetype index) const;
+
+private:
+    friend CompactPatientLog readCompactPatientLog(const QString &, const std::function<bool()> &);
+    struct Patient {
+        int key;
+        QString identifier;
+    };
+    QStringList m_codeTexts;               // code number -> text
+    std::vector<QString> m_keyTexts;        // key number -> text
+    std::vector<std::vector<int>> m_codes;  // key number -> code numbers, log order
+    std::vector<Patient> m_patients;        // log order
+};
+
 // Reads the log. Keys with a single prescription line are dropped; a patient
 // line is kept when its key has at least two prescription lines. cancelled
 // (optional) is polled between lines.
+CompactPatientLog readCompactPatientLog(const QString &path, const std::function<bool()> &cancelled = {});
+// The same as a list of patients.
 PatientLogData readPatientLog(const QString &path, const std::function<bool()> &cancelled = {});
 
 // The identifier's kind (its first character) in the report's words.
@@ -60,14 +89,18 @@ struct RegisterEntry {
 };
 
 struct RegisterData {
-    QList<RegisterEntry> entries; // lines with a TAJ number and something after it
+    QList<RegisterEntry> entries; // lines with a TAJ number and something after it (and wanted)
+    int usable = 0;               // such lines, wanted or not
     int lines = 0;                // BK_1011 lines read
     int brokenDates = 0;          // entries whose birth date is not a calendar date
     bool readError = false;
     QString error;
 };
 
-RegisterData readTajRegister(const QString &path);
+// wanted (optional) keeps only the entries whose TAJ number it accepts; the
+// others are counted, not kept, so that a register of any length takes memory
+// only for the patients asked about.
+RegisterData readTajRegister(const QString &path, const std::function<bool(const QString &taj)> &wanted = {});
 RegisterEntry parseRegisterLine(const QString &line, bool *isRegisterLine = nullptr);
 
 // The TAJ check digit rule: nine digits; the first eight weighted 3, 7, 3, 7,

@@ -111,6 +111,19 @@ QString registerReplacement(const RegisterEntry &entry)
     return out;
 }
 
+QSet<QString> registerCandidates(const QString &html)
+{
+    QSet<QString> out;
+    const QLatin1String open("<b>"), close("</b>");
+    for (qsizetype start = html.indexOf(open); start >= 0; start = html.indexOf(open, start + open.size())) {
+        const qsizetype end = html.indexOf(close, start + open.size());
+        if (end < 0)
+            break;
+        out.insert(html.mid(start + open.size(), end - start - open.size()));
+    }
+    return out;
+}
+
 QString mergeRegister(const QString &html, const QList<RegisterEntry> &entries)
 {
     // One pass over the page: every bold text that is a TAJ number of the

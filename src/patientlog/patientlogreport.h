@@ -3,6 +3,7 @@
 // TAJ register into it.
 #include "patientlog/patientlogfile.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,8 @@ QString registerReplacement(const RegisterEntry &entry);
 // Replaces every "<b>" + TAJ + "</b>" of the page by the entry's replacement.
 // A TAJ number the register holds twice takes its first line.
 QString mergeRegister(const QString &html, const QList<RegisterEntry> &entries);
+// The texts the merge could replace: every bold text of the page.
+QSet<QString> registerCandidates(const QString &html);
 
 // True when the page the viewer shows is a file of this computer.
 bool isLocalPageFile(const QString &page);

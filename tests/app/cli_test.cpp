@@ -168,6 +168,62 @@ TEST(Cli, ControlCharactersAreEscaped)
     EXPECT_FALSE(d.err.contains(QChar(0x1b))) << d.err.toStdString();
 }
 
+// Every character that steers a terminal or reorders the text shown is
+// written as an escape, in plain and in JSON output; the rest passes as it is.
+TEST(Cli, TerminalAndBidirectionalControlsAreEscaped)
+{
+    struct Case {
+        QString stored;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("\x1b[2J"), QStringLiteral("\\x1b[2J")},
+        {QStringLiteral("a\x1b]0;title\x07z"), QStringLiteral("a\\x1b]0;title\\x07z")},
+        {QStringLiteral("\x7f\u0085\u009b"), QStringLiteral("\\x7f\\x85\\x9b")},
+        {QStringLiteral("abc\u202Edef"), QStringLiteral("abc\\u202edef")},
+        {QStringLiteral("\u202A\u202B\u202C\u202D"), QStringLiteral("\\u202a\\u202b\\u202c\\u202d")},
+        {QStringLiteral("\u2066x\u2067y\u2068z\u2069"), QStringLiteral("\\u2066x\\u2067y\\u2068z\\u2069")},
+        {QStringLiteral("\u200E\u200F\u061C"), QStringLiteral("\\u200e\\u200f\\u061c")},
+        {QStringLiteral("l1\u2028l2\u2029"), QStringLiteral("l1\\u2028l2\\u2029")},
+        {QStringLiteral("Árvíztűrő \u05D0\u05D1 \u200Dx"), QStringLiteral("Árvíztűrő \u05D0\u05D1 \u200Dx")},
+    };
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("c.sqlite"));
+    {
+        Database d;
+        ASSERT_TRUE(d.create(db));
+        ASSERT_TRUE(d.executeNative(QStringLiteral("create table T (n integer, a text)")));
+        for (int i = 0; i < cases.size(); ++i) {
+            QStringList points;
+            for (const QChar ch : cases[i].stored)
+                points << QString::number(ch.unicode());
+            ASSERT_TRUE(d.executeNative(
+                QStringLiteral("insert into T values (%1, char(%2))").arg(i).arg(points.join(QLatin1Char(',')))));
+        }
+    }
+    const CliRun r = cli({QStringLiteral("sql"), QStringLiteral("--db"), db, QStringLiteral("select a from T order by n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), cases.size() + 2) << r.out.toStdString();
+    for (int i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(lines[i + 1], cases[i].shown) << i;
+
+    // JSON: the same characters as \uXXXX, the document unchanged in meaning.
+    for (const Case &c : cases) {
+        QProcess p;
+        p.start(QStringLiteral(TAVREX_BIN_DIR "/tavrex-cli"),
+                {QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("--db"),
+                 QStringLiteral(TAVREX_BIN_DIR "/data/qmt20261201.mdb"), c.stored});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        const QString text = QString::fromUtf8(out);
+        for (const QChar ch : c.stored)
+            if (c.stored != c.shown && ch.unicode() >= 0x7f && !ch.isLetter())
+                EXPECT_FALSE(text.contains(ch)) << QString::number(ch.unicode(), 16).toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(out).object().value(QStringLiteral("text")).toString(), c.stored);
+    }
+}
+
 TEST(Cli, FailuresGiveOneLineAndNonZeroExit)
 {
     QTemporaryDir dir;

@@ -462,3 +462,40 @@ TEST(SecretStore, AsksItsKeeperOnceAndFallsBackToTheSessionOnItsFirstFailure)
     setSecretKeeper({});
     forgetSessionSecrets();
 }
+
+// A file keeps its own line ends when it is written back: a carriage return
+// inside a file of line feeds stays where it was, and line feeds are not
+// turned into carriage return and line feed.
+TEST(IniText, LineEndsSurviveWritingBack)
+{
+    const struct {
+        QString text;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("[a]\nx=1\ny=2\r\r"), QStringLiteral("[a]\nx=1\ny=2\r\r\n")},
+        {QStringLiteral("[a]\nx=1\r\ny=2\n"), QStringLiteral("[a]\nx=1\r\ny=2\n")},
+        {QStringLiteral("[a]\r\nx=1\r\ny=2\r\n"), QStringLiteral("[a]\r\nx=1\r\ny=2\r\n")},
+        {QStringLiteral("x=1"), QStringLiteral("x=1\n")},
+    };
+    for (const auto &c : cases) {
+        const IniDocument doc = IniDocument::parse(c.text);
+        EXPECT_EQ(doc.toText(), c.written) << c.text.toStdString();
+        EXPECT_EQ(IniDocument::parse(doc.toText()).toText(), c.written) << c.text.toStdString();
+    }
+    EXPECT_EQ(IniDocument::parse(QStringLiteral("[a]\nx=1\r\n")).value(QStringLiteral("a"), QStringLiteral("x")),
+              QStringLiteral("1"));
+}
+
+// A key path with blanks or control characters at its end names the same key
+// whichever function asks.
+TEST_F(Settings, KeyPathWithTrailingBlanksIsOneKey)
+{
+    const QString key = QStringLiteral("Software\\QMT\\Tavrex\\Trail") + QChar(0) + QStringLiteral(" \t");
+    ASSERT_TRUE(registry::writeValue(RegistryRoot::CurrentUser, key, QStringLiteral("Name"), QStringLiteral("v")));
+    EXPECT_EQ(registry::readValue(RegistryRoot::CurrentUser, key, QStringLiteral("Name")), QStringLiteral("v"));
+    EXPECT_TRUE(registry::keyExists(RegistryRoot::CurrentUser, key));
+    EXPECT_TRUE(registry::values(RegistryRoot::CurrentUser, key).has_value());
+    const auto sub = registry::subkeys(RegistryRoot::CurrentUser, QStringLiteral("Software\\QMT\\Tavrex"));
+    ASSERT_TRUE(sub.has_value());
+    EXPECT_TRUE(sub->contains(QStringLiteral("Trail")));
+}

@@ -193,6 +193,16 @@ TEST(PairAnswers, SameFindingsAsTheEngineWithoutCaches)
     EXPECT_EQ(fast.contraindicated, slow.contraindicated);
     EXPECT_EQ(fast.other, slow.other);
 
+    // Two threads, each with its own connection and engine: the same.
+    PatientLogAnalysis twoThreads(&db);
+    twoThreads.setParallelMinimum(1);
+    int lastDone = 0;
+    const AnalysisResult parallel = twoThreads.run(log, [&lastDone](const AnalysisProgress &p) { lastDone = p.done; });
+    EXPECT_EQ(parallel.findings, slow.findings);
+    EXPECT_EQ(parallel.contraindicated, slow.contraindicated);
+    EXPECT_EQ(parallel.other, slow.other);
+    EXPECT_EQ(lastDone, log.patients.size());
+
     // Per patient, with every level (not only 1 to 5) and the pair.
     InteractionEngine engine(&db);
     engine.setCachesEnabled(false);

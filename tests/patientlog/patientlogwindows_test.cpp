@@ -369,4 +369,51 @@ TEST_F(Windows, CommandLineToolPrintsTheFindingsAndTheirCounts)
     EXPECT_EQ(r.exitCode, 1);
 }
 
+// Text of the log and the register reaches the terminal escaped: no
+// terminal control and no bidirectional control passes raw.
+TEST_F(Windows, CommandLineToolEscapesControlsFromTheLogAndTheRegister)
+{
+    struct Case {
+        QString number; // after the kind character
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("1\x1b[2J"), QStringLiteral("1\\x1b[2J")},
+        {QStringLiteral("2\x1b]0;t\x07"), QStringLiteral("2\\x1b]0;t\\x07")},
+        {QStringLiteral("3\u009b31m"), QStringLiteral("3\\x9b31m")},
+        {QStringLiteral("4\u202E987"), QStringLiteral("4\\u202e987")},
+        {QStringLiteral("5\u2067x\u2069"), QStringLiteral("5\\u2067x\\u2069")},
+        {QStringLiteral("6\u200Fy"), QStringLiteral("6\\u200fy")},
+    };
+    QStringList lines;
+    for (int i = 0; i < cases.size(); ++i) {
+        const QString key = QStringLiteral("K%1").arg(i);
+        lines << patient(key, QLatin1Char('1') + cases[i].number) << prescription(key, QStringLiteral("100000011"))
+              << prescription(key, QStringLiteral("100000022"));
+    }
+    lines << patient(QStringLiteral("R"), QStringLiteral("1123456788"))
+          << prescription(QStringLiteral("R"), QStringLiteral("100000011"))
+          << prescription(QStringLiteral("R"), QStringLiteral("100000022"));
+    const auto writeUtf8 = [](const QString &path, const QStringList &text) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("\xEF\xBB\xBF" + text.join(QStringLiteral("\r\n")).toUtf8()) > 0;
+    };
+    ASSERT_TRUE(writeUtf8(file("naplo.txt"), lines));
+    ASSERT_TRUE(writeUtf8(file("taj.txt"), {registerLine(QStringLiteral("123456788"), QStringLiteral("0\x1b[5m"),
+                                                         QStringLiteral("19600512"),
+                                                         QStringLiteral("Kov\x1b]8;;x\x07\u202E\u00e1cs\tÉva"))}));
+    const CliRun r = cli({"analyse-log", "--db", fixture.path(), file("naplo.txt"), "--register", file("taj.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const QChar ch : r.out)
+        ASSERT_TRUE(ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || (ch.unicode() >= 0x20 && ch.unicode() != 0x7f
+                    && !(ch.unicode() >= 0x80 && ch.unicode() <= 0x9f) && ch.unicode() != 0x202e
+                    && ch.unicode() != 0x2067 && ch.unicode() != 0x2069 && ch.unicode() != 0x200f))
+            << QString::number(ch.unicode(), 16).toStdString();
+    for (const Case &c : cases)
+        EXPECT_TRUE(r.out.contains(QStringLiteral("003=1") + c.shown + QLatin1Char('\t'))) << c.shown.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\tKov\\x1b]8;;x\\x07\\u202e\u00e1cs\\tÉva\t1960.05.12\t0\\x1b[5m\n")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("patients=7 findings=7 contraindicated=7 other=0\n")));
+}
+
 } // namespace

@@ -24,9 +24,13 @@ int cliFail(const QString &message)
 
 namespace {
 
+// Characters that steer a terminal or the order of the text around them:
+// C0 and C1 controls (but tab), the bidirectional marks, embeddings,
+// overrides and isolates, and the line and paragraph separators.
 bool isControl(char16_t c)
 {
-    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c <= 0x9f);
+    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f
+           || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
 QString escapeControls(const QString &text)
@@ -41,10 +45,34 @@ QString escapeControls(const QString &text)
             out += QStringLiteral("\\n");
         else if (c == u'\r')
             out += QStringLiteral("\\r");
-        else
+        else if (c <= 0xff)
             out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
     }
     return out;
+}
+
+// The same characters inside JSON text (they only occur in strings there),
+// written as \uXXXX escapes: the document means the same.
+QByteArray escapeJsonControls(const QByteArray &json)
+{
+    const QString text = QString::fromUtf8(json);
+    bool any = false;
+    for (const QChar ch : text)
+        any = any || (ch.unicode() >= 0x7f && isControl(ch.unicode()));
+    if (!any)
+        return json;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x7f && isControl(c))
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+        else
+            out += ch;
+    }
+    return out.toUtf8();
 }
 
 } // namespace
@@ -127,7 +155,7 @@ int cliFinishJetImport(const JetImportResult &result)
 
 void cliWriteJson(const QJsonObject &document)
 {
-    const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    const QByteArray text = escapeJsonControls(QJsonDocument(document).toJson(QJsonDocument::Indented));
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     std::fflush(stdout);
 }

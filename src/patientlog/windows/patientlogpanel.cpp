@@ -1,6 +1,7 @@
 #include "patientlog/windows/patientlogpanel.h"
 
 #include "core/diary.h"
+#include "core/pagetemplate.h"
 #include "patientlog/patientfiles.h"
 #include "patientlog/patientlogfile.h"
 #include "patientlog/patientlogreport.h"
@@ -94,8 +95,16 @@ bool PatientLogPanel::mergeRegister(const QString &registerPath)
     const QString page = pageFile();
     if (page.isEmpty())
         return false;
-    const RegisterData reg = readTajRegister(registerPath);
-    if (reg.entries.isEmpty()) {
+    QFile in(page);
+    const bool pageRead = in.open(QIODevice::ReadOnly);
+    const QString html = pageRead ? QString::fromUtf8(in.readAll()) : QString();
+    const QString pageError = in.errorString();
+    in.close();
+    // Only the register lines of patients on the page are kept.
+    const QSet<QString> onPage = registerCandidates(html);
+    const RegisterData reg = readTajRegister(
+        registerPath, [&onPage](const QString &taj) { return onPage.contains(htmlEscaped(taj)); });
+    if (reg.usable == 0) {
         patientLogDialogs().error(this, reg.readError ? reg.error : emptyRegisterMessage());
         return false;
     }
@@ -106,15 +115,12 @@ bool PatientLogPanel::mergeRegister(const QString &registerPath)
     m_mergeBar->setRange(0, int(reg.entries.size()));
     m_mergeBar->setValue(0);
     m_mergeBar->show();
-    QFile in(page);
-    if (!in.open(QIODevice::ReadOnly)) {
-        writeDiaryError(QStringLiteral("patientLog.merge"), in.errorString());
+    if (!pageRead) {
+        writeDiaryError(QStringLiteral("patientLog.merge"), pageError);
         m_mergeBar->hide();
         m_btnRegister->show();
         return false;
     }
-    const QString html = QString::fromUtf8(in.readAll());
-    in.close();
     const QString merged = tavrex::mergeRegister(html, reg.entries);
     m_mergeBar->setValue(m_mergeBar->maximum());
     const QString target = QFileInfo(page).absolutePath() + QLatin1Char('/') + QLatin1String(patientfiles::mergedPage);
