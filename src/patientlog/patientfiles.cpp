@@ -1,6 +1,7 @@
 #include "patientlog/patientfiles.h"
 
 #include "core/appdirs.h"
+#include "core/files.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -13,14 +14,14 @@ bool writePatientFile(const QString &path, const QByteArray &bytes, QString *err
     // whole on disk: a full disk or a crash leaves the previous file as it
     // was and nothing half-written under the name.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!writeWhole(file, bytes) || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -98,7 +98,7 @@ bool unpackEntry(QuaZip &zip, const QuaZipFileInfo64 &info, const QString &desti
         const QByteArray block = in.read(blockSize);
         if (block.isEmpty())
             break;
-        if (out.write(block) != block.size()) {
+        if (!writeWhole(out, block)) {
             error = out.errorString();
             return false;
         }

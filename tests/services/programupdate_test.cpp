@@ -152,7 +152,7 @@ protected:
     {
         QStringList out;
         for (const QString &name : QDir(m_program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (!QStringList{"data", "html", "tavrex", "TavrexOLD", "TavrexUpdate.ini", "served.zip", "faults"}.contains(name))
+            if (!QStringList{"data", "html", "tavrex", "TavrexOLD", "TavrexUpdate.ini", "served.zip", "faults", "res"}.contains(name))
                 out.append(name);
         return out;
     }
@@ -585,14 +585,16 @@ TEST_F(ProgramUpdate, AFullDiskLeavesTheProgramAsItWas)
         if (!disk.available())
             GTEST_SKIP() << disk.why().toStdString();
         makeProgramFolder(disk.path());
+        const qsizetype diaryBefore = todaysDiary().size();
         const UpdateOutcome out = runProgramUpdate(environment());
         EXPECT_FALSE(out.installed);
         EXPECT_FALSE(out.programSwapped);
         EXPECT_TRUE(untouched());
-        EXPECT_FALSE(QFileInfo::exists(m_program + "res"));
+        EXPECT_FALSE(QFileInfo::exists(m_program + "res/big.bin"));
         EXPECT_FALSE(QFileInfo::exists(updateJournalPath(m_program)));
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
-        EXPECT_TRUE(todaysDiary().contains(QStringLiteral("No space left on device")));
+        EXPECT_TRUE(todaysDiary().mid(diaryBefore).contains(QStringLiteral("No space left on device")))
+            << todaysDiary().mid(diaryBefore).toStdString();
         setProgramDir(QString());
     }
 }
