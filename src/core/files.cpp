@@ -364,18 +364,6 @@ QString archiveEntryDestination(const QString &target, const QString &entryName,
     return destination;
 }
 
-bool writeWhole(QFileDevice &file, const QByteArray &data)
-{
-    qint64 done = 0;
-    while (done < data.size()) {
-        const qint64 n = file.write(data.constData() + done, data.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 bool isAbsolutePath(const QString &path)
 {
     const QString p = path.trimmed();

@@ -1,8 +1,6 @@
 #pragma once
 // Local folders and small file operations. None of these routines throws:
 // a failure gives the documented result (false, -1, an empty string).
-#include <QByteArray>
-#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -55,12 +53,6 @@ qint64 fileSizeOf(const QString &path);
 bool deleteFileForced(const QString &path);
 // The same without the diary line.
 bool deleteFileForcedQuiet(const QString &path);
-
-// Writes all of `data` to the open file. A device that takes only part of
-// it (a disk filling up) is asked for the rest, so that the file's error
-// names the cause ("No space left on device") instead of none. False on
-// failure, with the file's error set.
-bool writeWhole(QFileDevice &file, const QByteArray &data);
 
 // Renames/moves a file; false when the system refuses (for example the
 // destination exists).

@@ -1,7 +1,7 @@
 #include "patientlog/patientfiles.h"
 
 #include "core/appdirs.h"
-#include "core/files.h"
+#include "core/filewrite.h"
 
 #include <QFile>
 #include <QSaveFile>

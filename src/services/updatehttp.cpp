@@ -1,6 +1,6 @@
 #include "services/updatehttp.h"
 
-#include "core/files.h"
+#include "core/filewrite.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "core/appdirs.h"
 #include "core/faultpoint.h"
 #include "core/files.h"
+#include "core/filewrite.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -304,7 +304,7 @@ TEST(Cli, HelpDescribesEveryCommandAndOption)
     ASSERT_EQ(tool.exitCode, 0);
     EXPECT_TRUE(tool.err.isEmpty());
     const QList<QPair<QString, QStringList>> commands = {
-        {QStringLiteral("import-jet"), {}},
+        {QStringLiteral("import-jet"), {QStringLiteral("--force")}},
         {QStringLiteral("sql"), {QStringLiteral("--db PATH")}},
         {QStringLiteral("search"), {QStringLiteral("--db PATH"), QStringLiteral("--json")}},
         {QStringLiteral("interactions"), {QStringLiteral("--db PATH"), QStringLiteral("--trace"), QStringLiteral("--json")}},
