@@ -263,6 +263,11 @@ int runStartup(QApplication &app, const QStringList &parameters)
     state.options = parseRunOptions(parameters);
     applySettingSwitches(state.options);
 
+    // 3. An update that the last exit left unfinished is finished first; a
+    // new program file means the new program runs instead of this one.
+    if (finishUpdateAtStart(parameters))
+        return 0;
+
     // 4. Install run or normal run.
     state.programDriveType = driveTypeOf(programDir());
     state.installNeeded = isInstallNeeded(state.programDriveType, state.options.deployMode, programDir());

@@ -13,7 +13,10 @@
 #include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
+#include <signal.h>
 #include <sys/resource.h>
+
+#include <cerrno>
 #endif
 
 namespace tavrex {
@@ -169,11 +172,35 @@ QString jetCachePath(const QString &mdbPath)
                  .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
+namespace {
+
+// Work files of imports into `cache` whose reader no longer runs (the
+// program and its reader killed together): never a cache, only lost space.
+void removeAbandonedWorkFiles(const QString &cache)
+{
+    const QFileInfo target(cache);
+    QDir dir(target.absolutePath());
+    static const QRegularExpression owner(QStringLiteral("\\.(\\d+)-\\d+\\.part$"));
+    for (const QString &name : dir.entryList({target.fileName() + QStringLiteral(".*.part")}, QDir::Files)) {
+        const auto m = owner.match(name);
+        if (!m.hasMatch())
+            continue;
+#ifdef Q_OS_UNIX
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            dir.remove(name);
+#endif
+    }
+}
+
+} // namespace
+
 QString cachedJetImport(const QString &mdbPath, QString *error, const JetImportProgress &progress)
 {
     const QString cache = jetCachePath(mdbPath);
     if (QFileInfo(cache).isFile())
         return cache;
+    removeAbandonedWorkFiles(cache);
     const JetImportResult r = importJetDatabaseIsolated(mdbPath, cache, progress);
     if (!r.ok) {
         if (error)

@@ -1,29 +1,32 @@
 #include "patientlog/patientfiles.h"
 
 #include "core/appdirs.h"
+#include "core/filewrite.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace tavrex {
 
 bool writePatientFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    // The file is made owner-only before the data goes in.
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // Written to a new owner-only file that takes the name only once it is
+    // whole on disk: a full disk or a crash leaves the previous file as it
+    // was and nothing half-written under the name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!writeWhole(file, bytes) || !file.commit()) {
         if (error)
             *error = file.errorString();
-        file.close();
-        file.remove();
+        file.cancelWriting();
         return false;
     }
-    file.close();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/appdirs.h"
 #include "core/diary.h"
+#include "core/faultpoint.h"
 #include "core/files.h"
 #include "core/installer.h"
 #include "core/packagesignature.h"
@@ -87,7 +88,11 @@ public:
         } catch (const std::exception &e) {
             fail(QString::fromUtf8(e.what()));
         }
-        m_out.programSwapped = swapProgramFile(m_dir, m_env.programFile);
+        // A new program file waits for files still to be moved: no swap yet.
+        if (readUpdateJournal(m_dir) != UpdateJournal::Moving)
+            m_out.programSwapped = swapProgramFile(m_dir, m_env.programFile) || m_out.programSwapped;
+        if (readUpdateJournal(m_dir) == UpdateJournal::Swapping && !QFileInfo::exists(m_dir + newProgramFileName()))
+            clearUpdateJournal(m_dir);
         return m_out;
     }
 
@@ -103,6 +108,12 @@ private:
 
     void steps5to12()
     {
+        // An install cut short by the end of an earlier run is finished
+        // before its new program file could be taken for a leftover.
+        const UpdateRecovery recovered = finishInterruptedUpdate(m_dir, m_env.programFile);
+        m_out.programSwapped = recovered.programSwapped;
+        if (recovered.found && !recovered.finished)
+            throw RunError{QStringLiteral("an earlier install is not finished: ") + recovered.error};
         deleteFileForcedQuiet(m_dir + newProgramFileName());
         deleteFileForcedQuiet(m_dir + oldProgramFileName());
 
@@ -146,9 +157,12 @@ private:
 
         QString package;
         const QString name = packageFileName(url);
-        if (!name.isEmpty() && QFileInfo::exists(m_dir + name)) {
-            writeDiary(QStringLiteral("previous downloaded file found...try to erase > ") + m_dir + name);
-            deleteFileForcedQuiet(m_dir + name);
+        // The previous download lives in the download folder, whatever its
+        // name; nothing else of the program folder is touched.
+        const QString downloads = updateDownloadDir(m_dir);
+        if (QFileInfo::exists(downloads)) {
+            writeDiary(QStringLiteral("previous downloaded file found...try to erase > ") + downloads);
+            QDir(downloads).removeRecursively();
         }
         try {
             package = downloadFile(http, url, name);
@@ -161,8 +175,8 @@ private:
         m_out.installed = extractZipFile(package);
         if (m_out.installed)
             m_out.packagePath = package;
-        else if (!package.isEmpty() && QFileInfo::exists(package))
-            deleteFileForcedQuiet(package);
+        else
+            QDir(downloads).removeRecursively();
     }
 
     // The package is received into a work file, checked against its
@@ -173,7 +187,10 @@ private:
         if (name.isEmpty())
             throw RunError{QStringLiteral("the package address names no plain file: ") + url};
         const QUrl address(url);
-        const QString work = m_dir + QStringLiteral(".update-download.part");
+        const QString downloads = updateDownloadDir(m_dir);
+        if (!QDir().mkpath(downloads))
+            throw RunError{QStringLiteral("cannot create ") + downloads};
+        const QString work = downloads + QStringLiteral("package.part");
         struct HintEnd {
             const std::function<void()> &clear;
             ~HintEnd()
@@ -185,6 +202,7 @@ private:
         http.download(address, work, [this](int percent) {
             if (m_env.showProgress)
                 m_env.showProgress(downloadProgressHint(percent));
+            faultPoint("update-download");
         });
 
         QString why;
@@ -194,6 +212,7 @@ private:
         } catch (const WebServiceError &e) {
             why = QStringLiteral("no signature: ") + e.message();
         }
+        faultPoint("update-signature");
         if (why.isEmpty() && verifyPackageSignature(work, signature, m_env.publicKey, &why)) {
             m_out.signatureValid = true;
         } else {
@@ -201,7 +220,7 @@ private:
             throw RunError{why + QStringLiteral("; the package ") + name
                            + QStringLiteral(" is deleted and not installed")};
         }
-        const QString path = m_dir + name;
+        const QString path = downloads + name;
         if (!QFile::rename(work, path)) {
             QFile::remove(work);
             throw RunError{QStringLiteral("cannot store the package as ") + path};
@@ -212,7 +231,7 @@ private:
     bool extractZipFile(const QString &path)
     {
         writeDiary(QStringLiteral("extractZipFile > filename = ") + path);
-        if (QFileInfo(path).suffix().trimmed().toUpper() != QLatin1String("ZIP") || !path.contains(QLatin1Char('.')))
+        if (QFileInfo(path).suffix().trimmed().toUpper() != QLatin1String("ZIP") || !QFileInfo(path).fileName().contains(QLatin1Char('.')))
             return false;
         writeDiary(QStringLiteral("prepare for ZIP extract. path = %1    fileName = %2").arg(m_dir, path));
         tempDir();
@@ -322,6 +341,7 @@ bool swapProgramFile(const QString &programDir, const QString &programFile)
     std::filesystem::create_hard_link(fsPath(running), fsPath(old), ec);
     if (ec)
         QFile::copy(running, old);
+    faultPoint("update-program-swap");
     QFile::setPermissions(fresh, QFile::permissions(fresh) | QFileDevice::ExeOwner | QFileDevice::ExeUser
                                      | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     std::filesystem::rename(fsPath(fresh), fsPath(running), ec);
@@ -331,6 +351,35 @@ bool swapProgramFile(const QString &programDir, const QString &programFile)
     }
     return true;
 #endif
+}
+
+UpdateRecovery finishInterruptedUpdate(const QString &programDir, const QString &programFile)
+{
+    UpdateRecovery out;
+    const QString dir = withTrailingSlash(programDir);
+    const UpdateJournal state = readUpdateJournal(dir);
+    if (state == UpdateJournal::None)
+        return out;
+    out.found = true;
+    writeDiary(QStringLiteral("finishInterruptedUpdate > ")
+               + (state == UpdateJournal::Moving ? QStringLiteral("moving the staged files")
+                                                 : QStringLiteral("swapping the program file")));
+    if (state == UpdateJournal::Moving) {
+        const PackageInstall moved = moveRemainingStagedFiles(dir);
+        if (!moved.ok) {
+            // The journal stays: the next start or run tries again.
+            out.error = moved.error;
+            writeDiary(QStringLiteral("error.finishInterruptedUpdate > ") + moved.error);
+            return out;
+        }
+        writeUpdateJournal(dir, UpdateJournal::Swapping);
+    }
+    out.programSwapped = swapProgramFile(dir, programFile);
+    if (!QFileInfo::exists(dir + newProgramFileName())) {
+        clearUpdateJournal(dir);
+        out.finished = true;
+    }
+    return out;
 }
 
 } // namespace tavrex

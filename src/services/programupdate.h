@@ -76,4 +76,17 @@ void startDownloadAndInstallUpdate(const std::function<void(const QString &)> &s
 // (on Linux by one atomic rename over the running file). True when swapped.
 bool swapProgramFile(const QString &programDir, const QString &programFile);
 
+// What finishInterruptedUpdate() did.
+struct UpdateRecovery {
+    bool found = false;          // a journal told of an install cut short
+    bool finished = false;       // every staged file is in place and the journal gone
+    bool programSwapped = false; // the program file on disk is now another
+    QString error;
+};
+// Finishes an install that an earlier run left unfinished (killed, power
+// cut): the staged files still waiting are moved into place and the new
+// program file is swapped in, as the journal says. Does nothing without a
+// journal. Run at start-up and before an update run.
+UpdateRecovery finishInterruptedUpdate(const QString &programDir, const QString &programFile);
+
 } // namespace tavrex

@@ -1,6 +1,7 @@
 #include "services/updatehttp.h"
 
 #include "services/boundedreply.h"
+#include "core/filewrite.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -113,7 +114,8 @@ void UpdateHttp::run(QNetworkReply *raw, int wholeMs, Transfer &t)
 void UpdateHttp::download(const QUrl &url, const QString &path, const Progress &progress)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: a write that does not fit fails at once, with its cause.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw WebServiceError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -125,7 +127,7 @@ void UpdateHttp::download(const QUrl &url, const QString &path, const Progress &
             t.failure = QStringLiteral("the package exceeds %1 bytes").arg(limit);
             return false;
         }
-        if (file.write(data) == data.size())
+        if (writeWhole(file, data))
             return true;
         t.failure = QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString();
         return false;

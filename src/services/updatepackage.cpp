@@ -1,16 +1,26 @@
 #include "services/updatepackage.h"
 
 #include "core/appdirs.h"
+#include "core/faultpoint.h"
 #include "core/files.h"
+#include "core/filewrite.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include <filesystem>
+#include <system_error>
 
 namespace tavrex {
 
@@ -21,6 +31,49 @@ constexpr qint64 blockSize = 65536;
 bool isFolderEntry(const QString &name)
 {
     return name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
+}
+
+// The Unix file type an archive made on Unix keeps in the high half of the
+// external attributes.
+bool isSymlinkEntry(const QuaZipFileInfo64 &info)
+{
+    constexpr quint32 typeMask = 0170000, symlink = 0120000;
+    return ((info.externalAttr >> 16) & typeMask) == symlink;
+}
+
+// Why the entry at `relative` must not be moved into the program folder: it
+// would put a file where a folder is, or a folder (its own or one on its
+// way) where a file is. Empty when it may.
+QString clashWithProgramFolder(const QString &programDir, const QString &relative, bool folderEntry)
+{
+    const QString root = withTrailingSlash(programDir);
+    const QStringList segments = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        path += (i ? QStringLiteral("/") : QString()) + segments[i];
+        const QFileInfo existing(root + path);
+        if (!existing.exists() && !existing.isSymLink())
+            return {};
+        const bool last = i == segments.size() - 1;
+        if (last && !folderEntry) {
+            if (existing.isDir())
+                return QStringLiteral("the entry ") + relative + QStringLiteral(" would replace the folder ") + path;
+        } else if (!existing.isDir()) {
+            return QStringLiteral("the entry ") + relative + QStringLiteral(" would replace the file ") + path
+                   + QStringLiteral(" by a folder");
+        }
+    }
+    return {};
+}
+
+// Data that reached the disk stays there through a power cut.
+bool syncToDisk(QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    return file.flush();
+#endif
 }
 
 // Reads the current entry into `destination`; false with `error` on a read,
@@ -46,7 +99,7 @@ bool unpackEntry(QuaZip &zip, const QuaZipFileInfo64 &info, const QString &desti
         const QByteArray block = in.read(blockSize);
         if (block.isEmpty())
             break;
-        if (out.write(block) != block.size()) {
+        if (!writeWhole(out, block)) {
             error = out.errorString();
             return false;
         }
@@ -57,7 +110,7 @@ bool unpackEntry(QuaZip &zip, const QuaZipFileInfo64 &info, const QString &desti
         error = QStringLiteral("damaged entry (error %1)").arg(in.getZipError());
         return false;
     }
-    if (!out.flush()) {
+    if (!out.flush() || !syncToDisk(out)) {
         error = out.errorString();
         return false;
     }
@@ -88,6 +141,11 @@ QString updateStagingDir(const QString &programDir)
 QString updateBackupDir(const QString &programDir)
 {
     return withTrailingSlash(programDir) + QStringLiteral(".update-replaced/");
+}
+
+QString updateDownloadDir(const QString &programDir)
+{
+    return withTrailingSlash(programDir) + QStringLiteral(".update-download/");
 }
 
 PackageInstall unpackToStaging(const QString &package, const QString &programDir)
@@ -121,7 +179,18 @@ PackageInstall unpackToStaging(const QString &package, const QString &programDir
                                + QStringLiteral(" points outside the program folder");
             continue;
         }
-        if (isFolderEntry(info.name)) {
+        const bool folder = isFolderEntry(info.name);
+        const QString relative = destination.mid(QDir::cleanPath(staging).size() + 1);
+        const QString refusal = isSymlinkEntry(info)
+                                    ? QStringLiteral("the entry ") + info.name + QStringLiteral(" is a symbolic link")
+                                    : clashWithProgramFolder(programDir, relative, folder);
+        if (!refusal.isEmpty()) {
+            result.failedEntries.append(info.name);
+            if (result.error.isEmpty())
+                result.error = refusal;
+            continue;
+        }
+        if (folder) {
             QDir().mkpath(destination);
             continue;
         }
@@ -131,6 +200,7 @@ PackageInstall unpackToStaging(const QString &package, const QString &programDir
             if (result.error.isEmpty())
                 result.error = info.name + QStringLiteral(": ") + error;
         }
+        faultPoint("update-extraction");
     }
     if (zip.getZipError() != UNZ_OK && result.error.isEmpty())
         result.error = QStringLiteral("damaged archive (error %1)").arg(zip.getZipError());
@@ -160,7 +230,9 @@ PackageInstall moveStagedFiles(const QString &programDir)
         const QString destination = target + relative;
         const bool exists = QFileInfo::exists(destination);
         QString error;
-        if (!QDir().mkpath(QFileInfo(destination).path()))
+        if (QFileInfo(destination).isDir())
+            error = QStringLiteral("cannot replace the folder ") + destination + QStringLiteral(" by a file");
+        else if (!QDir().mkpath(QFileInfo(destination).path()))
             error = QStringLiteral("cannot create the folder of ") + destination;
         else if (exists && (!QDir().mkpath(QFileInfo(backup + relative).path())
                             || !QFile::rename(destination, backup + relative)))
@@ -181,6 +253,7 @@ PackageInstall moveStagedFiles(const QString &programDir)
             break;
         }
         done.append({relative, exists});
+        faultPoint("update-data-swap");
     }
     result.ok = result.error.isEmpty();
     if (result.ok)
@@ -191,6 +264,68 @@ PackageInstall moveStagedFiles(const QString &programDir)
     return result;
 }
 
+QString updateJournalPath(const QString &programDir)
+{
+    return withTrailingSlash(programDir) + QStringLiteral(".update-journal");
+}
+
+bool writeUpdateJournal(const QString &programDir, UpdateJournal state)
+{
+    if (state == UpdateJournal::None)
+        return clearUpdateJournal(programDir);
+    QSaveFile file(updateJournalPath(programDir));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(state == UpdateJournal::Moving ? "moving\n" : "swap\n");
+    // QSaveFile syncs the new file to disk before it takes the name.
+    return file.commit();
+}
+
+UpdateJournal readUpdateJournal(const QString &programDir)
+{
+    QFile file(updateJournalPath(programDir));
+    if (!file.open(QIODevice::ReadOnly))
+        return UpdateJournal::None;
+    const QByteArray state = file.read(64).trimmed();
+    if (state == "swap")
+        return UpdateJournal::Swapping;
+    // Anything else that bears the name was written before the moves began.
+    return UpdateJournal::Moving;
+}
+
+bool clearUpdateJournal(const QString &programDir)
+{
+    return deleteFileForcedQuiet(updateJournalPath(programDir));
+}
+
+PackageInstall moveRemainingStagedFiles(const QString &programDir)
+{
+    PackageInstall result;
+    const QString target = withTrailingSlash(programDir);
+    const QString staging = updateStagingDir(programDir);
+    for (const QString &relative : stagedFiles(staging)) {
+        const QString destination = target + relative;
+        if (QFileInfo(destination).isDir() || !QDir().mkpath(QFileInfo(destination).path())) {
+            result.error = QStringLiteral("cannot put ") + relative + QStringLiteral(" in place");
+            return result;
+        }
+        // One rename that replaces the file standing there.
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(staging + relative).toStdString()),
+                                std::filesystem::path(QFile::encodeName(destination).toStdString()), ec);
+        if (ec) {
+            result.error = QStringLiteral("cannot put ") + relative + QStringLiteral(" in place: ")
+                           + QString::fromStdString(ec.message());
+            return result;
+        }
+        result.installed.append(relative);
+    }
+    result.ok = true;
+    QDir(staging).removeRecursively();
+    QDir(updateBackupDir(programDir)).removeRecursively();
+    return result;
+}
+
 PackageInstall installPackage(const QString &package, const QString &programDir)
 {
     PackageInstall unpacked = unpackToStaging(package, programDir);
@@ -198,7 +333,20 @@ PackageInstall installPackage(const QString &package, const QString &programDir)
         QDir(updateStagingDir(programDir)).removeRecursively();
         return unpacked;
     }
-    return moveStagedFiles(programDir);
+    // From here on a run cut short is finished by the next one: the journal
+    // says that the staging folder holds the whole package.
+    if (!writeUpdateJournal(programDir, UpdateJournal::Moving)) {
+        QDir(updateStagingDir(programDir)).removeRecursively();
+        unpacked.ok = false;
+        unpacked.error = QStringLiteral("cannot write ") + updateJournalPath(programDir);
+        return unpacked;
+    }
+    const PackageInstall moved = moveStagedFiles(programDir);
+    if (moved.ok)
+        writeUpdateJournal(programDir, UpdateJournal::Swapping);
+    else
+        clearUpdateJournal(programDir);
+    return moved;
 }
 
 } // namespace tavrex

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace tavrex;
 
@@ -359,7 +360,7 @@ TEST(Cli, HelpDescribesEveryCommandAndOption)
     ASSERT_EQ(tool.exitCode, 0);
     EXPECT_TRUE(tool.err.isEmpty());
     const QList<QPair<QString, QStringList>> commands = {
-        {QStringLiteral("import-jet"), {}},
+        {QStringLiteral("import-jet"), {QStringLiteral("--force")}},
         {QStringLiteral("sql"), {QStringLiteral("--db PATH")}},
         {QStringLiteral("search"), {QStringLiteral("--db PATH"), QStringLiteral("--json")}},
         {QStringLiteral("interactions"), {QStringLiteral("--db PATH"), QStringLiteral("--trace"), QStringLiteral("--json")}},
@@ -672,24 +673,112 @@ TEST(Cli, SqlLoadsNeitherKeychainNorJetNorTheQtSqlDriver)
         EXPECT_FALSE(all.contains(QLatin1String(library))) << library << " in: " << all.toStdString();
 }
 
-// The Jet reader is a program of its own; `import-jet --in-process` becomes it
-// and prints what the import in the helper prints (no more than the plain
-// command's lines for a file of a few thousand rows).
-TEST(Cli, ImportJetInProcessRunsTheJetReaderWithTheSameOutput)
+// Reading a Jet file in the tool's own process is gone: a damaged file could
+// crash it. The option is refused like any unknown one.
+TEST(Cli, ImportJetHasNoInProcessMode)
 {
     QTemporaryDir dir;
-    const CliRun isolated = cli({QStringLiteral("import-jet"), nwind, dir.filePath(QStringLiteral("a.sqlite"))});
-    const CliRun inProcess = cli({QStringLiteral("import-jet"), QStringLiteral("--in-process"), nwind,
-                                  dir.filePath(QStringLiteral("b.sqlite"))});
-    ASSERT_EQ(isolated.exitCode, 0) << isolated.err.toStdString();
-    EXPECT_EQ(inProcess.exitCode, 0) << inProcess.err.toStdString();
-    EXPECT_EQ(inProcess.out, isolated.out);
-    EXPECT_TRUE(inProcess.err.isEmpty()) << inProcess.err.toStdString();
-    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("b.sqlite"))).isFile());
+    const CliRun r = cli({QStringLiteral("import-jet"), QStringLiteral("--in-process"), nwind,
+                          dir.filePath(QStringLiteral("b.sqlite"))});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("unknown option --in-process"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b.sqlite"))));
+}
 
-    const CliRun missing = cli({QStringLiteral("import-jet"), QStringLiteral("--in-process"),
-                                dir.filePath(QStringLiteral("none.mdb")), dir.filePath(QStringLiteral("c.sqlite"))});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, QStringLiteral("tavrex-cli: Database file not found: ") + dir.filePath(QStringLiteral("none.mdb"))
-                               + QLatin1Char('\n'));
+// --- the program's reference files, whatever reaches them ---------------------------
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Neither `sql --write` nor `import-jet` changes a file the program reads as
+// its reference data: not through a symbolic link, a hard link, another
+// program folder, the program's own data/ folder or the user's data folder.
+TEST(Cli, NoNameLinkOrFolderReachesTheReferenceFilesForWriting)
+{
+    QTemporaryDir dir, other;
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    const QString ref = dir.filePath(QStringLiteral("data/qmt20140301.mdb"));
+    makeReference(ref);
+    const QString userData = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tavrex/data/");
+    ASSERT_TRUE(QDir().mkpath(userData));
+    const QString userRef = userData + QStringLiteral("qmt20140401.mdb");
+    makeReference(userRef);
+    const QString symlink = other.filePath(QStringLiteral("link.sqlite"));
+    ASSERT_TRUE(QFile::link(ref, symlink));
+    const QString hardlink = dir.filePath(QStringLiteral("hard.sqlite"));
+    ASSERT_EQ(::link(QFile::encodeName(ref).constData(), QFile::encodeName(hardlink).constData()), 0);
+    const QString toSample = other.filePath(QStringLiteral("sample.sqlite"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(TAVREX_BIN_DIR "/data/qmt20261201.mdb"), toSample));
+    const QString folderLink = other.filePath(QStringLiteral("d"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("data")), folderLink));
+
+    const QStringList withDir{QStringLiteral("--program-dir"), dir.path()};
+    const QStringList withOther{QStringLiteral("--program-dir"), other.path()};
+    const struct {
+        QStringList prefix;
+        QString target;
+    } cases[] = {
+        {withDir, ref},        {withDir, symlink}, {withDir, hardlink},
+        {withDir, folderLink + QStringLiteral("/qmt20140301.mdb")},
+        // The program's own data/ beside the tool and the user's data folder,
+        // whatever program folder is named.
+        {withOther, toSample}, {{}, toSample},     {withOther, userRef}, {withDir, userRef},
+    };
+    const QByteArray refBefore = bytesOf(ref), userBefore = bytesOf(userRef),
+                     sampleBefore = bytesOf(QStringLiteral(TAVREX_BIN_DIR "/data/qmt20261201.mdb"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.prefix.join(QLatin1Char(' ')) + QLatin1Char(' ') + c.target).toStdString());
+        const CliRun w = cli(c.prefix + QStringList{QStringLiteral("sql"), QStringLiteral("--write"), QStringLiteral("--db"),
+                                                    c.target, QStringLiteral("delete from GY_GYOGYSZER")});
+        EXPECT_EQ(w.exitCode, 1);
+        EXPECT_TRUE(w.err.contains(QStringLiteral("only read"))) << w.err.toStdString();
+        for (const bool force : {false, true}) {
+            QStringList args = c.prefix + QStringList{QStringLiteral("import-jet")};
+            if (force)
+                args << QStringLiteral("--force");
+            const CliRun i = cli(args + QStringList{nwind, c.target});
+            EXPECT_EQ(i.exitCode, 1);
+            EXPECT_TRUE(i.err.contains(QStringLiteral("never written"))) << i.err.toStdString();
+        }
+    }
+    // A new file in a folder the program reads its reference from would be
+    // opened as the newest one: refused too.
+    const QString newer = dir.filePath(QStringLiteral("data/qmt20991231.mdb"));
+    EXPECT_EQ(cli(withDir + QStringList{QStringLiteral("import-jet"), QStringLiteral("--force"), nwind, newer}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(newer));
+
+    EXPECT_EQ(bytesOf(ref), refBefore);
+    EXPECT_EQ(bytesOf(userRef), userBefore);
+    EXPECT_EQ(bytesOf(QStringLiteral(TAVREX_BIN_DIR "/data/qmt20261201.mdb")), sampleBefore);
+    EXPECT_TRUE(QFileInfo(symlink).isSymLink());
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files), QStringList{QStringLiteral("qmt20140301.mdb")});
+    QFile::remove(userRef);
+}
+
+// import-jet makes a new file: an existing one is replaced only with --force.
+TEST(Cli, ImportJetReplacesAnExistingFileOnlyWithForce)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("mine.sqlite"));
+    {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own file");
+    }
+    const CliRun refused = cli({QStringLiteral("import-jet"), nwind, out});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << refused.err.toStdString();
+    EXPECT_EQ(bytesOf(out), QByteArray("the user's own file"));
+
+    const CliRun forced = cli({QStringLiteral("import-jet"), QStringLiteral("--force"), nwind, out});
+    ASSERT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_TRUE(bytesOf(out).startsWith("SQLite format 3"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mine.sqlite")});
 }

@@ -2,15 +2,18 @@
 // update wiring, and the update run at exit posts them.
 #include "app/wiring/update.h"
 #include "core/appdirs.h"
+#include "core/installer.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
 #include "drugs/windows/frmgy.h"
 #include "drugs/searchfixture.h"
 #include "services/programupdate.h"
 #include "services/updateinfo.h"
+#include "services/updatepackage.h"
 #include "shell/actionlist.h"
 #include "shell/qmtgrid.h"
 #include "support/httptestserver.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -96,4 +99,43 @@ TEST(UpdateWiring, WireUpdateSetsTheShutdownStep)
     wireUpdate();
     EXPECT_TRUE(bool(shutdownHooks().runUpdate));
     shutdownHooks() = saved;
+}
+
+// A start after an exit whose update was cut short between its moves puts
+// the rest in place and hands over to the new program with its parameters.
+TEST(UpdateWiring, AStartFinishesTheInstallTheLastExitLeftAndRunsTheNewProgram)
+{
+    QTemporaryDir folder;
+    setProgramDir(folder.path());
+    setProgramFileName(QStringLiteral("tavrex"));
+    const QString dir = programDir();
+    writeFile(dir + "tavrex", "old program");
+    writeFile(dir + "html/main.htm", "old page");
+    writeFile(updateStagingDir(dir) + "html/main.htm", "new page");
+    writeFile(updateStagingDir(dir) + "data/qmt20270101.mdb", "new data");
+    writeFile(dir + "TavrexNEW", "new program");
+    ASSERT_TRUE(writeUpdateJournal(dir, UpdateJournal::Moving));
+
+    QString started;
+    QStringList arguments;
+    const ProgramLauncher launcher = [&](const QString &program, const QStringList &args, const QString &) {
+        started = program;
+        arguments = args;
+        return true;
+    };
+    EXPECT_TRUE(finishUpdateAtStart({QStringLiteral("nosplash=1")}, launcher));
+    EXPECT_EQ(started, dir + "tavrex");
+    EXPECT_EQ(arguments, QStringList{QStringLiteral("nosplash=1")});
+    EXPECT_EQ(readFile(dir + "tavrex"), "new program");
+    EXPECT_EQ(readFile(dir + "html/main.htm"), "new page");
+    EXPECT_EQ(readFile(dir + "data/qmt20270101.mdb"), "new data");
+    EXPECT_FALSE(QFileInfo::exists(updateJournalPath(dir)));
+    EXPECT_FALSE(QFileInfo::exists(updateStagingDir(dir)));
+
+    // Without an install to finish the start goes on as it is.
+    started.clear();
+    EXPECT_FALSE(finishUpdateAtStart({}, launcher));
+    EXPECT_TRUE(started.isEmpty());
+    setProgramDir(QString());
+    setProgramFileName(QString());
 }

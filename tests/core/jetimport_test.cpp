@@ -1,7 +1,10 @@
 #include "core/database.h"
+#include "core/datamodule.h"
 #include "core/drugsearchkeys.h"
 #include "core/jet/jetreader.h"
+#include "core/jetimport.h"
 #include "core/jetsql.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -243,6 +246,70 @@ TEST(JetImport, CacheIsMadeOnceAndFollowsTheFile)
     EXPECT_EQ(imports, 2);
     EXPECT_FALSE(QFileInfo::exists(cache));
     EXPECT_TRUE(QFileInfo::exists(second));
+}
+
+// The reader killed in the middle of a file (as by a power cut or the task
+// manager): no half copy is ever opened as the cache, and the next start
+// imports the file again. Work files of a reader that no longer runs go.
+TEST(JetImport, AnImportKilledMidwayIsNeverOpenedAndIsMadeAgain)
+{
+    if (jetImportHelper().isEmpty())
+        GTEST_SKIP() << "tavrex-jetreader is not beside the tests";
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("qmt20150101.mdb"));
+    ASSERT_TRUE(QFile::copy(nwind, copy));
+    const QString cache = jetCachePath(copy);
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    QDir().mkpath(QFileInfo(cache).absolutePath());
+    const QString abandoned = cache + QStringLiteral(".%1-7.part").arg(deadPid);
+    {
+        QFile f(abandoned);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    }
+
+    qputenv("TAVREX_FAULT_AT", "jet-import");
+    Database db;
+    QString error;
+    const bool opened = openDatabaseFile(db, copy, Database::ReadOnly, &error);
+    qunsetenv("TAVREX_FAULT_AT");
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(error.contains(QStringLiteral("the reader failed"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    const QDir cacheDir(QFileInfo(cache).absolutePath());
+    EXPECT_TRUE(cacheDir.entryList({QFileInfo(cache).fileName() + QStringLiteral("*")}, QDir::Files).isEmpty())
+        << cacheDir.entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+
+    // The next start: imported whole, and opened.
+    ASSERT_TRUE(openDatabaseFile(db, copy, Database::ReadOnly, &error)) << error.toStdString();
+    Query q(&db);
+    ASSERT_TRUE(q.open(QStringLiteral("select count(*) as n from Customers")));
+    EXPECT_EQ(q.asInteger(QStringLiteral("n")), 91);
+    EXPECT_TRUE(QFileInfo(cache).isFile());
+}
+
+// A disk that fills up while the reader writes: a clear error, no copy and
+// no work file left.
+TEST(JetImport, AFullDiskEndsTheImportClearly)
+{
+    if (jetImportHelper().isEmpty())
+        GTEST_SKIP() << "tavrex-jetreader is not beside the tests";
+    tavrex::test::SmallDisk disk(256 << 10);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString out = disk.path() + QStringLiteral("nw.sqlite");
+    const JetImportResult r = importJetDatabaseIsolated(nwind, out);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("full"), Qt::CaseInsensitive)
+                || r.error.contains(QStringLiteral("space"), Qt::CaseInsensitive))
+        << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(disk.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
 }
 
 // One damaged byte in a data page sends the Jet library round in circles in

@@ -1,6 +1,7 @@
 // The whole update run against an update service, a package server and the
 // update-information receiver on 127.0.0.1.
 #include "core/appdirs.h"
+#include "core/datamodule.h"
 #include "core/installer.h"
 #include "core/packagesignature.h"
 #include "core/settings.h"
@@ -10,10 +11,14 @@
 #include "services/updatepackage.h"
 #include "services/updaterules.h"
 #include "support/httptestserver.h"
+#include "support/smalldisk.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -41,14 +46,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_program = withTrailingSlash(m_dir.path());
-        setProgramDir(m_program);
+        makeProgramFolder(m_dir.path());
         setProgramFileName(QStringLiteral("tavrex"));
-        for (const char *name : {"qmt20260301.mdb", "qmt20260401.mdb", "qmt20260601.mdb"})
-            writeFile(m_program + "data/" + name, "old data");
-        writeFile(m_program + "tavrex", oldProgram);
-        writeFile(m_program + "html/main.htm", "<p>old</p>");
-        writeFile(m_program + "TavrexOLD", "left from the run before");
 
         m_signingKey = generateSigningKey();
         setPackage({{"html/main.htm", "<p>new</p>"},
@@ -60,6 +59,18 @@ protected:
         m_stats.countFeatureUse(QStringLiteral("interaction"));
         m_stats.recordDrugSearch(QStringLiteral("algo"));
     }
+    // The installed program the runs update.
+    void makeProgramFolder(const QString &dir)
+    {
+        m_program = withTrailingSlash(dir);
+        setProgramDir(m_program);
+        for (const char *name : {"qmt20260301.mdb", "qmt20260401.mdb", "qmt20260601.mdb"})
+            writeFile(m_program + "data/" + name, "old data");
+        writeFile(m_program + "tavrex", oldProgram);
+        writeFile(m_program + "html/main.htm", "<p>old</p>");
+        writeFile(m_program + "TavrexOLD", "left from the run before");
+    }
+
     void TearDown() override
     {
         setProgramDir(QString());
@@ -141,7 +152,7 @@ protected:
     {
         QStringList out;
         for (const QString &name : QDir(m_program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (!QStringList{"data", "html", "tavrex", "TavrexOLD", "TavrexUpdate.ini", "served.zip"}.contains(name))
+            if (!QStringList{"data", "html", "tavrex", "TavrexOLD", "TavrexUpdate.ini", "served.zip", "faults", "res"}.contains(name))
                 out.append(name);
         return out;
     }
@@ -212,10 +223,12 @@ TEST_F(ProgramUpdate, SignedPackageIsInstalled)
     EXPECT_EQ(readFile(m_program + "TavrexOLD"), oldProgram);
     EXPECT_FALSE(QFileInfo::exists(m_program + "TavrexNEW"));
 
-    // The package stays until the next run; no work file is left.
-    EXPECT_EQ(out.packagePath, m_program + "Tavrex_20260701.zip");
+    // The package stays in the download folder until the next run; no work
+    // file is left.
+    EXPECT_EQ(out.packagePath, updateDownloadDir(m_program) + "Tavrex_20260701.zip");
     EXPECT_EQ(readFile(out.packagePath), m_package);
-    EXPECT_EQ(leftovers(), QStringList{"Tavrex_20260701.zip"});
+    EXPECT_EQ(leftovers(), QStringList{".update-download"});
+    EXPECT_EQ(QDir(updateDownloadDir(m_program)).entryList(QDir::Files | QDir::Hidden), QStringList{"Tavrex_20260701.zip"});
     ASSERT_FALSE(m_hints.isEmpty());
     EXPECT_TRUE(m_hints.first().startsWith(QStringLiteral("Az Tavrex frissítése folyamatban ( ")));
     EXPECT_TRUE(m_hints.contains(QStringLiteral("Az Tavrex frissítése folyamatban ( 100% )")));
@@ -397,5 +410,191 @@ TEST_F(ProgramUpdate, PackageThatIsNotZipIsDeleted)
     EXPECT_TRUE(out.signatureValid);
     EXPECT_FALSE(out.installed);
     EXPECT_FALSE(QFileInfo::exists(m_program + "update.exe"));
+    EXPECT_FALSE(QFileInfo::exists(updateDownloadDir(m_program) + "update.exe"));
     EXPECT_TRUE(untouched());
+}
+
+// The address of a package names a file of the program folder: an answer
+// that is not signed must not cost that file, nor may a signed one.
+TEST_F(ProgramUpdate, APackageNamedLikeAProgramFileDeletesNothing)
+{
+    for (const char *name : {"tavrex-cli", "tavrexjet.so", "data"}) {
+        for (const bool signedPackage : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (signedPackage ? " signed" : " unsigned"));
+            writeFile(m_program + "tavrex-cli", "the command-line tool");
+            writeFile(m_program + "tavrexjet.so", "the extension");
+            m_packagePath = QStringLiteral("/pkg/") + QLatin1String(name);
+            setPackage({{"html/main.htm", "<p>new</p>"}});
+            if (!signedPackage)
+                m_signature = "not a signature";
+            writeStartOfLastUpdate(m_now.addDays(-1));
+            runProgramUpdate(environment());
+            EXPECT_EQ(readFile(m_program + "tavrex-cli"), "the command-line tool");
+            EXPECT_EQ(readFile(m_program + "tavrexjet.so"), "the extension");
+            EXPECT_TRUE(QFileInfo(m_program + "data/qmt20260601.mdb").isFile());
+            EXPECT_TRUE(untouched());
+            EXPECT_FALSE(todaysDiary().contains(QStringLiteral("previous downloaded file found...try to erase > ")
+                                                + m_program + QLatin1String(name)));
+        }
+    }
+}
+
+// A signed package whose entries would put a file where the program has a
+// folder, a folder where it has a file, or a symbolic link anywhere, is
+// refused whole, with the reason in the diary.
+TEST_F(ProgramUpdate, EntriesThatChangeWhatKindOfThingAPathIsAreRefused)
+{
+    writeFile(m_program + "res/logo.png", "picture");
+    const struct {
+        QList<ZipEntry> entries;
+        const char *diary;
+    } cases[] = {
+        {{{"html/main.htm", "<p>new</p>"}, {"res", "24 bytes replacing a folder"}},
+         "the entry res would replace the folder res"},
+        {{{"html/main.htm", "<p>new</p>"}, {"res/", ""}, {"html/main.htm/x.htm", "in a file"}},
+         "the entry html/main.htm/x.htm would replace the file html/main.htm by a folder"},
+        {{{"html/main.htm", "<p>new</p>"}, {"tavrex/", ""}}, "the entry tavrex would replace the file tavrex by a folder"},
+        {{{"html/main.htm", "<p>new</p>"}, {"res/link", "/etc/passwd", {}, true}}, "the entry res/link is a symbolic link"},
+        {{{"html/main.htm", "<p>new</p>"}, {"escape", "/", {}, true}, {"data/qmt20260701.mdb", "new data"}},
+         "the entry escape is a symbolic link"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.diary);
+        setPackage(c.entries);
+        writeStartOfLastUpdate(m_now.addDays(-1));
+        const UpdateOutcome out = runProgramUpdate(environment());
+        EXPECT_TRUE(out.signatureValid);
+        EXPECT_FALSE(out.installed);
+        EXPECT_TRUE(untouched());
+        EXPECT_TRUE(QFileInfo(m_program + "res").isDir());
+        EXPECT_EQ(readFile(m_program + "res/logo.png"), "picture");
+        EXPECT_FALSE(QFileInfo(m_program + "res/link").isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(m_program + "escape"));
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        EXPECT_TRUE(todaysDiary().contains(QStringLiteral("error.extractZipFile > ") + QLatin1String(c.diary)));
+    }
+}
+
+// --- the update stopped hard at each of its steps ---------------------------
+
+namespace {
+
+// Runs the update in a process of its own that ends by SIGKILL at `step`,
+// serving it from this one meanwhile. True when it was killed.
+bool runKilledAt(const QString &step, const QString &programDir, const QString &host, const QByteArray &publicKey,
+                 const QDateTime &now)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVREX_FAULT_AT"), step);
+    p.setProcessEnvironment(env);
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    p.start(QStringLiteral(TAVREX_UPDATE_RUN),
+            {programDir, host, QString::fromLatin1(publicKey), now.toString(Qt::ISODate)});
+    if (!p.waitForStarted(10000))
+        return false;
+    if (p.state() != QProcess::NotRunning)
+        loop.exec();
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::CrashExit;
+}
+
+} // namespace
+
+TEST_F(ProgramUpdate, KilledAtAnyStepTheNextStartIsWholeAndTheNextRunFinishes)
+{
+    const struct {
+        const char *step;
+        bool newAfterStart; // the next start already has the new release
+    } steps[] = {
+        {"update-download", false},   {"update-signature", false},   {"update-extraction", false},
+        {"update-data-swap", true},   {"update-program-swap", true},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        makeProgramFolder(m_dir.path() + "/faults/" + QLatin1String(s.step));
+        ASSERT_TRUE(runKilledAt(QLatin1String(s.step), m_program, m_server.base(),
+                                publicKeyOfSigningKey(m_signingKey), m_now.addSecs(-3 * 3600)));
+
+        // The next start: whatever it finds, the program and its data are
+        // one release, whole.
+        finishInterruptedUpdate(m_program, QStringLiteral("tavrex"));
+        const bool isNew = readFile(m_program + "tavrex") == newProgram;
+        EXPECT_EQ(isNew, s.newAfterStart);
+        EXPECT_EQ(readFile(m_program + "html/main.htm"), isNew ? "<p>new</p>" : "<p>old</p>");
+        const QString newest = chooseDatabaseFile(m_program + "data/", m_now.date());
+        EXPECT_EQ(newest, isNew ? QStringLiteral("qmt20260701.mdb") : QStringLiteral("qmt20260601.mdb"));
+        EXPECT_EQ(readFile(m_program + "data/" + newest), isNew ? "new data" : "old data");
+        EXPECT_FALSE(QFileInfo::exists(updateJournalPath(m_program)));
+        EXPECT_FALSE(QFileInfo::exists(m_program + "TavrexNEW"));
+
+        // The next run at exit ends where the one cut short would have.
+        const UpdateOutcome out = runProgramUpdate(environment());
+        EXPECT_EQ(out.end, UpdateOutcome::Finished) << out.error.toStdString();
+        EXPECT_EQ(readFile(m_program + "tavrex"), newProgram);
+        EXPECT_TRUE(QFileInfo(m_program + "tavrex").isExecutable());
+        EXPECT_EQ(readFile(m_program + "html/main.htm"), "<p>new</p>");
+        EXPECT_EQ(readFile(m_program + "data/qmt20260701.mdb"), "new data");
+        EXPECT_FALSE(QFileInfo::exists(m_program + "TavrexNEW"));
+        EXPECT_FALSE(QFileInfo::exists(updateJournalPath(m_program)));
+        EXPECT_FALSE(QFileInfo::exists(updateStagingDir(m_program)));
+        EXPECT_FALSE(QFileInfo::exists(updateBackupDir(m_program)));
+    }
+}
+
+// The run cut short between its moves is finished by the next run at exit
+// too, when no start came between.
+TEST_F(ProgramUpdate, TheNextRunFinishesAnInstallCutShortBetweenItsMoves)
+{
+    ASSERT_TRUE(runKilledAt(QStringLiteral("update-data-swap"), m_program, m_server.base(),
+                            publicKeyOfSigningKey(m_signingKey), m_now.addSecs(-3 * 3600)));
+    EXPECT_EQ(readUpdateJournal(m_program), UpdateJournal::Moving);
+    EXPECT_EQ(readFile(m_program + "TavrexNEW"), newProgram);
+    const UpdateOutcome out = runProgramUpdate(environment());
+    EXPECT_EQ(out.end, UpdateOutcome::Finished) << out.error.toStdString();
+    EXPECT_TRUE(out.programSwapped);
+    // The release is in place, so nothing is downloaded again.
+    EXPECT_FALSE(out.updateDue);
+    EXPECT_EQ(readFile(m_program + "tavrex"), newProgram);
+    EXPECT_EQ(readFile(m_program + "html/main.htm"), "<p>new</p>");
+    EXPECT_EQ(readFile(m_program + "data/qmt20260701.mdb"), "new data");
+    EXPECT_FALSE(QFileInfo::exists(updateJournalPath(m_program)));
+    EXPECT_TRUE(todaysDiary().contains(QStringLiteral("finishInterruptedUpdate > moving the staged files")));
+}
+
+// A disk that fills up during the download or the unpacking: the program
+// stays as it was, nothing half-written is left, the diary says why.
+TEST_F(ProgramUpdate, AFullDiskLeavesTheProgramAsItWas)
+{
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    QRandomGenerator random(11);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    setPackage({{"html/main.htm", "<p>new</p>"}, {"res/big.bin", noise}, {"data/qmt20260701.mdb", "new data"},
+                {"TavrexNEW", newProgram}});
+    // Too small for the package; room for the package but not its content.
+    for (const qint64 size : {qint64(512) << 10, qint64(1536) << 10}) {
+        SCOPED_TRACE(size);
+        SmallDisk disk(size);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        makeProgramFolder(disk.path());
+        const qsizetype diaryBefore = todaysDiary().size();
+        const UpdateOutcome out = runProgramUpdate(environment());
+        EXPECT_FALSE(out.installed);
+        EXPECT_FALSE(out.programSwapped);
+        EXPECT_TRUE(untouched());
+        EXPECT_FALSE(QFileInfo::exists(m_program + "res/big.bin"));
+        EXPECT_FALSE(QFileInfo::exists(updateJournalPath(m_program)));
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        EXPECT_TRUE(todaysDiary().mid(diaryBefore).contains(QStringLiteral("No space left on device")))
+            << todaysDiary().mid(diaryBefore).toStdString();
+        setProgramDir(QString());
+    }
 }

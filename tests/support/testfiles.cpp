@@ -23,6 +23,8 @@ bool makeZip(const QString &path, const QList<ZipEntry> &entries)
         QuaZipNewInfo info(e.name);
         if (e.permissions)
             info.setPermissions(e.permissions);
+        if (e.symlink)
+            info.externalAttr = quint32(0120777) << 16;
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::WriteOnly, info))
             return false;

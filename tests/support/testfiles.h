@@ -16,6 +16,7 @@ struct ZipEntry {
     QString name;
     QByteArray content;
     QFileDevice::Permissions permissions = {};
+    bool symlink = false; // a symbolic link (content: its target), as Unix archivers store one
 };
 // A real archive written with QuaZip; false when it could not be written.
 bool makeZip(const QString &path, const QList<ZipEntry> &entries);

@@ -5,13 +5,13 @@
 #include "app/cli/cliinteractions.h"
 #include "app/cli/clipatientlog.h"
 #include "app/cli/clioptions.h"
-#include "app/cli/clijetreader.h"
 #include "app/cli/clisearch.h"
 #include "app/cli/cliservecds.h"
 #include "core/appdirs.h"
 #include "core/database.h"
 #include "core/datamodule.h"
 #include "core/jetimport.h"
+#include "core/referencefiles.h"
 #include "core/sqliteapi.h"
 
 #include <QCoreApplication>
@@ -31,24 +31,30 @@ int usageError(const QString &message, const QString &helpCommand = QString())
     return 2;
 }
 
+// True when path is, or would become, one of the files the program reads as
+// its reference data: the same file on disk as one of them (whatever name,
+// link or program folder reaches it), or a file in one of their folders.
+bool isProgramDataFile(const QString &path)
+{
+    const QStringList folders = protectedDataFolders();
+    return isSameFileAsAnyIn(path, folders) || liesInAnyOf(path, folders);
+}
+
 // The Jet file is read by the Jet reader, a helper program beside this one
 // (the Jet library is linked there only): in a process of its own with
 // bounded time, memory and output, so that a damaged file that crashes or
-// hangs it ends in a clear error here. --in-process is the reader's own mode:
-// this process becomes the reader.
+// hangs it ends in a clear error here. The output is a new file: an existing
+// one is replaced only with --force, and never one of the program's own.
 int importJet(const CliArgs &args)
 {
-    if (args.has("in-process"))
-        return becomeJetReader(args.positional[0], args.positional[1]);
-    return cliFinishJetImport(importJetDatabaseIsolated(args.positional[0], args.positional[1], cliPrintJetTable));
-}
-
-// True when path is one of the program's own database files (in data/).
-bool isProgramDataFile(const QString &path)
-{
-    const QString data = QFileInfo(programDir() + QStringLiteral("data")).canonicalFilePath();
-    const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    return !data.isEmpty() && dir == data;
+    const QString out = args.positional[1];
+    if (isProgramDataFile(out))
+        return cliFail(QStringLiteral("the program's own database files are never written: ") + out);
+    if ((QFileInfo::exists(out) || QFileInfo(out).isSymLink()) && !args.has("force"))
+        return cliFail(QStringLiteral("the output file exists (--force replaces it): ") + out);
+    if (QFileInfo(out).isDir())
+        return cliFail(QStringLiteral("the output is a folder: ") + out);
+    return cliFinishJetImport(importJetDatabaseIsolated(args.positional[0], out, cliPrintJetTable));
 }
 
 int sql(const CliArgs &args)

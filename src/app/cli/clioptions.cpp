@@ -43,9 +43,10 @@ const std::vector<CliCommand> &cliCommands()
          "Copies every table of the Jet file FILE.mdb into the SQLite file OUT.sqlite, with the\n"
          "text columns collated as the program compares them. Prints \"table I/N NAME\" per table,\n"
          "then \"tables=N rows=M\". The Jet file is read by a helper process with bounded time,\n"
-         "memory and output, so that a damaged file ends in an error.",
-         {{"in-process", nullptr,
-           "Read the Jet file in this process (the helper's mode; prints \"rows N\" as it goes)."}}},
+         "memory and output, so that a damaged file ends in an error. An existing OUT.sqlite is\n"
+         "replaced only with --force; the program's own data files are never written.",
+         {{"force", nullptr,
+           "Replace OUT.sqlite when it exists (never one of the program's own data files)."}}},
         {"sql", "STATEMENT", 1, 1, "Run one Jet SQL statement.",
          "Runs STATEMENT (Jet SQL, as the program writes it) on the database. A statement that\n"
          "returns rows prints the column names, then one line per row, tab-separated (tab, new line\n"
@@ -54,7 +55,8 @@ const std::vector<CliCommand> &cliCommands()
          "the file named by --db for changes. Other files cannot be attached.",
          {dbOption,
           {"write", nullptr,
-           "Open the --db file for writing (never the program's own data/ files)."}}},
+           "Open the --db file for writing (never one of the program's own data files,\n"
+           "              whatever link or name reaches it)."}}},
         {"search", "TEXT", 1, 1, "The drug name search of the drug window.",
          "Prints the type-ahead entries for TEXT (name, type, key; tab-separated), then presses\n"
          "Enter as the drug window does and prints every listed pack (QMT id, name, pack), then\n"

@@ -21,11 +21,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const CliCommand *command = findCliCommand(QStringLiteral("import-jet"));
+    // The one command line the isolated import gives it.
+    const CliCommand command{"import-jet", "FILE.mdb OUT.sqlite", 2, 2, "", "", {{"in-process", nullptr, ""}}};
     CliArgs parsed;
     QString error;
-    if (!command || args.isEmpty() || args.takeFirst() != QLatin1String("import-jet")
-        || !parseCliArgs(*command, args, &parsed, &error) || parsed.help || !parsed.has("in-process")) {
+    if (args.isEmpty() || args.takeFirst() != QLatin1String("import-jet")
+        || !parseCliArgs(command, args, &parsed, &error) || parsed.help || !parsed.has("in-process")) {
         cliFail(QStringLiteral("tavrex-jetreader runs only: import-jet --in-process FILE.mdb OUT.sqlite"));
         return 2;
     }

@@ -1,5 +1,7 @@
 #include "app/wiring/update.h"
 
+#include "core/appdirs.h"
+#include "core/diary.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
 #include "drugs/windows/frmgy.h"
@@ -50,6 +52,19 @@ void attachDrugWindowStatistics(TfrmGy &gy)
 {
     // The typed texts; the window's tiles and grid actions count their own uses.
     gy.search().hooks().recordDrugSearch = [](const QString &text) { recordDrugSearch(text); };
+}
+
+bool finishUpdateAtStart(const QStringList &parameters, const ProgramLauncher &launch)
+{
+    const UpdateRecovery r = finishInterruptedUpdate(programDir(), programFileName());
+    if (!r.programSwapped)
+        return false;
+    const QString program = programDir() + programFileName();
+    const ProgramLauncher &start = launch ? launch : ProgramLauncher(launchDetached);
+    const bool started = start(program, parameters, programDir());
+    writeDiary(QStringLiteral("finishUpdateAtStart > the new program ") + program
+               + (started ? QStringLiteral(" is started") : QStringLiteral(" does not start")));
+    return started;
 }
 
 void wireUpdate()

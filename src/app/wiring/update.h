@@ -2,11 +2,22 @@
 // Wiring of the program update and the usage statistics: the update run as
 // the shut-down step, the application's active time, and the drug window's
 // typed texts, tiles and grid clicks feeding the statistics.
+#include "core/installer.h"
+
+#include <QStringList>
+
 namespace tavrex {
 
 class TfrmGy;
 
 void wireUpdate();
+
+// The first step of a start: an install that the last exit left unfinished
+// (the program killed, the power cut) is finished. When that put a new
+// program file in place, the new program is started with the same
+// parameters (through `launch`, by default detached) and true is returned:
+// this older program then ends without opening anything.
+bool finishUpdateAtStart(const QStringList &parameters, const ProgramLauncher &launch = {});
 
 // The drug window's statistics: every text its search is given (the
 // search's recordDrugSearch hook), the uses of its tiles (a grid cell that

@@ -1,6 +1,7 @@
 #include "core/jet/jetreader.h"
 
 #include "core/drugsearchkeys.h"
+#include "core/faultpoint.h"
 #include "core/jetsql.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -487,6 +490,7 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
                     result.rows += rows;
                     ++result.tables;
                 }
+                faultPoint("jet-import");
             }
             const QString complaint = complaints.finish();
             if (ok && !complaint.isEmpty()) {
@@ -511,8 +515,11 @@ JetImportResult importJetDatabase(const QString &mdbPath, const QString &sqliteP
         result.rows = 0;
         return result;
     }
-    QFile::remove(sqlitePath);
-    if (!QFile::rename(partPath, sqlitePath)) {
+    // One rename: whoever opens the name finds the old file or the whole new one.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(partPath).toStdString()),
+                            std::filesystem::path(QFile::encodeName(sqlitePath).toStdString()), ec);
+    if (ec) {
         QFile::remove(partPath);
         result.error = QStringLiteral("Cannot write ") + sqlitePath;
         return result;
