@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
 
@@ -41,7 +42,11 @@ QString databasePassword()
 
 QString chooseDatabaseFile(const QString &dataDir, const QDate &today)
 {
-    QStringList names = QDir(dataDir).entryList({QStringLiteral("qmt*.mdb")}, QDir::Files);
+    return chooseDatabaseName(QDir(dataDir).entryList({QStringLiteral("qmt*.mdb")}, QDir::Files), today);
+}
+
+QString chooseDatabaseName(QStringList names, const QDate &today)
+{
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
@@ -54,11 +59,25 @@ QString chooseDatabaseFile(const QString &dataDir, const QDate &today)
     return names.last();
 }
 
+QString chooseDatabaseFile(const QStringList &dataDirs, const QDate &today)
+{
+    // Every name once; a later folder's copy of a name stands for it.
+    QMap<QString, QString> paths; // lower-cased name -> path
+    for (const QString &dir : dataDirs) {
+        const QString folder = withTrailingSlash(dir);
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("qmt*.mdb")}, QDir::Files))
+            paths.insert(name.toLower(), folder + name);
+    }
+    QStringList names;
+    for (const QString &path : std::as_const(paths))
+        names << QFileInfo(path).fileName();
+    const QString chosen = chooseDatabaseName(names, today);
+    return chosen.isEmpty() ? QString() : paths.value(chosen.toLower());
+}
+
 QString newestDatabasePath(const QDate &today)
 {
-    const QString dataDir = programDir() + QStringLiteral("data/");
-    const QString name = chooseDatabaseFile(dataDir, today);
-    return name.isEmpty() ? QString() : dataDir + name;
+    return chooseDatabaseFile(dataFolders(), today);
 }
 
 QString databaseVersionOf(const QString &fileName)

@@ -22,7 +22,13 @@ QString databasePassword();
 // regard to case), the last whose digits begin with today's "yyyyMM";
 // without one the last name; empty when there is none. Returns the name.
 QString chooseDatabaseFile(const QString &dataDir, const QDate &today);
-// programDir() + "data/" + the chosen name, or empty.
+// The same rule over a list of names.
+QString chooseDatabaseName(QStringList names, const QDate &today);
+// The same rule over the names of several folders; a name found in more than
+// one stands for the copy of the last folder. Returns the chosen file's path.
+QString chooseDatabaseFile(const QStringList &dataDirs, const QDate &today);
+// The chosen file of dataFolders() (the program's data/ and the user's), or
+// empty.
 QString newestDatabasePath(const QDate &today = QDate::currentDate());
 // "YYYY.MM.DD" from the digits of a file name ("qmt.mdb" gives "..").
 QString databaseVersionOf(const QString &fileName);

@@ -388,7 +388,7 @@ void OrbalinkSession::storeProducts()
 void OrbalinkSession::saveStores() const
 {
     const auto save = [](const QString &name, const QByteArray &bytes) {
-        QFile file(programDir() + name);
+        QFile file(writableProgramDir(ProgramFileKind::Data) + name);
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
     };

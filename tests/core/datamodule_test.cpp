@@ -73,6 +73,50 @@ TEST(DataModule, NewestFileRule)
     EXPECT_EQ(chooseDatabaseFile(QStringLiteral("/no/such/folder"), QDate(2014, 1, 1)), QString());
 }
 
+// The program's data/ and the user's data folder count as one: the rule
+// picks among the names of both, and a name in both means the user's copy
+// (the one an update brought).
+TEST(DataModule, NewestFileRuleSpansTheProgramAndUserFolders)
+{
+    QTemporaryDir program;
+    QTemporaryDir user;
+    const auto put = [](const QTemporaryDir &dir, const char *name) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    put(program, "qmt20140301.mdb");
+    put(program, "qmt20140401.mdb");
+    put(user, "qmt20140315.mdb");
+    put(user, "qmt20140401.mdb");
+    const QStringList both{program.path(), user.path() + QLatin1Char('/')};
+    struct Case {
+        QDate today;
+        QString chosen;
+    } cases[] = {
+        {QDate(2014, 3, 20), user.filePath(QStringLiteral("qmt20140315.mdb"))},   // this month's latest day
+        {QDate(2014, 4, 2), user.filePath(QStringLiteral("qmt20140401.mdb"))},    // the user's copy of a name
+        {QDate(2014, 6, 1), user.filePath(QStringLiteral("qmt20140401.mdb"))},    // none of this month: the last
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chooseDatabaseFile(both, c.today), c.chosen) << c.today.toString().toStdString();
+    // Only the program's folder: its own files.
+    EXPECT_EQ(chooseDatabaseFile(QStringList{program.path()}, QDate(2014, 3, 20)),
+              program.filePath(QStringLiteral("qmt20140301.mdb")));
+    EXPECT_EQ(chooseDatabaseFile(QStringList{QStringLiteral("/no/such/folder")}, QDate(2014, 1, 1)), QString());
+
+    // The running program looks in both: programDir() + "data/" and userDataDir() + "data/".
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("data"));
+    QFile(folder.filePath(QStringLiteral("data/qmt20140301.mdb"))).open(QIODevice::WriteOnly);
+    const QString userData = userDataDir() + QStringLiteral("data/");
+    QDir().mkpath(userData);
+    QFile(userData + QStringLiteral("qmt20140401.mdb")).open(QIODevice::WriteOnly);
+    ProgramDirGuard guard(folder.path());
+    EXPECT_EQ(newestDatabasePath(QDate(2014, 5, 1)), userData + QStringLiteral("qmt20140401.mdb"));
+    EXPECT_EQ(newestDatabasePath(QDate(2014, 3, 5)), folder.filePath(QStringLiteral("data/qmt20140301.mdb")));
+    QFile::remove(userData + QStringLiteral("qmt20140401.mdb"));
+}
+
 TEST(DataModule, OpensTheNewestFileReadOnlyAndReportsFiveSteps)
 {
     QTemporaryDir dir;

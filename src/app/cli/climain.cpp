@@ -42,12 +42,17 @@ int importJet(const CliArgs &args)
     return cliFinishJetImport(importJetDatabaseIsolated(args.positional[0], args.positional[1], cliPrintJetTable));
 }
 
-// True when path is one of the program's own database files (in data/).
+// True when path is one of the program's own database files (in the
+// program's or the user's data/).
 bool isProgramDataFile(const QString &path)
 {
-    const QString data = QFileInfo(programDir() + QStringLiteral("data")).canonicalFilePath();
     const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    return !data.isEmpty() && dir == data;
+    for (const QString &folder : dataFolders()) {
+        const QString data = QFileInfo(folder).canonicalFilePath();
+        if (!data.isEmpty() && dir == data)
+            return true;
+    }
+    return false;
 }
 
 int sql(const CliArgs &args)
@@ -122,6 +127,19 @@ int main(int argc, char *argv[])
         const QString option = args.takeFirst();
         if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
             QTextStream(stdout) << cliToolHelp();
+            return 0;
+        }
+        if (option == QLatin1String("--version")) {
+            QTextStream(stdout) << cliVersionText();
+            return 0;
+        }
+        // What the build makes the manual page and the completion from.
+        if (option == QLatin1String("--man")) {
+            QTextStream(stdout) << cliManPage();
+            return 0;
+        }
+        if (option == QLatin1String("--bash-completion")) {
+            QTextStream(stdout) << cliBashCompletion();
             return 0;
         }
         QString dir;

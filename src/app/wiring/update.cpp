@@ -1,5 +1,6 @@
 #include "app/wiring/update.h"
 
+#include "app/startup.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
 #include "drugs/windows/frmgy.h"
@@ -11,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
@@ -33,6 +36,18 @@ void showUpdateHint(const QString &hint)
     }
 }
 
+// A newer program an update found for a system install waits for the
+// package manager: the status line says so.
+void showNewerProgramNote(QMainWindow *window)
+{
+    const QString version = newerProgramVersion();
+    if (!window || version.isEmpty())
+        return;
+    auto *note = new QLabel(newerProgramNoteText(version), window->statusBar());
+    note->setObjectName(QStringLiteral("lblNewerProgram"));
+    window->statusBar()->addPermanentWidget(note);
+}
+
 void clearUpdateHint()
 {
     TfrmMain *main = TfrmMain::instance();
@@ -52,8 +67,23 @@ void attachDrugWindowStatistics(TfrmGy &gy)
     gy.search().hooks().recordDrugSearch = [](const QString &text) { recordDrugSearch(text); };
 }
 
+QString newerProgramNoteText(const QString &version)
+{
+    return QCoreApplication::translate("TfrmMain",
+                                       "Elérhető a program újabb változata (%1); a rendszer csomagkezelője telepíti.")
+        .arg(version);
+}
+
 void wireUpdate()
 {
+    if (const auto create = startupHooks().createMainWindow) {
+        startupHooks().createMainWindow = [create] {
+            QMainWindow *window = create();
+            showNewerProgramNote(window);
+            return window;
+        };
+    }
+
     // The update runs at exit, after the window went to the tray.
     shutdownHooks().runUpdate = [] { startDownloadAndInstallUpdate(showUpdateHint, clearUpdateHint); };
 

@@ -1,12 +1,19 @@
 #pragma once
 // Wiring of the program update and the usage statistics: the update run as
 // the shut-down step, the application's active time, and the drug window's
-// typed texts, tiles and grid clicks feeding the statistics.
+// typed texts, tiles and grid clicks feeding the statistics. In a system
+// install a newer program an update found is named on the main window's
+// status line (label lblNewerProgram) until the package manager installs it.
+#include <QString>
+
 namespace tavrex {
 
 class TfrmGy;
 
 void wireUpdate();
+
+// The status line's note of a newer program version.
+QString newerProgramNoteText(const QString &version);
 
 // The drug window's statistics: every text its search is given (the
 // search's recordDrugSearch hook), the uses of its tiles (a grid cell that
