@@ -15,19 +15,19 @@ using namespace tavrex;
 
 namespace {
 
-struct Run {
+struct ProcessRun {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+ProcessRun run(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    Run r;
+    ProcessRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
@@ -63,13 +63,13 @@ TEST(Conventions, VersionAndHelpAnswerWithoutADisplay)
         {cliProgram, {"--help"}, "usage: tavrex-cli"},
     };
     for (const Case &c : cases) {
-        const Run r = run(c.program, c.args, env);
+        const ProcessRun r = run(c.program, c.args, env);
         EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith(c.startsWith)) << r.out.toStdString();
         EXPECT_EQ(r.err, QString()) << c.args.join(' ').toStdString();
     }
     // Every switch of the table is in the help.
-    const Run help = run(tavrexProgram, {"--help"}, env);
+    const ProcessRun help = run(tavrexProgram, {"--help"}, env);
     for (const ProgramSwitch &s : programSwitches())
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(s.name) + QLatin1Char('='))) << s.name;
 }
@@ -95,7 +95,7 @@ TEST(Conventions, ManualPagesHoldWhatTheHelpHolds)
     for (const auto &[page, words] : pages) {
         const QString path = QStringLiteral(TAVREX_DOC_DIR "/") + page;
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
-        const Run r = run("man", {"--warnings", "-l", path}, env);
+        const ProcessRun r = run("man", {"--warnings", "-l", path}, env);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.err, QString()) << page.toStdString();
         // man may hyphenate or break words at the line's end; compare without breaks.
@@ -120,7 +120,7 @@ TEST(Conventions, BashCompletionOffersCommandsAndTheirOptions)
             "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
             "_tavrex_cli tavrex-cli \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
             "printf '%s\\n' \"${COMPREPLY[@]}\"\n").arg(line);
-        const Run r = run("bash", {"-c", script}, QProcessEnvironment::systemEnvironment());
+        const ProcessRun r = run("bash", {"-c", script}, QProcessEnvironment::systemEnvironment());
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         QStringList words = r.out.split('\n', Qt::SkipEmptyParts);
         words.sort();

@@ -35,7 +35,7 @@ namespace {
 
 constexpr uid_t nobodyId = 65534;
 
-struct Run {
+struct ProcessRun {
     int exitCode = -1;
     QString out;
     QString err;
@@ -43,7 +43,7 @@ struct Run {
 
 // Runs a process while the event loop goes on (the local update service
 // answers from this thread).
-Run runLooping(QProcess &p, int timeoutMs)
+ProcessRun runLooping(QProcess &p, int timeoutMs)
 {
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -51,7 +51,7 @@ Run runLooping(QProcess &p, int timeoutMs)
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (p.state() != QProcess::NotRunning)
         loop.exec();
-    Run r;
+    ProcessRun r;
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(5000);
@@ -63,7 +63,7 @@ Run runLooping(QProcess &p, int timeoutMs)
     return r;
 }
 
-Run runTool(const QString &program, const QStringList &args,
+ProcessRun runTool(const QString &program, const QStringList &args,
             const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
@@ -147,7 +147,7 @@ TEST(SystemInstall, EachUserKeepsSettingsAndDataOutsideTheProgramFolder)
     const QString root = scratch.filePath(QStringLiteral("root"));
     QProcessEnvironment installEnv = QProcessEnvironment::systemEnvironment();
     installEnv.insert(QStringLiteral("DESTDIR"), root);
-    const Run install = runTool(QStringLiteral(TAVREX_CMAKE_COMMAND),
+    const ProcessRun install = runTool(QStringLiteral(TAVREX_CMAKE_COMMAND),
                                 {QStringLiteral("--install"), QStringLiteral(TAVREX_BUILD_DIR), QStringLiteral("--prefix"),
                                  QStringLiteral("/opt")},
                                 installEnv);
@@ -197,7 +197,7 @@ TEST(SystemInstall, EachUserKeepsSettingsAndDataOutsideTheProgramFolder)
              {program + "tavrex-cli", {"sql", "SELECT count(*) AS n FROM gy_gyogyszer"}, "n\n"}}) {
         QProcess p;
         asUser(p, file, args, userEnv);
-        const Run r = runLooping(p, 60000);
+        const ProcessRun r = runLooping(p, 60000);
         EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith(expected)) << r.out.toStdString();
     }
@@ -249,13 +249,13 @@ TEST(SystemInstall, EachUserKeepsSettingsAndDataOutsideTheProgramFolder)
             p.waitForReadyRead(100);
             out += p.readAllStandardOutput();
         }
-        const Run close = runTool(QStringLiteral("xdotool"),
+        const ProcessRun close = runTool(QStringLiteral("xdotool"),
                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                                    QStringLiteral("--name"), QStringLiteral("^QMT gy"), QStringLiteral("windowactivate"),
                                    QStringLiteral("--sync"), QStringLiteral("key"), QStringLiteral("alt+F4")},
                                   closeEnv);
         EXPECT_EQ(close.exitCode, 0) << close.err.toStdString();
-        const Run r = runLooping(p, 120000);
+        const ProcessRun r = runLooping(p, 120000);
         out += r.out.toUtf8();
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         *trace = QString::fromUtf8(out).split(QLatin1Char('\n'));
@@ -291,17 +291,17 @@ TEST(SystemInstall, EachUserKeepsSettingsAndDataOutsideTheProgramFolder)
     EXPECT_EQ(folderDigest(root), before);
 
     // The desktop's validators and man accept the installed files.
-    const Run desktop = runTool(QStringLiteral("desktop-file-validate"),
+    const ProcessRun desktop = runTool(QStringLiteral("desktop-file-validate"),
                                 {root + QStringLiteral("/usr/share/applications/tavrex.desktop")});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out.toStdString() << desktop.err.toStdString();
-    const Run appstream = runTool(QStringLiteral("appstreamcli"),
+    const ProcessRun appstream = runTool(QStringLiteral("appstreamcli"),
                                   {QStringLiteral("validate"), QStringLiteral("--no-net"),
                                    root + QStringLiteral("/usr/share/metainfo/hu.tavrex.tavrex.metainfo.xml")});
     EXPECT_EQ(appstream.exitCode, 0) << appstream.out.toStdString();
     QProcessEnvironment manEnv = QProcessEnvironment::systemEnvironment();
     manEnv.insert(QStringLiteral("MANPAGER"), QStringLiteral("cat"));
     for (const char *page : {"tavrex.1.gz", "tavrex-cli.1.gz"}) {
-        const Run man = runTool(QStringLiteral("man"),
+        const ProcessRun man = runTool(QStringLiteral("man"),
                                 {QStringLiteral("--warnings"), QStringLiteral("-l"),
                                  root + QStringLiteral("/usr/share/man/man1/") + QLatin1String(page)},
                                 manEnv);
