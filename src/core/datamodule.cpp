@@ -1,6 +1,7 @@
 #include "core/datamodule.h"
 
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/diary.h"
 #include "core/jetsql.h"
 #include "core/loadprogress.h"
@@ -32,19 +33,6 @@ QString digitsOf(const QString &text)
     return out;
 }
 
-} // namespace
-
-QString databasePassword()
-{
-    // A user setting; its default is the password the maker's files carry.
-    return readUserString(QStringLiteral("DatabasePassword"), QStringLiteral("quillbrookfern"));
-}
-
-QString chooseDatabaseFile(const QString &dataDir, const QDate &today)
-{
-    return chooseDatabaseName(QDir(dataDir).entryList({QStringLiteral("qmt*.mdb")}, QDir::Files), today);
-}
-
 QString chooseDatabaseName(QStringList names, const QDate &today)
 {
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
@@ -59,7 +47,7 @@ QString chooseDatabaseName(QStringList names, const QDate &today)
     return names.last();
 }
 
-QString chooseDatabaseFile(const QStringList &dataDirs, const QDate &today)
+QString chooseAmongFolders(const QStringList &dataDirs, const QDate &today)
 {
     // Every name once; a later folder's copy of a name stands for it.
     QMap<QString, QString> paths; // lower-cased name -> path
@@ -75,9 +63,22 @@ QString chooseDatabaseFile(const QStringList &dataDirs, const QDate &today)
     return chosen.isEmpty() ? QString() : paths.value(chosen.toLower());
 }
 
+} // namespace
+
+QString databasePassword()
+{
+    // A user setting; its default is the password the maker's files carry.
+    return readUserString(QStringLiteral("DatabasePassword"), QStringLiteral("quillbrookfern"));
+}
+
+QString chooseDatabaseFile(const QString &dataDir, const QDate &today)
+{
+    return chooseDatabaseName(QDir(dataDir).entryList({QStringLiteral("qmt*.mdb")}, QDir::Files), today);
+}
+
 QString newestDatabasePath(const QDate &today)
 {
-    return chooseDatabaseFile(dataFolders(), today);
+    return chooseAmongFolders(dataFolders(), today);
 }
 
 QString databaseVersionOf(const QString &fileName)

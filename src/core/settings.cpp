@@ -1,9 +1,11 @@
 #include "core/settings.h"
 
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/diary.h"
 #include "core/inifile.h"
 #include "core/secretstore.h"
+#include "core/settingsfailure.h"
 #include "core/textutil.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 // Every read goes to the file or registry (no cache): a value written is seen
 // by the next read anywhere. Reads give their default when the value is
 // missing or anything fails; a write that fails is lost, but never silently
-// (settingsWriteFailure()). Nothing here throws.
+// (settingsfailure.h). Nothing here throws.
 //
 // ProxyPassw is a secret: it goes to the keychain (secretstore.h), never into
 // the settings file; a copy an older version left in the file is moved out of
@@ -28,12 +28,7 @@ namespace tavrex {
 // first write starts it as a copy of the program folder's file); until then
 // the program folder's file.
 QString settingsFilePath();
-// Why the last write of the settings file failed ("" when it did not): the
-// file's path and the reason. The first failure of a run also goes to the
-// diary ("error.settings (path) > reason").
-QString settingsWriteFailure();
-// Forgets failures, as a new run would (tests).
-void forgetSettingsWriteFailure();
+// A write that fails: settingsfailure.h.
 // True when the key path addresses the settings file.
 bool isSettingsFileKeyPath(const QString &keyPath);
 // The settings-file section a key path addresses ("DEFAULT" for an empty one).

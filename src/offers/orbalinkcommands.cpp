@@ -3,6 +3,7 @@
 #include "offers/orbalinksession.h"
 
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/diary.h"
 #include "offers/favourites.h"
 #include "offers/offerprices.h"

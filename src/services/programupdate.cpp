@@ -1,6 +1,7 @@
 #include "services/programupdate.h"
 
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/diary.h"
 #include "core/files.h"
 #include "core/installer.h"

@@ -4,6 +4,7 @@
 #include "core/secretstore.h"
 #include "core/settingkeys.h"
 #include "core/settings.h"
+#include "core/settingsfailure.h"
 #include "core/stampnumbers.h"
 #include "core/userintro.h"
 #include "shell/browserview.h"

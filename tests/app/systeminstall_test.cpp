@@ -8,6 +8,7 @@
 #include "services/updateinfo.h"
 #include "services/webservices.h"
 #include "support/httptestserver.h"
+#include "support/foldertree.h"
 #include "support/testfiles.h"
 
 #include <QDate>

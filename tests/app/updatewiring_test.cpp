@@ -2,6 +2,7 @@
 // update wiring, and the update run at exit posts them.
 #include "app/wiring/update.h"
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
 #include "drugs/windows/frmgy.h"

@@ -1,4 +1,5 @@
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
 #include "core/loadprogress.h"
@@ -78,43 +79,31 @@ TEST(DataModule, NewestFileRule)
 // (the one an update brought).
 TEST(DataModule, NewestFileRuleSpansTheProgramAndUserFolders)
 {
-    QTemporaryDir program;
-    QTemporaryDir user;
-    const auto put = [](const QTemporaryDir &dir, const char *name) {
-        QFile f(dir.filePath(QLatin1String(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    };
-    put(program, "qmt20140301.mdb");
-    put(program, "qmt20140401.mdb");
-    put(user, "qmt20140315.mdb");
-    put(user, "qmt20140401.mdb");
-    const QStringList both{program.path(), user.path() + QLatin1Char('/')};
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("data/"));
+    const QString user = userDataDir() + QStringLiteral("data/");
+    QDir().mkpath(program);
+    QDir().mkpath(user);
+    for (const QString &path : {program + "qmt20140301.mdb", program + "qmt20140401.mdb", user + "qmt20140315.mdb",
+                                user + "qmt20140401.mdb"})
+        ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly)) << path.toStdString();
+    ProgramDirGuard guard(folder.path());
     struct Case {
         QDate today;
         QString chosen;
     } cases[] = {
-        {QDate(2014, 3, 20), user.filePath(QStringLiteral("qmt20140315.mdb"))},   // this month's latest day
-        {QDate(2014, 4, 2), user.filePath(QStringLiteral("qmt20140401.mdb"))},    // the user's copy of a name
-        {QDate(2014, 6, 1), user.filePath(QStringLiteral("qmt20140401.mdb"))},    // none of this month: the last
+        {QDate(2014, 3, 20), user + "qmt20140315.mdb"}, // this month's latest day
+        {QDate(2014, 4, 2), user + "qmt20140401.mdb"},  // the user's copy of a name
+        {QDate(2014, 6, 1), user + "qmt20140401.mdb"},  // none of this month: the last
+        {QDate(2014, 2, 1), user + "qmt20140401.mdb"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(chooseDatabaseFile(both, c.today), c.chosen) << c.today.toString().toStdString();
-    // Only the program's folder: its own files.
-    EXPECT_EQ(chooseDatabaseFile(QStringList{program.path()}, QDate(2014, 3, 20)),
-              program.filePath(QStringLiteral("qmt20140301.mdb")));
-    EXPECT_EQ(chooseDatabaseFile(QStringList{QStringLiteral("/no/such/folder")}, QDate(2014, 1, 1)), QString());
-
-    // The running program looks in both: programDir() + "data/" and userDataDir() + "data/".
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("data"));
-    QFile(folder.filePath(QStringLiteral("data/qmt20140301.mdb"))).open(QIODevice::WriteOnly);
-    const QString userData = userDataDir() + QStringLiteral("data/");
-    QDir().mkpath(userData);
-    QFile(userData + QStringLiteral("qmt20140401.mdb")).open(QIODevice::WriteOnly);
-    ProgramDirGuard guard(folder.path());
-    EXPECT_EQ(newestDatabasePath(QDate(2014, 5, 1)), userData + QStringLiteral("qmt20140401.mdb"));
-    EXPECT_EQ(newestDatabasePath(QDate(2014, 3, 5)), folder.filePath(QStringLiteral("data/qmt20140301.mdb")));
-    QFile::remove(userData + QStringLiteral("qmt20140401.mdb"));
+        EXPECT_EQ(newestDatabasePath(c.today), c.chosen) << c.today.toString().toStdString();
+    // Only the program's files: its own.
+    for (const char *name : {"qmt20140315.mdb", "qmt20140401.mdb"})
+        QFile::remove(user + QLatin1String(name));
+    EXPECT_EQ(newestDatabasePath(QDate(2014, 3, 20)), program + "qmt20140301.mdb");
+    EXPECT_EQ(newestDatabasePath(QDate(2014, 5, 1)), program + "qmt20140401.mdb");
 }
 
 TEST(DataModule, OpensTheNewestFileReadOnlyAndReportsFiveSteps)

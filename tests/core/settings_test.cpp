@@ -1,9 +1,11 @@
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/inifile.h"
 #include "core/keychain/keychainkeeper.h"
 #include "core/registrystore.h"
 #include "core/secretstore.h"
 #include "core/settings.h"
+#include "core/settingsfailure.h"
 #include "support/testfiles.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // The whole update run against an update service, a package server and the
 // update-information receiver on 127.0.0.1.
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/installer.h"
 #include "core/packagesignature.h"
 #include "core/settings.h"
@@ -10,6 +11,7 @@
 #include "services/updatepackage.h"
 #include "services/updaterules.h"
 #include "support/httptestserver.h"
+#include "support/foldertree.h"
 #include "support/testfiles.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "core/registrystore.h"
 #include "core/secretstore.h"
 #include "core/settings.h"
+#include "core/settingsfailure.h"
 #include "shell/browserview.h"
 #include "shell/frmusers.h"
 #include "support/testfiles.h"

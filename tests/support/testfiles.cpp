@@ -2,9 +2,7 @@
 
 #include "core/diary.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,28 +66,6 @@ QByteArray readFile(const QString &path)
 QString todaysDiary()
 {
     return QString::fromUtf8(readFile(diaryFileFor(QDateTime::currentDateTime())));
-}
-
-QByteArray folderDigest(const QString &dir)
-{
-    QStringList names;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << QDir(dir).relativeFilePath(it.next());
-    names.sort();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString &name : names) {
-        const QFileInfo info(QDir(dir).filePath(name));
-        hash.addData(name.toUtf8() + '\0' + QByteArray::number(int(info.permissions())) + '\0'
-                     + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\0');
-        if (info.isSymLink())
-            hash.addData("link " + info.symLinkTarget().toUtf8());
-        else if (info.isFile())
-            hash.addData(readFile(info.filePath()));
-        hash.addData("\0");
-    }
-    return hash.result().toHex();
 }
 
 } // namespace tavrex::test

@@ -25,10 +25,6 @@ QString readText(const QString &path);
 // The href values of a page's links, in order.
 QStringList hrefs(const QString &html);
 
-// One digest of a folder's tree: every entry's relative name, permissions,
-// time of change, link target and bytes. Equal digests: nothing changed.
-QByteArray folderDigest(const QString &dir);
-
 // Text of this month's diary file.
 QString todaysDiary();
 

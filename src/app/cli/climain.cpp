@@ -8,6 +8,7 @@
 #include "app/cli/clijetreader.h"
 #include "app/cli/clisearch.h"
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/database.h"
 #include "core/datamodule.h"
 #include "core/jetimport.h"

@@ -4,6 +4,7 @@
 #include "app/wiring/settings.h"
 #include "core/datamodule.h"
 #include "core/settings.h"
+#include "core/settingsfailure.h"
 #include "shell/frmusers.h"
 #include "drugs/windows/drugdock.h"
 #include "drugs/windows/frmgy.h"
