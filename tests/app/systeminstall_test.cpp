@@ -42,9 +42,9 @@ struct ProcessRun {
     QString err;
 };
 
-// Runs a process while the event loop goes on (the local update service
-// answers from this thread).
-ProcessRun runLooping(QProcess &p, int timeoutMs)
+// Waits for a process while the event loop goes on (the local update
+// service answers from this thread).
+void waitLooping(QProcess &p, int timeoutMs)
 {
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -52,6 +52,11 @@ ProcessRun runLooping(QProcess &p, int timeoutMs)
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (p.state() != QProcess::NotRunning)
         loop.exec();
+}
+
+ProcessRun runLooping(QProcess &p, int timeoutMs)
+{
+    waitLooping(p, timeoutMs);
     ProcessRun r;
     if (p.state() != QProcess::NotRunning) {
         p.kill();
@@ -239,23 +244,28 @@ TEST(SystemInstall, EachUserKeepsSettingsAndDataOutsideTheProgramFolder)
     closeEnv.insert(QStringLiteral("DISPLAY"), display.name());
 
     // One start: waits for the first paint, reads what the start found, then
-    // closes the main window as the user does (Alt+F4), which runs the update.
+    // closes the main window as the user does (Escape closes the type-ahead
+    // list the trace opened, Alt+F4 the window), which runs the update.
     const auto startAndClose = [&](QStringList *trace) {
         QProcess p;
         asUser(p, program + "tavrex", {QStringLiteral("SPLASHSCREEN=0")}, guiEnv);
         QByteArray out;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 90000 && p.state() != QProcess::NotRunning && !out.contains("\ndatabase ")) {
+        while (t.elapsed() < 90000 && p.state() != QProcess::NotRunning && !out.contains("\nfirst-keystroke ")) {
             p.waitForReadyRead(100);
             out += p.readAllStandardOutput();
         }
-        const ProcessRun close = runTool(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--name"), QStringLiteral("^QMT gy"), QStringLiteral("windowactivate"),
-                                   QStringLiteral("--sync"), QStringLiteral("key"), QStringLiteral("alt+F4")},
-                                  closeEnv);
-        EXPECT_EQ(close.exitCode, 0) << close.err.toStdString();
+        for (int attempt = 0; attempt < 3 && p.state() != QProcess::NotRunning; ++attempt) {
+            QThread::msleep(1000);
+            runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                     QStringLiteral("^QMT gy"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                     QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("sleep"), QStringLiteral("0.5"),
+                     QStringLiteral("key"), QStringLiteral("alt+F4")},
+                    closeEnv);
+            waitLooping(p, 10000);
+        }
         const ProcessRun r = runLooping(p, 120000);
         out += r.out.toUtf8();
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -277,6 +277,7 @@ TEST_F(SettingsPage, UnsavableSettingsAreShownWithTheReason)
 {
     forgetSettingsWriteFailure();
     store("StampNumbers", "11111;");
+    store("StampNumber", "11111");
     open();
     EXPECT_TRUE(page->lblSettingsWarning->isHidden());
     ASSERT_TRUE(QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner));

@@ -21,22 +21,21 @@ QString roffText(const QString &text)
 
 namespace {
 
-// Paragraphs of plain text: a blank line starts a new paragraph, other
-// line breaks are kept as breaks.
-QString roffParagraphs(const QString &text)
+// Paragraphs of plain text: a blank line starts a new paragraph (with
+// separator, ".PP" or ".IP" inside an item); other line breaks are the help
+// text's own wrapping, and man fills the lines again.
+QString roffParagraphs(const QString &text, const QString &separator)
 {
     QString out;
     bool first = true;
     for (const QString &para : text.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        const QString filled = para.simplified();
+        if (filled.isEmpty())
+            continue;
         if (!first)
-            out += QStringLiteral(".PP\n");
+            out += separator + QLatin1Char('\n');
         first = false;
-        const QStringList lines = para.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            out += roffText(lines[i].trimmed()) + QLatin1Char('\n');
-            if (i + 1 < lines.size())
-                out += QStringLiteral(".br\n");
-        }
+        out += roffText(filled) + QLatin1Char('\n');
     }
     return out;
 }
@@ -62,10 +61,10 @@ QString manPageRoff(const ManPage &page, const QString &version)
     }
     for (const ManSection &section : page.sections) {
         out += QStringLiteral(".SH ") + section.title.toUpper() + QLatin1Char('\n');
-        out += roffParagraphs(section.text);
+        out += roffParagraphs(section.text, QStringLiteral(".PP"));
         for (const ManItem &item : section.items) {
             out += QStringLiteral(".TP\n.B ") + roffText(item.term) + QLatin1Char('\n');
-            out += roffParagraphs(item.text);
+            out += roffParagraphs(item.text, QStringLiteral(".IP"));
         }
     }
     return out;

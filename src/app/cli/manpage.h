@@ -9,7 +9,7 @@ namespace tavrex {
 
 struct ManItem {
     QString term; // shown in bold ("--db PATH")
-    QString text; // plain text; line breaks start new lines
+    QString text; // plain text; a blank line starts a new paragraph
 };
 
 struct ManSection {
