@@ -91,6 +91,8 @@ public:
             m_server.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
                                                     QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
                                                     QStringLiteral("tcp")});
+            if (!m_server.waitForStarted(10000))
+                return false;
             QElapsedTimer t;
             t.start();
             while (t.elapsed() < 10000 && m_server.state() == QProcess::Running
@@ -102,6 +104,8 @@ public:
             env.insert(QStringLiteral("DISPLAY"), m_name);
             m_wm.setProcessEnvironment(env);
             m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            if (!m_wm.waitForStarted(10000))
+                return false;
             QThread::msleep(500);
             return m_wm.state() == QProcess::Running;
         }
