@@ -40,4 +40,4 @@ add_custom_target(package_deb
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Making the Debian package in ${CMAKE_BINARY_DIR}/packages"
   USES_TERMINAL)
-add_dependencies(package_deb tavrex tavrex-cli tavrex-jetreader tavrexjet tavrex_resources)
+add_dependencies(package_deb tavrex tavrex-cli tavrex-jetreader tavrexjet tavrex_resources tavrex_docs)

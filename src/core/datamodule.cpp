@@ -1,6 +1,7 @@
 #include "core/datamodule.h"
 
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/diary.h"
 #include "core/jetsql.h"
 #include "core/loadprogress.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
 
@@ -31,17 +33,8 @@ QString digitsOf(const QString &text)
     return out;
 }
 
-} // namespace
-
-QString databasePassword()
+QString chooseDatabaseName(QStringList names, const QDate &today)
 {
-    // A user setting; its default is the password the maker's files carry.
-    return readUserString(QStringLiteral("DatabasePassword"), QStringLiteral("quillbrookfern"));
-}
-
-QString chooseDatabaseFile(const QString &dataDir, const QDate &today)
-{
-    QStringList names = QDir(dataDir).entryList({QStringLiteral("qmt*.mdb")}, QDir::Files);
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
@@ -54,11 +47,38 @@ QString chooseDatabaseFile(const QString &dataDir, const QDate &today)
     return names.last();
 }
 
+QString chooseAmongFolders(const QStringList &dataDirs, const QDate &today)
+{
+    // Every name once; a later folder's copy of a name stands for it.
+    QMap<QString, QString> paths; // lower-cased name -> path
+    for (const QString &dir : dataDirs) {
+        const QString folder = withTrailingSlash(dir);
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("qmt*.mdb")}, QDir::Files))
+            paths.insert(name.toLower(), folder + name);
+    }
+    QStringList names;
+    for (const QString &path : std::as_const(paths))
+        names << QFileInfo(path).fileName();
+    const QString chosen = chooseDatabaseName(names, today);
+    return chosen.isEmpty() ? QString() : paths.value(chosen.toLower());
+}
+
+} // namespace
+
+QString databasePassword()
+{
+    // A user setting; its default is the password the maker's files carry.
+    return readUserString(QStringLiteral("DatabasePassword"), QStringLiteral("quillbrookfern"));
+}
+
+QString chooseDatabaseFile(const QString &dataDir, const QDate &today)
+{
+    return chooseDatabaseName(QDir(dataDir).entryList({QStringLiteral("qmt*.mdb")}, QDir::Files), today);
+}
+
 QString newestDatabasePath(const QDate &today)
 {
-    const QString dataDir = programDir() + QStringLiteral("data/");
-    const QString name = chooseDatabaseFile(dataDir, today);
-    return name.isEmpty() ? QString() : dataDir + name;
+    return chooseAmongFolders(dataFolders(), today);
 }
 
 QString databaseVersionOf(const QString &fileName)

@@ -22,7 +22,9 @@ QString databasePassword();
 // regard to case), the last whose digits begin with today's "yyyyMM";
 // without one the last name; empty when there is none. Returns the name.
 QString chooseDatabaseFile(const QString &dataDir, const QDate &today);
-// programDir() + "data/" + the chosen name, or empty.
+// The same rule over the names of dataFolders() (the program's data/ and the
+// user's) together; a name in both stands for the user's copy. The chosen
+// file's path, or empty.
 QString newestDatabasePath(const QDate &today = QDate::currentDate());
 // "YYYY.MM.DD" from the digits of a file name ("qmt.mdb" gives "..").
 QString databaseVersionOf(const QString &fileName);

@@ -3,6 +3,7 @@
 #include "core/cp1250.h"
 #include "core/textutil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -229,23 +230,34 @@ IniDocument readDocument(const QString &path)
     return IniDocument::parse(decodeUtf8OrCp1250(file.readAll()));
 }
 
-bool writeDocument(const QString &path, const IniDocument &document)
+bool writeDocument(const QString &path, const IniDocument &document, QString *error = nullptr)
 {
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     const QFileInfo info(path);
     // A file marked read-only stays untouched, even for a user (root) whom the
     // system would let replace it.
-    if (info.exists() && (!info.isFile() || !(info.permissions() & QFileDevice::WriteOwner)))
-        return false;
-    QDir().mkpath(info.absolutePath());
+    if (info.exists() && !info.isFile())
+        return fail(QCoreApplication::translate("IniFile", "nem fájl"));
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+        return fail(QCoreApplication::translate("IniFile", "a fájl írásvédett"));
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QCoreApplication::translate("IniFile", "a mappa nem hozható létre"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(file.errorString());
     const QByteArray bytes = document.toText().toUtf8();
     if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 } // namespace
@@ -264,13 +276,13 @@ bool IniFile::write(const IniDocument &document) const
     return writeDocument(m_path, document);
 }
 
-bool IniFile::edit(const std::function<bool(IniDocument &)> &change) const
+bool IniFile::edit(const std::function<bool(IniDocument &)> &change, QString *error) const
 {
     QMutexLocker lock(&fileMutex());
     IniDocument doc = readDocument(m_path);
     if (!change(doc))
         return false;
-    return writeDocument(m_path, doc);
+    return writeDocument(m_path, doc, error);
 }
 
 std::optional<QString> IniFile::value(const QString &section, const QString &name) const

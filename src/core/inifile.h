@@ -76,8 +76,9 @@ public:
     bool write(const IniDocument &document) const;
 
     // Reads the file, applies change and writes the result back, all under one
-    // lock. Nothing is written when change gives false.
-    bool edit(const std::function<bool(IniDocument &)> &change) const;
+    // lock. Nothing is written when change gives false. When the write fails,
+    // *error (if given) tells why; it stays untouched otherwise.
+    bool edit(const std::function<bool(IniDocument &)> &change, QString *error = nullptr) const;
 
     std::optional<QString> value(const QString &section, const QString &name) const;
     bool setValue(const QString &section, const QString &name, const QString &value) const;

@@ -2,6 +2,7 @@
 
 #include "core/appdirs.h"
 #include "core/files.h"
+#include "core/programfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,18 +34,9 @@ bool fileId(const QString &path, FileId *id)
 
 } // namespace
 
-QStringList referenceDataFolders()
-{
-    QStringList folders{programDir() + QStringLiteral("data/")};
-    const QString user = appDataDir();
-    if (!user.isEmpty())
-        folders << user + QStringLiteral("Tavrex/data/");
-    return folders;
-}
-
 QStringList protectedDataFolders()
 {
-    QStringList folders = referenceDataFolders();
+    QStringList folders = dataFolders();
     if (QCoreApplication::instance())
         folders << withTrailingSlash(QCoreApplication::applicationDirPath()) + QStringLiteral("data/");
     folders << tempDir() + QStringLiteral("dbcache/");

@@ -8,13 +8,8 @@
 
 namespace tavrex {
 
-// The folders whose "qmt*.mdb" files the program may open as its reference
-// database, each with a trailing '/': the program's data/ and the user's
-// data folder (XDG data home + "Tavrex/data/").
-QStringList referenceDataFolders();
-
 // Every folder whose files the program reads as reference data: the folders
-// above, the data/ of the program's own folder (also when another one was
+// of the newest-file rule (dataFolders()), the data/ of the program's own folder (also when another one was
 // named) and the cache of imported Jet files.
 QStringList protectedDataFolders();
 

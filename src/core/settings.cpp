@@ -1,9 +1,17 @@
 #include "core/settings.h"
 
 #include "core/appdirs.h"
+#include "core/programfolders.h"
+#include "core/diary.h"
 #include "core/inifile.h"
 #include "core/secretstore.h"
+#include "core/settingsfailure.h"
 #include "core/textutil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <tuple>
 
@@ -13,6 +21,83 @@ namespace {
 
 constexpr qsizetype kMaxSectionLength = 255;
 const QLatin1StringView kProgramName{"TAVREX"};
+
+struct WriteFailure {
+    QString why;        // of the last write, empty once a write succeeds again
+    bool inDiary = false; // one diary line per run
+};
+WriteFailure &writeFailure()
+{
+    static WriteFailure failure;
+    return failure;
+}
+
+void noteWriteFailure(const QString &path, const QString &why)
+{
+    WriteFailure &f = writeFailure();
+    f.why = path + QStringLiteral(": ") + why;
+    if (!f.inDiary) {
+        f.inDiary = true;
+        writeDiary(QStringLiteral("error.settings (") + path + QStringLiteral(") > ") + why);
+    }
+}
+
+QString besideProgramFile()
+{
+    return programDir() + settingkeys::SettingsFileName;
+}
+
+// The file a write goes to. In a system install that is the user's copy,
+// which starts as a copy of the program folder's file when there is one.
+// Empty (and *why set) when the copy cannot be made.
+QString settingsFileForWriting(QString *why)
+{
+    const QString path = writableProgramDir(ProgramFileKind::Settings) + settingkeys::SettingsFileName;
+    const QString beside = besideProgramFile();
+    if (path == beside || QFileInfo::exists(path) || !QFileInfo(beside).isFile())
+        return path;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        *why = QCoreApplication::translate("Settings", "a mappa nem hozható létre");
+        return {};
+    }
+    QFile source(beside);
+    if (!source.copy(path)) {
+        *why = source.errorString();
+        return {};
+    }
+    // The copy is the user's own, whatever the program folder's file allowed.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther);
+    return path;
+}
+
+// Applies change to the settings file. A write that fails is noted: one
+// diary line per run, and settingsWriteFailure() tells why.
+bool editSettingsFile(const std::function<bool(IniDocument &)> &change)
+{
+    QString why;
+    const QString path = settingsFileForWriting(&why);
+    if (path.isEmpty()) {
+        noteWriteFailure(writableProgramDir(ProgramFileKind::Settings) + settingkeys::SettingsFileName, why);
+        return false;
+    }
+    const bool ok = IniFile(path).edit(change, &why);
+    if (ok)
+        writeFailure().why.clear();
+    else if (!why.isEmpty())
+        noteWriteFailure(path, why);
+    return ok;
+}
+
+bool setSettingsValue(const QString &section, const QString &name, const QString &value)
+{
+    return editSettingsFile([&](IniDocument &doc) { return doc.setValue(section, name, value); });
+}
+
+void removeSettingsValue(const QString &section, const QString &name)
+{
+    editSettingsFile([&](IniDocument &doc) { return doc.removeValue(section, name); });
+}
 
 QString secretKey(const QString &section, const QString &name)
 {
@@ -30,7 +115,7 @@ QString readSecretSetting(const QString &section, const QString &name, const QSt
     const IniFile file(settingsFilePath());
     if (const auto legacy = file.value(section, name)) {
         if (writeSecret(key, *legacy))
-            file.removeValue(section, name);
+            removeSettingsValue(section, name);
         return legacy->isEmpty() ? def : *legacy;
     }
     return def;
@@ -39,9 +124,8 @@ QString readSecretSetting(const QString &section, const QString &name, const QSt
 void writeSecretSetting(const QString &section, const QString &name, const QString &value)
 {
     writeSecret(secretKey(section, name), value);
-    const IniFile file(settingsFilePath());
-    if (file.value(section, name))
-        file.removeValue(section, name);
+    if (IniFile(settingsFilePath()).value(section, name))
+        removeSettingsValue(section, name);
 }
 
 int toIntDef(const QString &text, int def)
@@ -65,7 +149,21 @@ QString sectionKeyPath(const QString &section)
 
 QString settingsFilePath()
 {
-    return programDir() + settingkeys::SettingsFileName;
+    const QString beside = besideProgramFile();
+    if (programDirWritable())
+        return beside;
+    const QString user = userConfigDir() + settingkeys::SettingsFileName;
+    return QFileInfo::exists(user) || !QFileInfo::exists(beside) ? user : beside;
+}
+
+QString settingsWriteFailure()
+{
+    return writeFailure().why;
+}
+
+void forgetSettingsWriteFailure()
+{
+    writeFailure() = WriteFailure();
 }
 
 bool isSettingsFileKeyPath(const QString &keyPath)
@@ -114,7 +212,7 @@ void writeKeyString(RegistryRoot root, const QString &keyPath, const QString &na
         if (isSecretSetting(name))
             writeSecretSetting(section, name, value);
         else
-            IniFile(settingsFilePath()).setValue(section, name, value);
+            setSettingsValue(section, name, value);
     } catch (...) {
         // A failed write is lost.
     }
@@ -231,7 +329,7 @@ void migrateRegistryToIni(RegistryRoot root, const QString &keyPath)
         }
 
         QList<std::tuple<QString, QString, QString>> secrets;
-        IniFile(settingsFilePath()).edit([&](IniDocument &doc) {
+        editSettingsFile([&](IniDocument &doc) {
             bool changed = false;
             for (const auto &[section, name, value] : found) {
                 if (isSecretSetting(name)) {

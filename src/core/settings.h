@@ -1,15 +1,16 @@
 #pragma once
 // The settings store. Settings are addressed like registry values (root, key
 // path, value name). A key path that contains the program's name (upper-cased
-// "TAVREX") addresses the settings file beside the program,
-// programDir() + "TavrexUpdate.ini", whatever the root: the section is the
-// text after "TAVREX" and one more character, at most 255 characters, without
-// trailing backslashes, and "DEFAULT" when that is empty. Any other key path
+// "TAVREX") addresses the settings file (settingsFilePath()), whatever the
+// root: the section is the text after "TAVREX" and one more character, at
+// most 255 characters, without trailing backslashes, and "DEFAULT" when that
+// is empty. Any other key path
 // addresses the registry (registrystore.h).
 //
 // Every read goes to the file or registry (no cache): a value written is seen
 // by the next read anywhere. Reads give their default when the value is
-// missing or anything fails; writes fail silently. Nothing here throws.
+// missing or anything fails; a write that fails is lost, but never silently
+// (settingsfailure.h). Nothing here throws.
 //
 // ProxyPassw is a secret: it goes to the keychain (secretstore.h), never into
 // the settings file; a copy an older version left in the file is moved out of
@@ -21,8 +22,13 @@
 
 namespace tavrex {
 
-// programDir() + "TavrexUpdate.ini".
+// The settings file the program reads: programDir() + "TavrexUpdate.ini"
+// when the program folder is writable. In a system install it is the user's
+// copy, userConfigDir() + "TavrexUpdate.ini", once a write has made it (the
+// first write starts it as a copy of the program folder's file); until then
+// the program folder's file.
 QString settingsFilePath();
+// A write that fails: settingsfailure.h.
 // True when the key path addresses the settings file.
 bool isSettingsFileKeyPath(const QString &keyPath);
 // The settings-file section a key path addresses ("DEFAULT" for an empty one).

@@ -3,6 +3,7 @@
 #include "offers/orbalinksession.h"
 
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/diary.h"
 #include "offers/favourites.h"
 #include "offers/offerprices.h"
@@ -390,7 +391,7 @@ void OrbalinkSession::storeProducts()
 void OrbalinkSession::saveStores() const
 {
     const auto save = [](const QString &name, const QByteArray &bytes) {
-        QFile file(programDir() + name);
+        QFile file(writableProgramDir(ProgramFileKind::Data) + name);
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
     };

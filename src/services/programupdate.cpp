@@ -1,12 +1,15 @@
 #include "services/programupdate.h"
 
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/diary.h"
 #include "core/faultpoint.h"
 #include "core/files.h"
 #include "core/installer.h"
 #include "core/packagesignature.h"
+#include "core/programversion.h"
 #include "core/settingkeys.h"
+#include "core/settings.h"
 #include "core/usagestats.h"
 #include "services/updateinfo.h"
 #include "services/updatepackage.h"
@@ -29,6 +32,11 @@ const QString programSuffix = QStringLiteral(".exe");
 #else
 const QString programSuffix;
 #endif
+
+// [update]: a newer program a package offered to a system install, and the
+// version of the program that saw it.
+constexpr QLatin1StringView newerVersionKey{"newerProgramVersion"};
+constexpr QLatin1StringView newerSeenByKey{"newerProgramSeenBy"};
 
 // Raised inside the run for an error that ends steps 1-12.
 struct RunError {
@@ -57,13 +65,15 @@ class UpdateRun {
 public:
     explicit UpdateRun(const UpdateEnvironment &env)
         : m_env(env)
-        , m_dir(withTrailingSlash(env.programDir))
+        , m_program(withTrailingSlash(env.programDir))
+        , m_dir(env.targetDir.isEmpty() ? m_program : withTrailingSlash(env.targetDir))
     {
     }
 
     UpdateOutcome run()
     {
         writeDiary(QStringLiteral("startDownloadAndInstallUpdate"));
+        QDir().mkpath(m_dir);
         if (!writeTest(m_dir)) {
             m_out.end = UpdateOutcome::WriteTestFailed;
             return m_out;
@@ -88,11 +98,15 @@ public:
         } catch (const std::exception &e) {
             fail(QString::fromUtf8(e.what()));
         }
-        // A new program file waits for files still to be moved: no swap yet.
-        if (readUpdateJournal(m_dir) != UpdateJournal::Moving)
-            m_out.programSwapped = swapProgramFile(m_dir, m_env.programFile) || m_out.programSwapped;
-        if (readUpdateJournal(m_dir) == UpdateJournal::Swapping && !QFileInfo::exists(m_dir + newProgramFileName()))
-            clearUpdateJournal(m_dir);
+        if (m_dir == m_program) {
+            // A new program file waits for files still to be moved: no swap yet.
+            if (readUpdateJournal(m_dir) != UpdateJournal::Moving)
+                m_out.programSwapped = swapProgramFile(m_dir, m_env.programFile) || m_out.programSwapped;
+            if (readUpdateJournal(m_dir) == UpdateJournal::Swapping && !QFileInfo::exists(m_dir + newProgramFileName()))
+                clearUpdateJournal(m_dir);
+        } else {
+            m_out.programSwapSkipped = skipProgramSwap(m_dir, m_out.newVersion);
+        }
         return m_out;
     }
 
@@ -117,7 +131,8 @@ private:
         deleteFileForcedQuiet(m_dir + newProgramFileName());
         deleteFileForcedQuiet(m_dir + oldProgramFileName());
 
-        m_out.currentVersion = currentVersionText(m_dir + QStringLiteral("data/"));
+        m_out.currentVersion = versionTextFromDigits(
+            currentVersionDigits(m_env.dataDirs.isEmpty() ? QStringList{m_dir + QStringLiteral("data/")} : m_env.dataDirs));
         const QString appName = QStringLiteral("TAVREX");
         writeDiary(QStringLiteral("AppName = %1    requestedAppMode = %2").arg(appName, QString()));
 
@@ -257,6 +272,7 @@ private:
     }
 
     const UpdateEnvironment &m_env;
+    const QString m_program;
     const QString m_dir;
     UpdateOutcome m_out;
 };
@@ -292,10 +308,41 @@ QString downloadProgressHint(int percent)
     return QStringLiteral("Az Tavrex frissítése folyamatban ( ") + QString::number(percent) + QStringLiteral("% )");
 }
 
+QString updateTargetDir()
+{
+    return writableProgramDir(ProgramFileKind::Data);
+}
+
+bool skipProgramSwap(const QString &targetDir, const QString &newVersion)
+{
+    const QString fresh = withTrailingSlash(targetDir) + newProgramFileName();
+    if (!QFileInfo::exists(fresh))
+        return false;
+    deleteFileForcedQuiet(fresh);
+    writeDiary(QStringLiteral("swapProgramFile > skipped: the program files belong to the package manager; "
+                              "newVersion = ")
+               + newVersion);
+    writeKeyString(RegistryRoot::CurrentUser, QString(settingkeys::UpdateKeyPath),
+                   QString(newerVersionKey), newVersion);
+    writeKeyString(RegistryRoot::CurrentUser, QString(settingkeys::UpdateKeyPath),
+                   QString(newerSeenByKey), programVersion());
+    return true;
+}
+
+QString newerProgramVersion()
+{
+    const QString path = QString(settingkeys::UpdateKeyPath);
+    const QString version = readKeyString(RegistryRoot::CurrentUser, path, QString(newerVersionKey), {});
+    const QString seenBy = readKeyString(RegistryRoot::CurrentUser, path, QString(newerSeenByKey), {});
+    return seenBy == programVersion() ? version.trimmed() : QString();
+}
+
 UpdateEnvironment UpdateEnvironment::current()
 {
     UpdateEnvironment env;
     env.programDir = tavrex::programDir();
+    env.targetDir = updateTargetDir();
+    env.dataDirs = dataFolders();
     env.programFile = programFileName();
     env.services = WebServiceSettings::fromUserSettings();
     env.limits.answerMs = env.services.timeoutMs;

@@ -32,6 +32,14 @@ QString packageFileName(const QString &url);
 struct UpdateEnvironment {
     QString programDir;  // with a trailing '/'
     QString programFile; // the running program's file name in programDir
+    // Where the run writes: the package, its unpacked files and the data
+    // files it removes. Empty: programDir. Any other folder (a system
+    // install, updateTargetDir()) leaves the program files to the package
+    // manager: a new program file is not swapped in (skipProgramSwap()).
+    QString targetDir;
+    // The folders whose reference files give the current version (empty:
+    // targetDir + "data/").
+    QStringList dataDirs;
     std::function<QDateTime()> now;
     WebServiceSettings services;
     UpdateLimits limits;
@@ -59,6 +67,7 @@ struct UpdateOutcome {
     QStringList erasedDataFiles;
     bool infoPosted = false;
     bool programSwapped = false;
+    bool programSwapSkipped = false; // a system install: left to the package manager
     QString error;        // the error that ended steps 1-12
 };
 
@@ -70,6 +79,20 @@ UpdateOutcome runProgramUpdate(const UpdateEnvironment &env);
 // The run of the program at exit with the current environment.
 void startDownloadAndInstallUpdate(const std::function<void(const QString &)> &showProgress = {},
                                    const std::function<void()> &clearProgress = {});
+
+// The folder the update writes into: the program folder when the running
+// user may write it, else the user's data folder (a system install).
+QString updateTargetDir();
+
+// Where the program files belong to the package manager: a new program file
+// the package put into targetDir is removed again, with a diary line, and
+// the newer version is kept for newerProgramVersion(). True when there was
+// one.
+bool skipProgramSwap(const QString &targetDir, const QString &newVersion);
+// The version of a newer program a package offered that the package manager
+// has not installed yet ("" when none): kept until the program's own version
+// changes.
+QString newerProgramVersion();
 
 // Swaps in programDir + newProgramFileName() when it exists: the running
 // program is kept as oldProgramFileName() and the new file takes its name

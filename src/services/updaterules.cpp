@@ -43,7 +43,15 @@ QStringList dataFileStems(const QString &dataDir)
 
 QString currentVersionDigits(const QString &dataDir)
 {
-    const QStringList names = dataFileStems(dataDir);
+    return currentVersionDigits(QStringList{dataDir});
+}
+
+QString currentVersionDigits(const QStringList &dataDirs)
+{
+    QStringList names;
+    for (const QString &dir : dataDirs)
+        names += dataFileStems(dir);
+    std::sort(names.begin(), names.end());
     return names.isEmpty() ? QStringLiteral("20090101") : digitsOf(names.last());
 }
 

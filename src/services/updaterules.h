@@ -13,6 +13,8 @@ namespace tavrex {
 // Digits of the newest "qmt*.mdb" name of `dataDir` (names without
 // extension, sorted; all non-digits dropped), "20090101" when there is none.
 QString currentVersionDigits(const QString &dataDir);
+// The same over the files of several folders together.
+QString currentVersionDigits(const QStringList &dataDirs);
 // "yyyy.mm.dd" from eight digits.
 QString versionTextFromDigits(const QString &digits);
 // versionTextFromDigits(currentVersionDigits(dataDir)).

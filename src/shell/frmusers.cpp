@@ -4,6 +4,7 @@
 #include "core/secretstore.h"
 #include "core/settingkeys.h"
 #include "core/settings.h"
+#include "core/settingsfailure.h"
 #include "core/stampnumbers.h"
 #include "core/userintro.h"
 #include "shell/browserview.h"
@@ -103,7 +104,15 @@ void TfrmUsers::buildStampRow(QWidget *panel)
     specialties->addWidget(caption, 0, Qt::AlignTop);
     specialties->addWidget(lSzakvizsgaNevek, 1);
 
+    lblSettingsWarning = new QLabel(panel);
+    lblSettingsWarning->setObjectName(QStringLiteral("lblSettingsWarning"));
+    lblSettingsWarning->setWordWrap(true);
+    lblSettingsWarning->setTextFormat(Qt::PlainText);
+    lblSettingsWarning->setStyleSheet(QStringLiteral("font-weight: bold; color: #b00020;"));
+    lblSettingsWarning->hide();
+
     auto *layout = static_cast<QVBoxLayout *>(panel->layout());
+    layout->addWidget(lblSettingsWarning);
     layout->addLayout(row);
     layout->addLayout(specialties);
 
@@ -149,20 +158,28 @@ void TfrmUsers::buildProxyGroup(QWidget *panel)
 
     using namespace settingkeys;
     connect(gbProxy, &QGroupBox::toggled, this, [this](bool on) {
-        if (!m_loadingProxy)
+        if (!m_loadingProxy) {
             writeUserBool(UseProxy, on);
+            refreshSettingsWarning();
+        }
     });
     connect(edProxyServer, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!m_loadingProxy)
+        if (!m_loadingProxy) {
             writeUserString(ProxyServer, text);
+            refreshSettingsWarning();
+        }
     });
     connect(edProxyUser, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!m_loadingProxy)
+        if (!m_loadingProxy) {
             writeUserString(ProxyUser, text);
+            refreshSettingsWarning();
+        }
     });
     connect(seProxyPort, &QSpinBox::valueChanged, this, [this](int port) {
-        if (!m_loadingProxy)
+        if (!m_loadingProxy) {
             writeUserInt(ProxyPort, port);
+            refreshSettingsWarning();
+        }
     });
     // Every keychain write is a round trip to the keychain service: the
     // password is kept once typing rests or the field is left.
@@ -217,6 +234,7 @@ void TfrmUsers::prepare(const QString &databaseVersion)
     loadHelpPage();
     prepareIntroPage(databaseVersion);
     loadProxyFields();
+    refreshSettingsWarning();
 }
 
 void TfrmUsers::loadStampNumbers()
@@ -234,6 +252,25 @@ void TfrmUsers::loadStampNumbers()
 void TfrmUsers::saveStampNumbers()
 {
     tavrex::saveStampNumbers(stampNumbers());
+    refreshSettingsWarning();
+}
+
+void TfrmUsers::refreshSettingsWarning()
+{
+    const QString why = settingsWriteFailure();
+    lblSettingsWarning->setText(why.isEmpty() ? QString() : settingsWarningText(why));
+    lblSettingsWarning->setVisible(!why.isEmpty());
+}
+
+QString TfrmUsers::settingsWarningText(const QString &why)
+{
+    return tr("Figyelem: a beállítások nem menthetők, a módosítások nem maradnak meg. Ok: %1").arg(why);
+}
+
+void TfrmUsers::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshSettingsWarning();
 }
 
 QStringList TfrmUsers::stampNumbers() const
@@ -363,6 +400,7 @@ void TfrmUsers::flushProxyPassword()
     m_passwordDirty = false;
     writeUserString(settingkeys::ProxyPassw, edProxyPassw->text());
     lblPasswordStore->setText(passwordStoreText());
+    refreshSettingsWarning();
 }
 
 QString TfrmUsers::passwordStoreText() const

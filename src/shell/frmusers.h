@@ -71,6 +71,11 @@ public:
     void flushProxyPassword();
     // The note under the password: where the password is kept.
     QString passwordStoreText() const;
+    // Shows lblSettingsWarning when the last settings write failed (with the
+    // reason), hides it otherwise. Runs after every write of the page, when
+    // it is prepared and whenever it is shown.
+    void refreshSettingsWarning();
+    static QString settingsWarningText(const QString &why);
 
     // The panel the main window docks.
     QWidget *pnlUserSettings = nullptr;
@@ -86,11 +91,16 @@ public:
     QLineEdit *edProxyUser = nullptr;
     QLineEdit *edProxyPassw = nullptr;
     QLabel *lblPasswordStore = nullptr;
+    // "The settings cannot be saved", and why; hidden while writes succeed.
+    QLabel *lblSettingsWarning = nullptr;
     // The SPC source: never shown, so LocalAlkel keeps the "0" written at start.
     QGroupBox *gbAlkel = nullptr;
     QGroupBox *rgAlkel = nullptr;
     QButtonGroup *rgAlkelButtons = nullptr;
     BrowserView *wbHelp = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildIntro(QWidget *panel);

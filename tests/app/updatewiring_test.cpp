@@ -3,6 +3,7 @@
 #include "app/wiring/update.h"
 #include "core/appdirs.h"
 #include "core/installer.h"
+#include "core/programfolders.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
 #include "drugs/windows/frmgy.h"
@@ -12,10 +13,18 @@
 #include "services/updatepackage.h"
 #include "shell/actionlist.h"
 #include "shell/qmtgrid.h"
+#include "core/settingkeys.h"
+#include "core/settings.h"
+#include "runningprogram.h"
 #include "support/httptestserver.h"
 #include "support/testfiles.h"
+#include "support/programfolder.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,4 +147,38 @@ TEST(UpdateWiring, AStartFinishesTheInstallTheLastExitLeftAndRunsTheNewProgram)
     EXPECT_TRUE(started.isEmpty());
     setProgramDir(QString());
     setProgramFileName(QString());
+}
+
+// A system install whose update met a newer program: the next start names
+// the version on the main window's status line, until the program itself is
+// upgraded.
+TEST(UpdateWiring, NewerProgramIsNamedOnTheStatusLine)
+{
+    test::ProgramFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    setProgramDirWritable(false);
+    QTemporaryDir target;
+    ASSERT_TRUE(QFile(target.filePath(newProgramFileName())).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(skipProgramSwap(target.path(), QStringLiteral("2027.01.01")));
+    EXPECT_FALSE(QFileInfo::exists(target.filePath(newProgramFileName())));
+
+    std::unique_ptr<QMainWindow> window = test::startProgram();
+    ASSERT_TRUE(window);
+    const auto *note = window->findChild<QLabel *>(QStringLiteral("lblNewerProgram"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), newerProgramNoteText(QStringLiteral("2027.01.01")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("2027.01.01")));
+    window.reset();
+    test::endProgram();
+
+    // Seen by another version of the program: no note.
+    writeKeyString(RegistryRoot::CurrentUser, QString(settingkeys::UpdateKeyPath), QStringLiteral("newerProgramSeenBy"),
+                   QStringLiteral("0.0.0-older"));
+    window = test::startProgram();
+    EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("lblNewerProgram")));
+    window.reset();
+    test::endProgram();
+
+    QFile::remove(userConfigDir() + QStringLiteral("TavrexUpdate.ini"));
+    setProgramDirWritable(std::nullopt);
 }

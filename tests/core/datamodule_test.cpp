@@ -1,4 +1,5 @@
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/datamodule.h"
 #include "core/diary.h"
 #include "core/loadprogress.h"
@@ -71,6 +72,38 @@ TEST(DataModule, NewestFileRule)
         }
     }
     EXPECT_EQ(chooseDatabaseFile(QStringLiteral("/no/such/folder"), QDate(2014, 1, 1)), QString());
+}
+
+// The program's data/ and the user's data folder count as one: the rule
+// picks among the names of both, and a name in both means the user's copy
+// (the one an update brought).
+TEST(DataModule, NewestFileRuleSpansTheProgramAndUserFolders)
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("data/"));
+    const QString user = userDataDir() + QStringLiteral("data/");
+    QDir().mkpath(program);
+    QDir().mkpath(user);
+    for (const QString &path : {program + "qmt20140301.mdb", program + "qmt20140401.mdb", user + "qmt20140315.mdb",
+                                user + "qmt20140401.mdb"})
+        ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly)) << path.toStdString();
+    ProgramDirGuard guard(folder.path());
+    struct Case {
+        QDate today;
+        QString chosen;
+    } cases[] = {
+        {QDate(2014, 3, 20), user + "qmt20140315.mdb"}, // this month's latest day
+        {QDate(2014, 4, 2), user + "qmt20140401.mdb"},  // the user's copy of a name
+        {QDate(2014, 6, 1), user + "qmt20140401.mdb"},  // none of this month: the last
+        {QDate(2014, 2, 1), user + "qmt20140401.mdb"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(newestDatabasePath(c.today), c.chosen) << c.today.toString().toStdString();
+    // Only the program's files: its own.
+    for (const char *name : {"qmt20140315.mdb", "qmt20140401.mdb"})
+        QFile::remove(user + QLatin1String(name));
+    EXPECT_EQ(newestDatabasePath(QDate(2014, 3, 20)), program + "qmt20140301.mdb");
+    EXPECT_EQ(newestDatabasePath(QDate(2014, 5, 1)), program + "qmt20140401.mdb");
 }
 
 TEST(DataModule, OpensTheNewestFileReadOnlyAndReportsFiveSteps)

@@ -1,9 +1,12 @@
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/inifile.h"
 #include "core/keychain/keychainkeeper.h"
 #include "core/registrystore.h"
 #include "core/secretstore.h"
 #include "core/settings.h"
+#include "core/settingsfailure.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,12 +263,14 @@ TEST_F(Settings, MissingOrReadOnlyFileNeverStopsTheProgram)
     EXPECT_EQ(readUserInt(keys::ProxyPort, 3), 81);
     EXPECT_EQ(readUserString(keys::ProxyPassw), "pw"); // the secret never needed the file
 
-    // Program folder not writable and the file gone: writes are lost quietly.
+    // Program folder not writable and the file gone: the setting is kept in
+    // the user's folder instead (root may write the folder anyway).
     QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(settingsFilePath());
     QFile(m_programDir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     writeUserInt(keys::ProxyPort, 83);
-    EXPECT_EQ(readUserInt(keys::ProxyPort, 3), geteuid() == 0 ? 83 : 3);
+    EXPECT_EQ(readUserInt(keys::ProxyPort, 3), 83);
+    QFile::remove(userConfigDir() + "TavrexUpdate.ini");
 
     // The settings "file" is a folder: nothing breaks.
     QFile(m_programDir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -498,4 +503,77 @@ TEST_F(Settings, KeyPathWithTrailingBlanksIsOneKey)
     const auto sub = registry::subkeys(RegistryRoot::CurrentUser, QStringLiteral("Software\\QMT\\Tavrex"));
     ASSERT_TRUE(sub.has_value());
     EXPECT_TRUE(sub->contains(QStringLiteral("Trail")));
+}
+
+// A system install: the program folder is not the user's to write. The first
+// write starts the user's own file as a copy of the program folder's, and
+// from then on that copy is read and written; the program folder's file never
+// changes.
+TEST_F(Settings, SystemInstallKeepsSettingsInTheUsersFolder)
+{
+    const QString beside = QDir(m_programDir.path()).filePath("TavrexUpdate.ini");
+    const QString user = userConfigDir() + "TavrexUpdate.ini";
+    QFile::remove(user);
+    writeBytes(beside, "[DEFAULT]\nStampNumbers=11111;\n[userSettings]\nUseProxy=1\n");
+    QFile::setPermissions(beside, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QByteArray shipped = readBytes(beside);
+    setProgramDirWritable(false);
+    forgetSettingsWriteFailure();
+
+    EXPECT_EQ(settingsFilePath(), beside);
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, keys::ProgramKeyPath, "StampNumbers", ""), "11111;");
+
+    writeKeyString(RegistryRoot::CurrentUser, keys::ProgramKeyPath, "StampNumber", "12345");
+    EXPECT_EQ(settingsFilePath(), user);
+    EXPECT_EQ(settingsWriteFailure(), QString());
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, keys::ProgramKeyPath, "StampNumber", ""), "12345");
+    EXPECT_EQ(readKeyString(RegistryRoot::CurrentUser, keys::ProgramKeyPath, "StampNumbers", ""), "11111;");
+    EXPECT_TRUE(readUserBool(keys::UseProxy, false));
+    writeUserBool(keys::UseProxy, false);
+    EXPECT_FALSE(readUserBool(keys::UseProxy, true));
+    EXPECT_EQ(readBytes(beside), shipped);
+
+    // Without a file beside the program the user's file starts empty.
+    QFile::remove(user);
+    QFile::setPermissions(beside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(beside);
+    writeUserString(keys::ProxyServer, "proxy.local");
+    EXPECT_EQ(QString::fromUtf8(readBytes(user)), "[userSettings]\nProxyServer=proxy.local\n");
+
+    setProgramDirWritable(std::nullopt);
+    QFile::remove(user);
+}
+
+// A write that fails is lost, but not silently: the reason is kept for the
+// settings page, and the diary gets one line per run.
+TEST_F(Settings, FailedWriteIsNamedOnceInTheDiary)
+{
+    forgetSettingsWriteFailure();
+    writeUserInt(keys::ProxyPort, 81);
+    ASSERT_TRUE(QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner));
+    writeUserInt(keys::ProxyPort, 82);
+    writeUserString(keys::ProxyServer, "lost");
+    const QString why = settingsWriteFailure();
+    EXPECT_TRUE(why.startsWith(settingsFilePath() + ": ")) << why.toStdString();
+    EXPECT_TRUE(why.contains("írásvédett")) << why.toStdString();
+    const QString line = "error.settings (" + settingsFilePath() + ") > ";
+    EXPECT_EQ(test::todaysDiary().count(line), 1);
+
+    // A write that succeeds again clears the warning; the diary stays quiet.
+    QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeUserInt(keys::ProxyPort, 83);
+    EXPECT_EQ(settingsWriteFailure(), QString());
+
+    // In a system install the user's folder cannot be made: named as well.
+    setProgramDirWritable(false);
+    QDir(userConfigDir()).removeRecursively();
+    const QString blocker = userConfigDir().chopped(1);
+    writeBytes(blocker, "not a folder");
+    writeUserInt(keys::ProxyPort, 84);
+    EXPECT_TRUE(settingsWriteFailure().startsWith(userConfigDir() + "TavrexUpdate.ini: "))
+        << settingsWriteFailure().toStdString();
+    EXPECT_EQ(test::todaysDiary().count(line), 1);
+    QFile::remove(blocker);
+    setProgramDirWritable(std::nullopt);
+    forgetSettingsWriteFailure();
 }

@@ -2,6 +2,7 @@
 // update-information receiver on 127.0.0.1.
 #include "core/appdirs.h"
 #include "core/datamodule.h"
+#include "core/programfolders.h"
 #include "core/installer.h"
 #include "core/packagesignature.h"
 #include "core/settings.h"
@@ -12,6 +13,7 @@
 #include "services/updaterules.h"
 #include "support/httptestserver.h"
 #include "support/smalldisk.h"
+#include "support/foldertree.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -597,4 +599,48 @@ TEST_F(ProgramUpdate, AFullDiskLeavesTheProgramAsItWas)
             << todaysDiary().mid(diaryBefore).toStdString();
         setProgramDir(QString());
     }
+}
+
+// A system install: the program folder belongs to the package manager. The
+// run writes only into the user's data folder: the package's data file lands
+// there, old data files go only from there, the new program is not swapped
+// in and is named for the status line instead.
+TEST_F(ProgramUpdate, SystemInstallWritesOnlyTheUserFolder)
+{
+    QTemporaryDir user;
+    ASSERT_TRUE(user.isValid());
+    const QString target = withTrailingSlash(user.path()) + "Tavrex/";
+    writeFile(target + "data/qmt20260201.mdb", "user's old data");
+    writeFile(target + "data/qmt20260501.mdb", "user's data");
+    setProgramDirWritable(false);
+    struct Restore {
+        ~Restore()
+        {
+            setProgramDirWritable(std::nullopt);
+            QFile::remove(userConfigDir() + "TavrexUpdate.ini");
+        }
+    } restore;
+    const QByteArray before = folderDigest(m_program);
+
+    UpdateEnvironment env = environment();
+    env.targetDir = target;
+    env.dataDirs = {m_program + "data/", target + "data/"};
+    const UpdateOutcome out = runProgramUpdate(env);
+    EXPECT_EQ(out.end, UpdateOutcome::Finished) << out.error.toStdString();
+    EXPECT_EQ(out.currentVersion, QStringLiteral("2026.06.01")); // the program's own newest file counts
+    EXPECT_TRUE(out.installed);
+
+    EXPECT_EQ(folderDigest(m_program), before);
+    EXPECT_EQ(readFile(target + "data/qmt20260701.mdb"), "new data");
+    EXPECT_EQ(out.erasedDataFiles, QStringList{"qmt20260201.mdb"});
+    EXPECT_TRUE(QFileInfo::exists(m_program + "data/qmt20260301.mdb"));
+    EXPECT_FALSE(out.programSwapped);
+    EXPECT_TRUE(out.programSwapSkipped);
+    EXPECT_FALSE(QFileInfo::exists(target + "TavrexNEW"));
+    EXPECT_EQ(newerProgramVersion(), QStringLiteral("2026.07.01"));
+    EXPECT_TRUE(todaysDiary().contains(
+        QStringLiteral("swapProgramFile > skipped: the program files belong to the package manager; "
+                       "newVersion = 2026.07.01")));
+    // The newest-file rule now finds the delivered file in the user's folder.
+    EXPECT_EQ(currentVersionText(target + "data/"), QStringLiteral("2026.07.01"));
 }

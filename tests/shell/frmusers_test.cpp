@@ -6,6 +6,7 @@
 #include "core/registrystore.h"
 #include "core/secretstore.h"
 #include "core/settings.h"
+#include "core/settingsfailure.h"
 #include "shell/browserview.h"
 #include "shell/frmusers.h"
 #include "support/testfiles.h"
@@ -268,4 +269,31 @@ TEST_F(SettingsPage, WelcomeAndHelpPagesWhenTheirFilesExist)
         << page->wbIntro->currentTarget().toStdString();
     EXPECT_TRUE(page->wbHelp->currentTarget().endsWith(QStringLiteral("html/tavrex_help.htm")))
         << page->wbHelp->currentTarget().toStdString();
+}
+
+// A stamp number that cannot be saved: the page says so, and why, at once;
+// once saving works again the warning goes.
+TEST_F(SettingsPage, UnsavableSettingsAreShownWithTheReason)
+{
+    forgetSettingsWriteFailure();
+    store("StampNumbers", "11111;");
+    store("StampNumber", "11111");
+    open();
+    EXPECT_TRUE(page->lblSettingsWarning->isHidden());
+    ASSERT_TRUE(QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner));
+
+    type("12345");
+    page->btnAddStamp->click();
+    EXPECT_EQ(page->stampNumbers(), QStringList({"11111", "12345"}));
+    EXPECT_EQ(stored("StampNumbers"), QStringLiteral("11111;"));
+    EXPECT_FALSE(page->lblSettingsWarning->isHidden());
+    const QString warning = page->lblSettingsWarning->text();
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Figyelem: a beállítások nem menthetők"))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(settingsFilePath())) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("írásvédett"))) << warning.toStdString();
+
+    QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    page->edProxyServer->setText(QStringLiteral("proxy.local"));
+    EXPECT_TRUE(page->lblSettingsWarning->isHidden());
+    forgetSettingsWriteFailure();
 }

@@ -8,6 +8,7 @@
 #include "app/cli/clisearch.h"
 #include "app/cli/cliservecds.h"
 #include "core/appdirs.h"
+#include "core/programfolders.h"
 #include "core/database.h"
 #include "core/datamodule.h"
 #include "core/jetimport.h"
@@ -131,6 +132,19 @@ int main(int argc, char *argv[])
         const QString option = args.takeFirst();
         if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
             QTextStream(stdout) << cliToolHelp();
+            return 0;
+        }
+        if (option == QLatin1String("--version")) {
+            QTextStream(stdout) << cliVersionText();
+            return 0;
+        }
+        // What the build makes the manual page and the completion from.
+        if (option == QLatin1String("--man")) {
+            QTextStream(stdout) << cliManPage();
+            return 0;
+        }
+        if (option == QLatin1String("--bash-completion")) {
+            QTextStream(stdout) << cliBashCompletion();
             return 0;
         }
         QString dir;

@@ -1,12 +1,15 @@
 #include "app/cli/clioptions.h"
 
+#include "app/cli/manpage.h"
+#include "core/programversion.h"
+
 namespace tavrex {
 
 namespace {
 
 const CliOption dbOption{"db", "PATH",
                          "The database file to read (default: the newest data/qmt*.mdb of the\n"
-                         "              program folder)."};
+                         "              program folder or of the user's data folder)."};
 const CliOption jsonOption{"json", nullptr,
                            "Write one JSON document (UTF-8) instead of the tab-separated text."};
 
@@ -190,7 +193,7 @@ QString cliToolHelp()
 {
     QString s = QStringLiteral(
         "usage: tavrex-cli [--program-dir DIR] COMMAND [OPTIONS] ARGUMENTS...\n"
-        "       tavrex-cli --help | COMMAND --help\n"
+        "       tavrex-cli --help | --version | COMMAND --help\n"
         "\n"
         "The program's database layer, drug search and interaction engine from the command line,\n"
         "for scripts and for practice software.\n"
@@ -199,6 +202,7 @@ QString cliToolHelp()
         "  --program-dir DIR  The program folder whose data/ holds the database (default: the\n"
         "                     folder of tavrex-cli).\n"
         "  -h, --help         This help; after a command, the command's help.\n"
+        "  --version          The version of the tool.\n"
         "\n"
         "Commands:\n");
     for (const CliCommand &c : cliCommands())
@@ -209,6 +213,68 @@ QString cliToolHelp()
         "missing or damaged database file, a failing statement); 2 with one line on standard\n"
         "error for a usage error (unknown command or option, missing argument).\n");
     return s;
+}
+
+QString cliVersionText()
+{
+    return QStringLiteral("tavrex-cli ") + programVersion() + QLatin1Char('\n');
+}
+
+QString cliManPage()
+{
+    ManPage page;
+    page.name = QStringLiteral("tavrex-cli");
+    page.summary = QStringLiteral("drug search and interaction checks of Tavrex from the command line");
+    page.synopsis << QStringLiteral("tavrex-cli [--program-dir DIR] COMMAND [OPTIONS] ARGUMENTS...")
+                  << QStringLiteral("tavrex-cli --help | --version | COMMAND --help");
+    ManSection description{QStringLiteral("DESCRIPTION"),
+                           QStringLiteral("The database layer, drug search and interaction engine of the Tavrex "
+                                          "drug-information program, for scripts and for practice software. Without "
+                                          "--db a command reads the reference database the program would open: the "
+                                          "newest data/qmt*.mdb of the program folder or of the user's data folder "
+                                          "($XDG_DATA_HOME/Tavrex/data/, where updates put new files when the program "
+                                          "folder is not writable)."),
+                           {}};
+    ManSection options{QStringLiteral("OPTIONS"), {}, {}};
+    options.items << ManItem{QStringLiteral("--program-dir DIR"),
+                             QStringLiteral("The program folder whose data/ holds the database (default: the folder "
+                                            "of tavrex-cli).")}
+                  << ManItem{QStringLiteral("-h, --help"), QStringLiteral("The tool's help; after a command, the command's help.")}
+                  << ManItem{QStringLiteral("--version"), QStringLiteral("The version of the tool.")};
+    ManSection commands{QStringLiteral("COMMANDS"), {}, {}};
+    for (const CliCommand &c : cliCommands()) {
+        QString text = QString::fromLatin1(c.summary) + QStringLiteral("\n\n") + QString::fromLatin1(c.description);
+        for (const CliOption &o : c.options)
+            text += QStringLiteral("\n\n") + optionSynopsis(o) + QStringLiteral(": ")
+                    + QString::fromLatin1(o.help).simplified();
+        commands.items << ManItem{QString::fromLatin1(c.name) + QLatin1Char(' ') + QString::fromLatin1(c.arguments), text};
+    }
+    ManSection exit{QStringLiteral("EXIT STATUS"),
+                    QStringLiteral("0 on success; 1 with one line on standard error when the work fails (a missing or "
+                                   "damaged database file, a failing statement); 2 with one line on standard error for "
+                                   "a usage error (unknown command or option, missing argument)."),
+                    {}};
+    ManSection seeAlso{QStringLiteral("SEE ALSO"), QStringLiteral("tavrex(1)"), {}};
+    page.sections << description << options << commands << exit << seeAlso;
+    return manPageRoff(page, programVersion());
+}
+
+QString cliBashCompletion()
+{
+    QList<CompletionCommand> commands;
+    for (const CliCommand &c : cliCommands()) {
+        CompletionCommand command{QString::fromLatin1(c.name), {}, {}};
+        for (const CliOption &o : c.options) {
+            const QString option = QStringLiteral("--") + QString::fromLatin1(o.name);
+            command.options << option;
+            if (o.valueName && (QByteArray(o.valueName) == "PATH" || QByteArray(o.valueName) == "FILE"))
+                command.fileOptions << option;
+        }
+        commands << command;
+    }
+    return bashCompletion(QStringLiteral("tavrex-cli"),
+                          {QStringLiteral("--program-dir"), QStringLiteral("--help"), QStringLiteral("--version")},
+                          commands);
 }
 
 QString cliCommandHelp(const CliCommand &command)

@@ -56,5 +56,10 @@ bool parseCliArgs(const CliCommand &command, const QStringList &args, CliArgs *o
 QString cliToolHelp();
 // A command's help: usage line, description, every option.
 QString cliCommandHelp(const CliCommand &command);
+// "tavrex-cli VERSION" and a line end.
+QString cliVersionText();
+// The manual page (roff) and the bash completion, from the same table.
+QString cliManPage();
+QString cliBashCompletion();
 
 } // namespace tavrex

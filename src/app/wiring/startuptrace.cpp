@@ -1,6 +1,11 @@
 #include "app/wiring/startuptrace.h"
 
 #include "app/startup.h"
+#include "app/wiring/settings.h"
+#include "core/datamodule.h"
+#include "core/settings.h"
+#include "core/settingsfailure.h"
+#include "shell/frmusers.h"
 #include "drugs/windows/drugdock.h"
 #include "drugs/windows/frmgy.h"
 
@@ -73,12 +78,24 @@ protected:
             m_painted = true;
             qApp->removeEventFilter(this);
             traceLine("first-paint " + QByteArray::number(processorMs()));
+            traceSettings();
             QTimer::singleShot(0, this, [this] { typeFirstLetter(); });
         }
         return false;
     }
 
 private:
+    // What the start found: the stamp number the settings page shows,
+    // whether settings can be saved, and the reference file opened.
+    static void traceSettings()
+    {
+        const TfrmUsers *page = dockedSettingsPage();
+        const QString stamp = page ? page->selectedStampNumber() : QString();
+        traceLine("settings stamp=" + stamp.toUtf8() + " saved=" + (settingsWriteFailure().isEmpty() ? "1" : "0"));
+        const Tdm *dm = Tdm::instance();
+        traceLine("database " + (dm ? dm->databasePath.toUtf8() : QByteArray()));
+    }
+
     void typeFirstLetter()
     {
         TfrmGy *gy = dockedDrugWindow();

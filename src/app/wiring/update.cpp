@@ -2,6 +2,7 @@
 
 #include "core/appdirs.h"
 #include "core/diary.h"
+#include "app/startup.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
 #include "drugs/windows/frmgy.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
@@ -33,6 +36,18 @@ void showUpdateHint(const QString &hint)
     } else {
         main->statusBar()->showMessage(hint);
     }
+}
+
+// A newer program an update found for a system install waits for the
+// package manager: the status line says so.
+void showNewerProgramNote(QMainWindow *window)
+{
+    const QString version = newerProgramVersion();
+    if (!window || version.isEmpty())
+        return;
+    auto *note = new QLabel(newerProgramNoteText(version), window->statusBar());
+    note->setObjectName(QStringLiteral("lblNewerProgram"));
+    window->statusBar()->addPermanentWidget(note);
 }
 
 void clearUpdateHint()
@@ -67,8 +82,23 @@ bool finishUpdateAtStart(const QStringList &parameters, const ProgramLauncher &l
     return started;
 }
 
+QString newerProgramNoteText(const QString &version)
+{
+    return QCoreApplication::translate("TfrmMain",
+                                       "Elérhető a program újabb változata (%1); a rendszer csomagkezelője telepíti.")
+        .arg(version);
+}
+
 void wireUpdate()
 {
+    if (const auto create = startupHooks().createMainWindow) {
+        startupHooks().createMainWindow = [create] {
+            QMainWindow *window = create();
+            showNewerProgramNote(window);
+            return window;
+        };
+    }
+
     // The update runs at exit, after the window went to the tray.
     shutdownHooks().runUpdate = [] { startDownloadAndInstallUpdate(showUpdateHint, clearUpdateHint); };
 

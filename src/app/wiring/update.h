@@ -1,9 +1,12 @@
 #pragma once
 // Wiring of the program update and the usage statistics: the update run as
 // the shut-down step, the application's active time, and the drug window's
-// typed texts, tiles and grid clicks feeding the statistics.
+// typed texts, tiles and grid clicks feeding the statistics. In a system
+// install a newer program an update found is named on the main window's
+// status line (label lblNewerProgram) until the package manager installs it.
 #include "core/installer.h"
 
+#include <QString>
 #include <QStringList>
 
 namespace tavrex {
@@ -18,6 +21,9 @@ void wireUpdate();
 // parameters (through `launch`, by default detached) and true is returned:
 // this older program then ends without opening anything.
 bool finishUpdateAtStart(const QStringList &parameters, const ProgramLauncher &launch = {});
+
+// The status line's note of a newer program version.
+QString newerProgramNoteText(const QString &version);
 
 // The drug window's statistics: every text its search is given (the
 // search's recordDrugSearch hook), the uses of its tiles (a grid cell that

@@ -1,0 +1,10 @@
+#include "core/programversion.h"
+
+namespace tavrex {
+
+QString programVersion()
+{
+    return QStringLiteral(TAVREX_VERSION);
+}
+
+} // namespace tavrex
