@@ -93,8 +93,12 @@ namespace {
 
 QString sectionOf(RegistryRoot root, const QString &keyPath)
 {
-    // Section names are read trimmed: a key is named the same way.
-    const QString path = trimBlanks(normalizeKeyPath(keyPath));
+    // Section names are read trimmed: a key is named the same way (blanks
+    // and backslashes at either end do not count, whichever come first).
+    QString path = normalizeKeyPath(keyPath);
+    for (QString trimmed = normalizeKeyPath(trimBlanks(path)); trimmed != path;
+         trimmed = normalizeKeyPath(trimBlanks(path)))
+        path = trimmed;
     return path.isEmpty() ? rootName(root) : rootName(root) + QLatin1Char('\\') + path;
 }
 

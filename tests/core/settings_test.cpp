@@ -503,6 +503,12 @@ TEST_F(Settings, KeyPathWithTrailingBlanksIsOneKey)
     const auto sub = registry::subkeys(RegistryRoot::CurrentUser, QStringLiteral("Software\\QMT\\Tavrex"));
     ASSERT_TRUE(sub.has_value());
     EXPECT_TRUE(sub->contains(QStringLiteral("Trail")));
+    // Blanks before the first backslash do not count either.
+    const QString lead = QStringLiteral("\t\\Software\\QMT\\Tavrex\\Lead");
+    ASSERT_TRUE(registry::writeValue(RegistryRoot::CurrentUser, lead, QStringLiteral("Name"), QStringLiteral("w")));
+    EXPECT_TRUE(registry::keyExists(RegistryRoot::CurrentUser, lead));
+    EXPECT_TRUE(registry::subkeys(RegistryRoot::CurrentUser, QStringLiteral("Software\\QMT\\Tavrex"))
+                    ->contains(QStringLiteral("Lead")));
 }
 
 // A system install: the program folder is not the user's to write. The first

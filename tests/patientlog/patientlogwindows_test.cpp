@@ -322,11 +322,13 @@ TEST_F(Windows, OpeningTheSavedTableWithoutAProgramOffersTheFolder)
         ASSERT_TRUE(grading.saveData());
         ASSERT_EQ(questions.size(), c.questions);
         EXPECT_EQ(opened, c.opened);
-        if (c.questions > 1)
+        if (c.questions > 1) {
             EXPECT_TRUE(questions[1].contains(QStringLiteral("Megnyitja a fájlt tartalmazó mappát?")));
+        }
         EXPECT_EQ(messages.size(), c.warned ? 1 : 0);
-        if (c.warned)
+        if (c.warned) {
             EXPECT_TRUE(messages.value(0).contains(target)) << messages.value(0).toStdString();
+        }
     }
 }
 
