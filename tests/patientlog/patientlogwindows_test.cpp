@@ -231,7 +231,9 @@ TEST_F(Windows, ViewerPanelsMergeTheRegisterAndRefuseAPageThatIsNoFile)
         ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(merged.readAll());
         EXPECT_TRUE(html.contains(QStringLiteral("Neve: <b>Kovács Éva</b>")));
-        EXPECT_TRUE(html.contains(QStringLiteral("<b>000000002</b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Neve: <b>Nagy Gábor</b><br>")));
+        // A date that is no calendar date stands as the register wrote it.
+        EXPECT_TRUE(html.contains(QStringLiteral("<b>000000002</b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Neve: <b>Nagy Gábor</b>"
+                                                 "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Született: <b>1960.13.99</b><br>")));
         EXPECT_EQ(QFileInfo(merged).permissions() & 0x0077, QFileDevice::Permissions());
 
         // A register without a single usable line leaves the page as it is.
