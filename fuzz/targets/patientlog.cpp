@@ -164,13 +164,17 @@ void checkRegister(const QString &path, const QStringList &lines)
         TAVREX_FUZZ_CHECK(!e.taj.isEmpty() && e.taj.size() <= 9);
         TAVREX_FUZZ_CHECK(e.fileNumber.size() <= 5 && e.birthDate.size() <= 8 && e.name.size() <= 30);
         TAVREX_FUZZ_CHECK(!(e.fileNumber.isEmpty() && e.birthDate.isEmpty() && e.name.isEmpty()));
+        // Every date is shown as the register holds it, year, month and day
+        // apart; one that is no calendar date is counted.
         const QString date = e.birthDateText();
-        if (!date.isEmpty()) {
-            TAVREX_FUZZ_CHECK(date.size() == 10);
-            TAVREX_FUZZ_CHECK(QDate::fromString(date, QStringLiteral("yyyy.MM.dd")).isValid());
-        } else if (!e.birthDate.isEmpty()) {
+        TAVREX_FUZZ_CHECK(date.isEmpty() == e.birthDate.isEmpty());
+        TAVREX_FUZZ_CHECK(date.isEmpty() || date.startsWith(e.birthDate.left(4)));
+        bool calendar = e.birthDate.size() == 8;
+        for (const QChar c : e.birthDate)
+            calendar = calendar && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        calendar = calendar && QDate(e.birthDate.left(4).toInt(), e.birthDate.mid(4, 2).toInt(), e.birthDate.mid(6, 2).toInt()).isValid();
+        if (!e.birthDate.isEmpty() && !calendar)
             ++broken;
-        }
         const QChar check = tajCheckDigit(e.taj.left(8));
         TAVREX_FUZZ_CHECK(check.isNull() || (check >= QLatin1Char('0') && check <= QLatin1Char('9')));
         TAVREX_FUZZ_CHECK(!isValidTaj(e.taj) || e.taj.size() == 9);

@@ -132,7 +132,8 @@ TEST(Conventions, BashCompletionOffersCommandsAndTheirOptions)
     commands.sort();
     EXPECT_EQ(complete("tavrex-cli "), commands);
     EXPECT_EQ(complete("tavrex-cli --v"), QStringList{"--version"});
-    EXPECT_EQ(complete("tavrex-cli se"), QStringList{"search"});
+    EXPECT_EQ(complete("tavrex-cli se"), QStringList({"search", "serve-cds"}));
+    EXPECT_EQ(complete("tavrex-cli sea"), QStringList{"search"});
     EXPECT_EQ(complete("tavrex-cli search --"), QStringList({"--db", "--help", "--json"}));
     EXPECT_EQ(complete("tavrex-cli --program-dir /tmp sql --w"), QStringList{"--write"});
 }

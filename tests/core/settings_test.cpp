@@ -574,6 +574,7 @@ TEST_F(Settings, FailedWriteIsNamedOnceInTheDiary)
     setProgramDirWritable(false);
     QDir(userConfigDir()).removeRecursively();
     const QString blocker = userConfigDir().chopped(1);
+    QDir().mkpath(QFileInfo(blocker).absolutePath());
     writeBytes(blocker, "not a folder");
     writeUserInt(keys::ProxyPort, 84);
     EXPECT_TRUE(settingsWriteFailure().startsWith(userConfigDir() + "TavrexUpdate.ini: "))

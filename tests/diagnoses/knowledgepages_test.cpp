@@ -168,11 +168,11 @@ TEST_F(KnowledgeFixture, ChapterFilesAreWindows1250UnlessMarkedUtf8)
         const char *name;
         QByteArray bytes;
     } cases[] = {
-        {"windows-1250", encodeCp1250(text)},
-        {"utf-8 with byte-order mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"windows-1250", "<html><body><p>" + encodeCp1250(text) + "</p></body></html>"},
+        {"utf-8 with byte-order mark", "\xEF\xBB\xBF<html><body><p>" + text.toUtf8() + "</p></body></html>"},
     };
     for (const auto &c : cases) {
-        test::writeFile(docs.path() + "/msd/msd_kodolas.htm", "<html><body><p>" + c.bytes + "</p></body></html>");
+        test::writeFile(docs.path() + "/msd/msd_kodolas.htm", c.bytes);
         for (const QString &page : {pages().chapter("msd_kodolas.htm"), tempDir() + "msdArticle4Print.htm"}) {
             const QByteArray written = test::readFile(page);
             // Written as UTF-8 the browser cannot mistake.

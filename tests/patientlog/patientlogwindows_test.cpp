@@ -382,9 +382,11 @@ TEST_F(Windows, CommandLineToolEscapesControlsFromTheLogAndTheRegister)
         QString shown;
     };
     const QList<Case> cases = {
-        {QStringLiteral("1\x1b[2J"), QStringLiteral("1\\x1b[2J")},
-        {QStringLiteral("2\x1b]0;t\x07"), QStringLiteral("2\\x1b]0;t\\x07")},
-        {QStringLiteral("3\u009b31m"), QStringLiteral("3\\x9b31m")},
+        // Control characters of the log never reach a finding (they are
+        // blanked there); the bidirectional controls are escaped on output.
+        {QStringLiteral("1\x1b[2J"), QStringLiteral("1 [2J")},
+        {QStringLiteral("2\x1b]0;t\x07"), QStringLiteral("2 ]0;t ")},
+        {QStringLiteral("3\u009b31m"), QStringLiteral("3 31m")},
         {QStringLiteral("4\u202E987"), QStringLiteral("4\\u202e987")},
         {QStringLiteral("5\u2067x\u2069"), QStringLiteral("5\\u2067x\\u2069")},
         {QStringLiteral("6\u200Fy"), QStringLiteral("6\\u200fy")},

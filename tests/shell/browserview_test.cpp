@@ -170,6 +170,7 @@ TEST(BrowserView, ShowsThePageTheHandlerReturnsAndReportsRealErrors)
                                     "<a id='go' href='localLink/qmtIngredient/id=3'>go</a>"
                                     "<a id='none' href='localLink/showSPC/id=1'>none</a>");
     BrowserView view;
+    view.resize(800, 600);
     view.show();
     ASSERT_TRUE(loadAndWait(view, first));
 
@@ -196,6 +197,7 @@ TEST(BrowserView, WebLinksOpenOutsideOnlyWhenAsked)
     const QString targets = "['web','plain','local'].map(function (i) "
                             "{ return document.getElementById(i).target; }).join(',')";
     BrowserView asIs;
+    asIs.resize(800, 600);
     asIs.show();
     ASSERT_TRUE(loadAndWait(asIs, page));
     QTest::qWait(200);
@@ -203,6 +205,7 @@ TEST(BrowserView, WebLinksOpenOutsideOnlyWhenAsked)
 
     BrowserView outside;
     outside.openWebLinksOutside();
+    outside.resize(800, 600);
     outside.show();
     ASSERT_TRUE(loadAndWait(outside, page));
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(outside, targets).toString() == "_blank,_blank,"; }, kWait))
@@ -227,6 +230,7 @@ TEST(BrowserView, StartPageLinksOpenOutsideAndAreReported)
     {
         BrowserView view;
         view.openStartPageLinksOutside();
+        view.resize(800, 600);
         view.show();
         ASSERT_TRUE(loadAndWait(view, page));
         EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(view, targets).toString() == "_blank,_blank,,"; }, kWait))
@@ -252,6 +256,7 @@ TEST(BrowserView, LoadHtmlTextKeepsLinksWorkingForLargePages)
     html += QString(3 * 1024 * 1024, 'w'); // beyond what setHtml takes
     html += "</p></body></html>";
     BrowserView view;
+    view.resize(800, 600);
     view.show();
     QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
     loadHtmlText(&view, html, true);
@@ -295,6 +300,7 @@ TEST(FrmBrowser, LocalFormsPostTheLiveValuesOfTheirForm)
 
     TfrmBrowser viewer;
     viewer.openPage(path, "Gyógyszerfotók ellenőrzése", 0, 1024);
+    viewer.resize(800, 600);
     viewer.show();
     QSignalSpy dispatched(viewer.view(), &BrowserView::localFormDispatched);
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == path; }, kWait));
@@ -322,6 +328,7 @@ TEST(FrmBrowser, LocalFormsPostTheLiveValuesOfTheirForm)
 
     // Other views leave local forms to the browser.
     BrowserView plain;
+    plain.resize(800, 600);
     plain.show();
     ASSERT_TRUE(loadAndWait(plain, path));
     QSignalSpy plainFailed(plain.browserPage(), &BrowserPage::navigationFailed);
@@ -345,6 +352,7 @@ TEST(FrmBrowser, MenuBarHighlightAndExtraButtons)
     TfrmBrowser viewer;
     viewer.openPage(first, "Szakcikkek", 0, 740,
                     {"Összes szakcikk{2}|books.bmp|actGpUpdateFull", "only a caption"});
+    viewer.resize(800, 600);
     viewer.show();
     EXPECT_EQ(viewer.windowTitle(), QString("Szakcikkek"));
     EXPECT_EQ(viewer.width(), 740);
@@ -409,6 +417,7 @@ TEST(FrmBrowser, NavigationErrorShowsNincsAdatAndTheFallback)
     const QString fallback = writePage("fallbackPage.htm", "<p id='fb'>fallback</p>");
     TfrmBrowser viewer;
     viewer.openPage(tempDir() + "missingPage.htm", "Cím", 0, 750, {}, fallback);
+    viewer.resize(800, 600);
     viewer.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.windowTitle() == QString("Nincs adat"); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == fallback; }, kWait));
@@ -429,6 +438,7 @@ TEST(FrmBrowser, PatientLogModeHidesTheMenuBar)
 
     TfrmBrowser viewer;
     viewer.openPage(first, "Napló", 1, 750);
+    viewer.resize(800, 600);
     viewer.show();
     ASSERT_NE(viewer.patientLogPanel(), nullptr);
     EXPECT_TRUE(viewer.patientLogPanel()->isVisible());
@@ -496,6 +506,7 @@ TEST(BrowserView, RemotePagesRunNoLocalLinks)
                                   {{"Content-Type", "text/html"}}};
     };
     BrowserView view;
+    view.resize(800, 600);
     view.show();
     ASSERT_TRUE(loadAndWait(view, server.base() + "/page.htm"));
     for (const char *id : {"rel", "abs", "blank"})
@@ -571,6 +582,7 @@ TEST(BrowserView, GeneratedPagesRunNoScriptWebPagesDo)
         return test::HttpResponse{200, html, {{"Content-Type", "text/html"}}};
     };
     BrowserView view;
+    view.resize(800, 600);
     view.show();
     ASSERT_TRUE(loadAndWait(view, writePage("scripted.htm", QString::fromUtf8(html))));
     QTest::qWait(300);
@@ -607,6 +619,7 @@ TEST(FrmBrowser, OutsidePagesRunOnlyTheCommandsOfTheirKind)
     TfrmBrowser viewer;
     viewer.resize(800, 600);
     viewer.openPage(outside, "x", 0, 800);
+    viewer.resize(800, 600);
     viewer.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == outside && !viewer.view()->page()->isLoading(); }, kWait));
     click(*viewer.view(), "law");
