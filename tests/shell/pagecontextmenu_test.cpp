@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineScript>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST(PageContextMenu, OffersCopyPrintBackAndForwardOnly)
     bool done = false;
     view.page()->runJavaScript("var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
                                "getSelection().removeAllRanges(); getSelection().addRange(r);",
-                               [&](const QVariant &) { done = true; });
+                               QWebEngineScript::ApplicationWorld, [&](const QVariant &) { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasSelection(); }, kWait));
     menu = rightClick(view);
