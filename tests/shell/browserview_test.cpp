@@ -300,7 +300,7 @@ TEST(FrmBrowser, LocalFormsPostTheLiveValuesOfTheirForm)
 
     TfrmBrowser viewer;
     viewer.openPage(path, "Gyógyszerfotók ellenőrzése", 0, 1024);
-    viewer.resize(800, 600);
+    viewer.resize(viewer.width(), 600);
     viewer.show();
     QSignalSpy dispatched(viewer.view(), &BrowserView::localFormDispatched);
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == path; }, kWait));
@@ -352,7 +352,7 @@ TEST(FrmBrowser, MenuBarHighlightAndExtraButtons)
     TfrmBrowser viewer;
     viewer.openPage(first, "Szakcikkek", 0, 740,
                     {"Összes szakcikk{2}|books.bmp|actGpUpdateFull", "only a caption"});
-    viewer.resize(800, 600);
+    viewer.resize(viewer.width(), 600);
     viewer.show();
     EXPECT_EQ(viewer.windowTitle(), QString("Szakcikkek"));
     EXPECT_EQ(viewer.width(), 740);
@@ -417,7 +417,7 @@ TEST(FrmBrowser, NavigationErrorShowsNincsAdatAndTheFallback)
     const QString fallback = writePage("fallbackPage.htm", "<p id='fb'>fallback</p>");
     TfrmBrowser viewer;
     viewer.openPage(tempDir() + "missingPage.htm", "Cím", 0, 750, {}, fallback);
-    viewer.resize(800, 600);
+    viewer.resize(viewer.width(), 600);
     viewer.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.windowTitle() == QString("Nincs adat"); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == fallback; }, kWait));
@@ -438,7 +438,7 @@ TEST(FrmBrowser, PatientLogModeHidesTheMenuBar)
 
     TfrmBrowser viewer;
     viewer.openPage(first, "Napló", 1, 750);
-    viewer.resize(800, 600);
+    viewer.resize(viewer.width(), 600);
     viewer.show();
     ASSERT_NE(viewer.patientLogPanel(), nullptr);
     EXPECT_TRUE(viewer.patientLogPanel()->isVisible());
@@ -619,7 +619,7 @@ TEST(FrmBrowser, OutsidePagesRunOnlyTheCommandsOfTheirKind)
     TfrmBrowser viewer;
     viewer.resize(800, 600);
     viewer.openPage(outside, "x", 0, 800);
-    viewer.resize(800, 600);
+    viewer.resize(viewer.width(), 600);
     viewer.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentPage() == outside && !viewer.view()->page()->isLoading(); }, kWait));
     click(*viewer.view(), "law");
