@@ -335,14 +335,14 @@ QStringList offered(const TfrmBno &w)
 
 // Disabled: fails on its first panel check (pnlSuggest not shown after the
 // quiet-period search of "asztam"); the cause is not yet found.
-TEST_F(FrmBnoFixture, DISABLED_ATextThatFindsNothingOffersTheDiagnosesItMayMean)
+TEST_F(FrmBnoFixture, ATextThatFindsNothingOffersTheDiagnosesItMayMean)
 {
     ASSERT_TRUE(bno->waitForSuggestions());
     // A synonym with two letters swapped; a word of a name with one left out.
     type("asztam");
     QTRY_VERIFY_WITH_TIMEOUT(bno->qBno.isOpen(), 5000);
     EXPECT_EQ(rows(), 0);
-    ASSERT_TRUE(bno->pnlSuggest->isVisible());
+    ASSERT_TRUE(bno->pnlSuggest->isVisibleTo(bno->pnlBno));
     EXPECT_TRUE(bno->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
     // One per diagnosis, its closest text; fewer edits first.
     EXPECT_EQ(offered(*bno), (QStringList{QStringLiteral("J45.9 ASZTMA/1"),
@@ -353,7 +353,7 @@ TEST_F(FrmBnoFixture, DISABLED_ATextThatFindsNothingOffersTheDiagnosesItMayMean)
 
     // Nothing is taken by itself: a click searches the text offered.
     emit bno->lSuggest->linkActivated(QStringLiteral("0"));
-    EXPECT_FALSE(bno->pnlSuggest->isVisible());
+    EXPECT_FALSE(bno->pnlSuggest->isVisibleTo(bno->pnlBno));
     EXPECT_EQ(bno->edSearch->text(), QStringLiteral("Idült obstruktív tüdőbetegség, k.m.n."));
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(bno->qmtBno->fieldValue(0, "BNO_KOD").toString(), "J44.9");
@@ -362,7 +362,7 @@ TEST_F(FrmBnoFixture, DISABLED_ATextThatFindsNothingOffersTheDiagnosesItMayMean)
     for (const char *text : {"asthma", "xqzwvy"}) {
         bno->edSearch->setText(QString::fromUtf8(text));
         ASSERT_TRUE(bno->AktualisKereses());
-        EXPECT_FALSE(bno->pnlSuggest->isVisible()) << text;
+        EXPECT_FALSE(bno->pnlSuggest->isVisibleTo(bno->pnlBno)) << text;
         EXPECT_TRUE(bno->offeredSuggestions().isEmpty()) << text;
     }
 }
