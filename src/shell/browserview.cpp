@@ -235,27 +235,33 @@ void BrowserView::navigate(const QString &target)
     m_page->load(url);
 }
 
+namespace {
+
+// After each load, the page's links whose address matches `schemes` ask for a
+// window of their own, which the page hands to its outside-link opener.
+void markLinksForOutside(BrowserView *view, const QString &schemes)
+{
+    QObject::connect(view, &QWebEngineView::loadFinished, view, [view, schemes](bool ok) {
+        if (ok)
+            view->page()->runJavaScript(QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
+                                                       " for (var i = 0; i < a.length; i++)"
+                                                       "  if (/^(%1):/i.test(a[i].href)) a[i].target = '_blank'; })();")
+                                            .arg(schemes),
+                                        QWebEngineScript::ApplicationWorld);
+    });
+}
+
+} // namespace
+
 void BrowserView::openWebLinksOutside()
 {
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (ok)
-            page()->runJavaScript(QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
-                                                 " for (var i = 0; i < a.length; i++)"
-                                                 "  if (/^https?:/i.test(a[i].href)) a[i].target = '_blank'; })();"),
-                                  QWebEngineScript::ApplicationWorld);
-    });
+    markLinksForOutside(this, QStringLiteral("https?"));
 }
 
 void BrowserView::openStartPageLinksOutside()
 {
     m_page->setOutsideLinkOpener([](const QUrl &url) { return openStartPageLink(url); });
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (ok)
-            page()->runJavaScript(QStringLiteral("(function () { var a = document.getElementsByTagName('A');"
-                                                 " for (var i = 0; i < a.length; i++)"
-                                                 "  if (/^(https?|mailto):/i.test(a[i].href)) a[i].target = '_blank'; })();"),
-                                  QWebEngineScript::ApplicationWorld);
-    });
+    markLinksForOutside(this, QStringLiteral("https?|mailto"));
 }
 
 QString BrowserView::currentTarget() const
