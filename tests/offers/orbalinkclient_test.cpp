@@ -215,8 +215,10 @@ TEST(OrbalinkClient, FavouritesAndInvitation)
     ASSERT_EQ(session.favourites().size(), 1);
     const int m = int(client.received().size());
     session.favouriteClicked("&Tej & Méz");
-    ASSERT_TRUE(client.waitForReceived(m + 1));
-    EXPECT_TRUE(sentSince(client, m).join('|').contains("productID.Value=777")) << sentSince(client, m).join('|').toStdString();
+    // Showing the window also asks for the settings; that message may arrive
+    // before or after the click's, so wait for the click's own.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sentSince(client, m).join('|').contains("productID.Value=777"); }, 5000))
+        << sentSince(client, m).join('|').toStdString();
     writeKeyString(RegistryRoot::CurrentUser, "FavoriteProduct", "Product777", QString());
 
     session.invite(7);
