@@ -501,8 +501,24 @@ TEST(JetImportKeys, PacksGetOneKeyEachAndTriggersThatFollowThem)
     ASSERT_EQ(addDrugSearchKeys(db.handle(), &error), DrugSearchKeysStep::Created) << error.toStdString();
     EXPECT_EQ(keyObjects(db), (QStringList{QStringLiteral("table GY_GYOGYSZER_KERESO"),
                                            QStringLiteral("trigger GY_GYOGYSZER_KERESO_DELETE"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS_config"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS_data"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS_docsize"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS_idx"),
                                            QStringLiteral("trigger GY_GYOGYSZER_KERESO_INSERT"),
-                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_UPDATE")}));
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_SOURCE_DELETE"),
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_SOURCE_INSERT"),
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_SOURCE_UPDATE")}));
+    // The trigram index finds a pack by any part of its key, and follows
+    // every later write (a pack added, renamed, removed).
+    const auto found = [&](const char *part) {
+        return column(db, QStringLiteral("select QMT_ID from GY_GYOGYSZER_KERESO_FTS where KERESO glob '*%1*' "
+                                         "order by QMT_ID")
+                              .arg(jetFold(QString::fromUtf8(part))));
+    };
+    EXPECT_EQ(found("RNIKA"), (QStringList{QStringLiteral("Q1")}));
+    EXPECT_EQ(found("UROF"), (QStringList{QStringLiteral("Q2")}));
     const QString keys = QStringLiteral("select QMT_ID || '=' || KERESO from GY_GYOGYSZER_KERESO order by QMT_ID");
     EXPECT_EQ(column(db, keys), (QStringList{QStringLiteral("Q1=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA")),
                                              QStringLiteral("Q2=") + jetFold(QStringLiteral("NUROFEN\n")), QStringLiteral("Q3=\n")}));
@@ -515,6 +531,9 @@ TEST(JetImportKeys, PacksGetOneKeyEachAndTriggersThatFollowThem)
     EXPECT_EQ(column(db, keys), (QStringList{QStringLiteral("Q1=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA")),
                                              QStringLiteral("Q2=") + jetFold(QStringLiteral("ALGOFLEX\n")),
                                              QStringLiteral("Q4=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA"))}));
+    EXPECT_EQ(found("RNIKA"), (QStringList{QStringLiteral("Q1"), QStringLiteral("Q4")}));
+    EXPECT_TRUE(found("UROF").isEmpty());
+    EXPECT_EQ(found("GOFL"), (QStringList{QStringLiteral("Q2")}));
     // A second run finds the keys in place.
     EXPECT_EQ(addDrugSearchKeys(db.handle()), DrugSearchKeysStep::Skipped);
     EXPECT_EQ(column(db, QStringLiteral("select count(*) from GY_GYOGYSZER_KERESO")), QStringList{QStringLiteral("3")});

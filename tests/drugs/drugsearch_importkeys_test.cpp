@@ -49,7 +49,7 @@ void copyAsImported(Database &db, const QString &sample)
     ASSERT_TRUE(db.executeNative(QStringLiteral("ATTACH DATABASE ") + quotedStr(sample) + QStringLiteral(" AS s")))
         << db.lastError().toStdString();
     const QStringList tables = column(db, QStringLiteral("select name from s.sqlite_master where type = 'table' and "
-                                                         "name not like 'sqlite%' and name <> 'GY_GYOGYSZER_KERESO'"));
+                                                         "name not like 'sqlite%' and name not like '%\\_KERESO%' escape '\\'"));
     ASSERT_FALSE(tables.isEmpty());
     ASSERT_TRUE(db.executeNative(QStringLiteral("BEGIN")));
     for (const QString &table : tables) {
@@ -73,7 +73,7 @@ void copyAsImported(Database &db, const QString &sample)
 }
 
 const QString keyObjectsSql = QStringLiteral("select type || ' ' || name || ' ' || sql from %1sqlite_master where "
-                                             "name like 'GY_GYOGYSZER_KERESO%' order by name");
+                                             "name like '%\\_KERESO%' escape '\\' order by name");
 
 } // namespace
 
