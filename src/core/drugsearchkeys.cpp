@@ -166,33 +166,28 @@ DrugSearchKeysStep addDrugSearchKeys(sqlite3 *db, QString *error)
 {
     if (!db)
         return DrugSearchKeysStep::Skipped;
-    QList<const KeyedNames *> sources;
-    for (const KeyedNames &source : keyedNames)
-        if (wanted(db, source))
-            sources << &source;
-    if (sources.isEmpty())
-        return DrugSearchKeysStep::Skipped;
-    QString why;
-    if (!exec(db, QStringLiteral("SAVEPOINT drug_search_keys"), &why)) {
-        if (error)
-            *error = why;
-        return DrugSearchKeysStep::Failed;
+    DrugSearchKeysStep step = DrugSearchKeysStep::Skipped;
+    for (const KeyedNames &source : keyedNames) {
+        if (!wanted(db, source))
+            continue;
+        // Each source whole or not at all; one that cannot have keys leaves
+        // the others theirs.
+        QString why;
+        bool ok = exec(db, QStringLiteral("SAVEPOINT drug_search_keys"), &why);
+        if (ok && !fill(db, source, &why)) {
+            exec(db, QStringLiteral("ROLLBACK TO drug_search_keys; RELEASE drug_search_keys"), nullptr);
+            ok = false;
+        }
+        ok = ok && exec(db, QStringLiteral("RELEASE drug_search_keys"), &why);
+        if (!ok) {
+            if (error)
+                *error = why;
+            step = DrugSearchKeysStep::Failed;
+        } else if (step == DrugSearchKeysStep::Skipped) {
+            step = DrugSearchKeysStep::Created;
+        }
     }
-    bool ok = true;
-    for (const KeyedNames *source : sources)
-        ok = ok && fill(db, *source, &why);
-    if (!ok) {
-        exec(db, QStringLiteral("ROLLBACK TO drug_search_keys; RELEASE drug_search_keys"), nullptr);
-        if (error)
-            *error = why;
-        return DrugSearchKeysStep::Failed;
-    }
-    if (!exec(db, QStringLiteral("RELEASE drug_search_keys"), &why)) {
-        if (error)
-            *error = why;
-        return DrugSearchKeysStep::Failed;
-    }
-    return DrugSearchKeysStep::Created;
+    return step;
 }
 
 } // namespace tavrex

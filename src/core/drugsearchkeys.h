@@ -43,13 +43,14 @@ QString withDrugSearchKeys(QString schemaText);
 enum class DrugSearchKeysStep {
     Skipped,  // neither source table with its columns, or the keys exist
     Created,  // tables, index, triggers and one key per row
-    Failed,   // nothing left behind; *error tells why
+    Failed,   // a source could not have keys: nothing of it left behind; *error tells why
 };
 
 // Adds the key tables, their indexes and triggers for every source table
-// that has its columns and no keys yet, and fills them. Keys are made only
-// when the id is a key of its table (no null, no two equal); otherwise, and
-// on any failure, the database is left as it was. The layer's functions
+// that has its columns and no keys yet, and fills them. A source gets keys
+// only when its id is a key of its table (no null, no two equal); otherwise,
+// and on any failure, that source is left as it was (Failed, *error tells
+// why) and the other keeps its keys. The layer's functions
 // (registerJetFunctions()) must be on db. Runs inside the caller's
 // transaction when there is one.
 DrugSearchKeysStep addDrugSearchKeys(sqlite3 *db, QString *error = nullptr);

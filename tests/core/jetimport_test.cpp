@@ -539,6 +539,43 @@ TEST(JetImportKeys, PacksGetOneKeyEachAndTriggersThatFollowThem)
     EXPECT_EQ(column(db, QStringLiteral("select count(*) from GY_GYOGYSZER_KERESO")), QStringList{QStringLiteral("3")});
 }
 
+// Ingredient names get keys of their own; ingredients that cannot have one
+// key each leave the packs theirs.
+TEST(JetImportKeys, IngredientsGetKeysApartFromThePacks)
+{
+    for (const bool twice : {false, true}) {
+        Database db;
+        makePacks(db, packColumns,
+                  QStringLiteral("INSERT INTO GY_GYOGYSZER VALUES ('Q1', '1', 'Algoflex', 'ibuprofén', 'M01');"
+                                 "CREATE TABLE DICT_QMTHATOKOD (QMTHAT_ID TEXT COLLATE JETNOCASE, QMTHATNEV TEXT "
+                                 "COLLATE JETNOCASE); INSERT INTO DICT_QMTHATOKOD VALUES ('M01AE01A', 'Ibuprofén'), ")
+                      + (twice ? QStringLiteral("('m01ae01a', 'x');") : QStringLiteral("('B01AC06A', 'Acetilszalicilsav');")));
+        QString error;
+        EXPECT_EQ(addDrugSearchKeys(db.handle(), &error), twice ? DrugSearchKeysStep::Failed : DrugSearchKeysStep::Created)
+            << error.toStdString();
+        EXPECT_EQ(column(db, QStringLiteral("select QMT_ID from GY_GYOGYSZER_KERESO_FTS where KERESO glob '*%1*'")
+                                 .arg(jetFold(QStringLiteral("PROF")))),
+                  QStringList{QStringLiteral("Q1")});
+        const QString ingredients = QStringLiteral("select count(*) from sqlite_master where name like 'DICT_QMTHATOKOD_KERESO%'");
+        if (twice) {
+            EXPECT_EQ(column(db, ingredients), QStringList{QStringLiteral("0")});
+            continue;
+        }
+        EXPECT_EQ(column(db, QStringLiteral("select QMTHAT_ID from DICT_QMTHATOKOD_KERESO_FTS where KERESO glob '*%1*'")
+                                 .arg(jetFold(QStringLiteral("SZALICIL")))),
+                  QStringList{QStringLiteral("B01AC06A")});
+        ASSERT_TRUE(db.executeNative(QStringLiteral("UPDATE DICT_QMTHATOKOD SET QMTHATNEV = 'Szalicilamid' WHERE "
+                                                    "QMTHAT_ID = 'B01AC06A'; DELETE FROM DICT_QMTHATOKOD WHERE "
+                                                    "QMTHAT_ID = 'M01AE01A'")));
+        EXPECT_EQ(column(db, QStringLiteral("select QMTHAT_ID from DICT_QMTHATOKOD_KERESO_FTS where KERESO glob '*%1*'")
+                                 .arg(jetFold(QStringLiteral("SZALICILAM")))),
+                  QStringList{QStringLiteral("B01AC06A")});
+        EXPECT_EQ(column(db, QStringLiteral("select count(*) from DICT_QMTHATOKOD_KERESO_FTS where KERESO glob '*%1*'")
+                                 .arg(jetFold(QStringLiteral("PROF")))),
+                  QStringList{QStringLiteral("0")});
+    }
+}
+
 // Packs that cannot have one key each, or tables that are not the packs,
 // leave the database as it was.
 TEST(JetImportKeys, NoKeysWhereTheyCannotServe)
