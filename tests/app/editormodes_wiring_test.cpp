@@ -115,7 +115,7 @@ TEST_F(EditorModesFixture, OutsideTheEditorModesTheReferenceFileIsNeverWritten)
         closer.start(50);
 
         // A name search, a morphology search, the interactions of a pack.
-        gy->leGYNev->setText(QStringLiteral("ibu"));
+        gy->typeAhead->leGYNev->setText(QStringLiteral("ibu"));
         gy->runSearch();
         gy->actions->action(QStringLiteral("actAdvancedSearch"))->trigger();
         AdvancedSearchPanel *panel = panelOf(gy);

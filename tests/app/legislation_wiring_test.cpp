@@ -152,16 +152,16 @@ TEST_F(LegislationFixture, AProductOfAnEntryListsItsPackOnTheDrugPage)
     auto *frmMain = qobject_cast<TfrmMain *>(main.get());
     ASSERT_TRUE(frmMain);
     frmMain->activateTab(2);
-    gy->leGYNev->setText("waron");
+    gy->typeAhead->leGYNev->setText("waron");
     ASSERT_TRUE(TfrmJogszabalyok::productHook());
     TfrmJogszabalyok::productHook()(QStringLiteral("'247499878'"));
     const Query &q = gy->search().qGy();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.value(0, q.fieldIndex("TTT_OEP")).toString(), "247499878");
-    EXPECT_EQ(gy->leGYNev->text(), "");
+    EXPECT_EQ(gy->typeAhead->leGYNev->text(), "");
     EXPECT_EQ(frmMain->tabBar()->activeIndex(), 0);
     // The hand-over was taken: the next search is not filtered by it.
-    gy->leGYNev->setText("rozuvon");
+    gy->typeAhead->leGYNev->setText("rozuvon");
     gy->runSearch();
     EXPECT_GT(gy->search().qGy().recordCount(), 1);
 }

@@ -148,9 +148,9 @@ TEST_F(ReferenceFileTest, ARunOfTheProgramOnlyReadsIt)
         TfrmGy *gy = dockedDrugWindow();
         ASSERT_TRUE(gy);
         startupHooks().loadDoctorSpecialties(QStringLiteral("11111"));
-        QTest::keyClicks(gy->leGYNev, QStringLiteral("al"));
-        QTest::keyClick(gy->leGYNev, Qt::Key_Down);
-        QTest::keyClick(gy->leGYNev, Qt::Key_Return);
+        QTest::keyClicks(gy->typeAhead->leGYNev, QStringLiteral("al"));
+        QTest::keyClick(gy->typeAhead->leGYNev, Qt::Key_Down);
+        QTest::keyClick(gy->typeAhead->leGYNev, Qt::Key_Return);
         EXPECT_GT(gy->search().qGy().recordCount(), 0);
         ASSERT_TRUE(gy->search().searchByTtt(QStringLiteral("247499878")));
         EXPECT_GT(gy->qmtGrid1->gridModel()->rowCount(), 0);
