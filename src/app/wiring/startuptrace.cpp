@@ -1,6 +1,6 @@
 #include "app/wiring/startuptrace.h"
 
-#include "app/startup.h"
+#include "app/startuphooks.h"
 #include "app/wiring/settings.h"
 #include "core/datamodule.h"
 #include "core/settings.h"
