@@ -44,24 +44,16 @@ struct Opened {
     QString page;
 };
 
-struct LegislationFixture : ::testing::Test {
-    QString previousDir = programDir();
-    QTemporaryDir runtime;
+struct LegislationFixture : test::RealProgram {
+    TfrmGy *gy = nullptr;
 
     void SetUp() override
     {
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
-        main = test::startProgram();
+        RealProgram::SetUp();
+        onBuildFolder();
+        start();
         gy = dockedDrugWindow();
         ASSERT_TRUE(gy);
-        main->show();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        test::endProgram();
-        setProgramDir(previousDir);
     }
 
     // Runs open, which shows a legislation window modally, and tells what
@@ -99,8 +91,6 @@ struct LegislationFixture : ::testing::Test {
         return -1;
     }
 
-    std::unique_ptr<QMainWindow> main;
-    TfrmGy *gy = nullptr;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // (start, search, list packs, change doctor, close). Both work on a copy of
 // the program folder whose data/ holds copies of the sample files.
 #include "app/startup.h"
+#include "runningprogram.h"
 #include "core/appdirs.h"
 #include "core/lifecycle.h"
 #include "core/secretstore.h"
@@ -138,11 +139,8 @@ TEST_F(ReferenceFileTest, ARunOfTheProgramOnlyReadsIt)
     setProgramDir(program.path() + QLatin1Char('/'));
     useSessionOnlySecrets();
     const StartupHooks previousHooks = startupHooks();
-    startupHooks() = StartupHooks();
-    registerModules(startupHooks());
-    startupHooks().createDataModule();
     {
-        std::unique_ptr<QMainWindow> main(startupHooks().createMainWindow());
+        std::unique_ptr<QMainWindow> main = test::startProgram();
         ASSERT_TRUE(main);
         main->show();
         TfrmGy *gy = dockedDrugWindow();
@@ -163,8 +161,7 @@ TEST_F(ReferenceFileTest, ARunOfTheProgramOnlyReadsIt)
         main->close();
         shutdownHooks() = previousShutdown;
     }
+    test::endProgram();
     startupHooks() = previousHooks;
-    freeStartupModules();
-    clearFeatureWindows();
     expectUnchanged("the program's run");
 }

@@ -44,27 +44,23 @@ const QString programKey = QStringLiteral("SOFTWARE\\QMT\\Tavrex\\");
 
 // A program folder of its own (its settings file is the test's) with the
 // built program's data, pictures and pages.
-struct RunningProgram : ::testing::Test {
+struct RunningProgram : tavrex::test::RealProgram {
     tavrex::test::ProgramFolder folder;
-    std::unique_ptr<QMainWindow> main;
 
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        RealProgram::SetUp();
         QFile::remove(registry::storeFile());
         useSessionOnlySecrets();
-        startupHooks() = StartupHooks();
         writeKeyString(RegistryRoot::CurrentUser, programKey, QStringLiteral("StampNumbers"),
                        QStringLiteral("11111;23456;"));
         writeKeyString(RegistryRoot::CurrentUser, programKey, QStringLiteral("StampNumber"), QStringLiteral("23456"));
-        main = tavrex::test::startProgram();
-        ASSERT_TRUE(main);
-        main->show();
+        start();
     }
     void TearDown() override
     {
-        main.reset();
-        tavrex::test::endProgram();
+        RealProgram::TearDown();
         forgetSessionSecrets();
     }
 };
