@@ -20,7 +20,16 @@ namespace tavrex {
 
 using namespace interaction;
 
-// --- DrugRecord ---------------------------------------------------------------
+namespace {
+
+// "qmtid1 = <code>    fullhatokod = ...     adm = ..." of a pair's trace head.
+QString pairLine(const QString &label, const DrugRecord &r)
+{
+    return label + QStringLiteral(" = ") + r.code + QStringLiteral("    fullhatokod = ") + r.ingredientCode
+           + QStringLiteral("     adm = ") + r.admCode;
+}
+
+} // namespace
 
 QStringList DrugRecord::fields() const
 {

@@ -11,6 +11,25 @@ namespace tavrex {
 
 using namespace interaction;
 
+namespace {
+
+// The statements of a direction as the trace shows them: 0 the interaction
+// query, 1 and 2 the parallel queries, 3 the OGYI statement of the
+// interaction id value, the last three with their trace prefix.
+enum { InteractionStatement = 0, OgyiStatement = 3 };
+QString traceStatement(int kind, const QString &value, const DrugRecord &a, const DrugRecord &b)
+{
+    if (kind == InteractionStatement)
+        return interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode));
+    if (kind == OgyiStatement) {
+        Sql literal;
+        return traceOgyiSql + ogyiSql(literal, value, a.ogyiCode);
+    }
+    return traceParallelSql + parallelSql(QString::number(kind), a.expandedCodes, b.expandedCodes);
+}
+
+} // namespace
+
 // Steps 5.1 to 5.12 against the running check, from a direction's data.
 void InteractionEngine::Impl::replay(const Direction &d, const DrugRecord &a, const DrugRecord &b, int ta,
                                      int tb, InteractionCheck &check)

@@ -105,21 +105,4 @@ QString singleDrugSql(const QString &expandedCodes)
            + levelExpression + QStringLiteral(", len(qmthatuj)");
 }
 
-QString traceStatement(int kind, const QString &value, const DrugRecord &a, const DrugRecord &b)
-{
-    if (kind == InteractionStatement)
-        return interactionSql(a.expandedCodes, b.expandedCodes, quotedStr(a.admCode), quotedStr(b.admCode));
-    if (kind == OgyiStatement) {
-        Sql literal;
-        return traceOgyiSql + ogyiSql(literal, value, a.ogyiCode);
-    }
-    return traceParallelSql + parallelSql(QString::number(kind), a.expandedCodes, b.expandedCodes);
-}
-
-QString pairLine(const QString &label, const DrugRecord &r)
-{
-    return label + QStringLiteral(" = ") + r.code + QStringLiteral("    fullhatokod = ") + r.ingredientCode
-           + QStringLiteral("     adm = ") + r.admCode;
-}
-
 } // namespace tavrex::interaction

@@ -2,7 +2,6 @@
 // The interaction engine's statements and trace texts (inside the engine
 // only): each statement of the algorithm as the trace shows it, composed with
 // its values as literals, and the fixed lines the trace is made of.
-#include "clinical/interactionengine.h"
 #include "clinical/interactionvalues.h"
 
 #include <QString>
@@ -50,14 +49,5 @@ inline const QString interactionRowsSql = QStringLiteral(
     "SELECT interakcio.qmthat_fi, interakcio.int_hatas, interakcio.int_szint, interakcio.qmthatuj, "
     "interakcio.inttxt_fi, interakcio.intirod_fi, interakcio.inter_id FROM interakcio");
 inline const QString parallelRowsSql = QStringLiteral("SELECT QMTHATKOD2, HATIRANY1, HATAS1, HATIRANY2, HATAS2 FROM INTER_PAR");
-
-// The statements of a direction as the trace shows them: 0 the interaction
-// query, 1 and 2 the parallel queries, 3 the OGYI statement of the
-// interaction id value, the last three with their trace prefix.
-enum { InteractionStatement = 0, OgyiStatement = 3 };
-QString traceStatement(int kind, const QString &value, const DrugRecord &a, const DrugRecord &b);
-
-// "qmtid1 = <code>    fullhatokod = ...     adm = ..." of a pair's trace head.
-QString pairLine(const QString &label, const DrugRecord &r);
 
 } // namespace tavrex::interaction

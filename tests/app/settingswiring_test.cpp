@@ -20,6 +20,7 @@
 #include "shell/featuredock.h"
 #include "shell/frmmain.h"
 #include "shell/frmusers.h"
+#include "shell/pdfpager.h"
 #include "shell/qmtgrid.h"
 #include "support/programfolder.h"
 
@@ -126,9 +127,10 @@ TEST_F(RunningProgram, TheCalendarTabShowsTheShippedCalendar)
     shell->activateTab(4);
     EXPECT_EQ(shell->activePage(), shell->page(QStringLiteral("pnlOltas")));
     EXPECT_TRUE(calendar->loadError().isEmpty()) << calendar->loadError().toStdString();
-    EXPECT_EQ(calendar->pageCount(), 3);
-    calendar->nextPage();
-    EXPECT_EQ(calendar->currentPage(), 1);
+    ASSERT_TRUE(calendar->pager);
+    EXPECT_EQ(calendar->pager->pageCount(), 3);
+    calendar->pager->nextPage();
+    EXPECT_EQ(calendar->pager->currentPage(), 1);
 }
 
 TEST_F(RunningProgram, TheSpcSourceHandlerKeepsAClick)

@@ -53,11 +53,11 @@ TEST_F(Calendar, TheShippedCalendarOpensAt100PercentAndPages)
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.loadError().isEmpty());
     EXPECT_EQ(window.pdfDocument->status(), QPdfDocument::Status::Ready);
-    EXPECT_EQ(window.pageCount(), 3);
+    EXPECT_EQ(window.pager->pageCount(), 3);
     EXPECT_EQ(window.pager->pdfView->zoomMode(), QPdfView::ZoomMode::Custom);
-    EXPECT_DOUBLE_EQ(window.zoom(), 1.0);
+    EXPECT_DOUBLE_EQ(window.pager->zoom(), 1.0);
     EXPECT_EQ(window.pager->lblZoom->text(), QStringLiteral("100 %"));
-    EXPECT_EQ(window.currentPage(), 0);
+    EXPECT_EQ(window.pager->currentPage(), 0);
     EXPECT_FALSE(window.pager->btnPrevPage->isEnabled());
 
     // The pages carry the calendar, not blank paper.
@@ -65,22 +65,22 @@ TEST_F(Calendar, TheShippedCalendarOpensAt100PercentAndPages)
     EXPECT_GT(inked(first), 0.02);
 
     QTest::mouseClick(window.pager->btnNextPage, Qt::LeftButton);
-    EXPECT_EQ(window.currentPage(), 1);
+    EXPECT_EQ(window.pager->currentPage(), 1);
     EXPECT_EQ(window.pager->sePage->value(), 2);
     window.pager->sePage->setValue(3);
-    EXPECT_EQ(window.currentPage(), 2);
+    EXPECT_EQ(window.pager->currentPage(), 2);
     EXPECT_FALSE(window.pager->btnNextPage->isEnabled());
-    window.nextPage();
-    EXPECT_EQ(window.currentPage(), 2);
+    window.pager->nextPage();
+    EXPECT_EQ(window.pager->currentPage(), 2);
     QTest::mouseClick(window.pager->btnPrevPage, Qt::LeftButton);
-    EXPECT_EQ(window.currentPage(), 1);
+    EXPECT_EQ(window.pager->currentPage(), 1);
 
     QTest::mouseClick(window.pager->btnZoomIn, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(window.zoom(), 1.25);
+    EXPECT_DOUBLE_EQ(window.pager->zoom(), 1.25);
     EXPECT_EQ(window.pager->lblZoom->text(), QStringLiteral("125 %"));
     for (int i = 0; i < 20; ++i)
-        window.zoomOut();
-    EXPECT_DOUBLE_EQ(window.zoom(), 0.25);
+        window.pager->zoomOut();
+    EXPECT_DOUBLE_EQ(window.pager->zoom(), 0.25);
     EXPECT_FALSE(window.pager->btnZoomOut->isEnabled());
     QTest::mouseClick(window.pager->btnFitWidth, Qt::LeftButton);
     EXPECT_EQ(window.pager->pdfView->zoomMode(), QPdfView::ZoomMode::FitToWidth);

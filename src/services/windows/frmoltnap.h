@@ -37,24 +37,13 @@ public:
     // The message shown instead of the calendar ("" when it opened).
     QString loadError() const { return m_loadError; }
 
-    // Page and zoom (pages from 0).
-    int pageCount() const;
-    int currentPage() const;
-    void goToPage(int page);
-    void nextPage();
-    void previousPage();
-    qreal zoom() const;
-    void setZoom(qreal factor);
-    void zoomIn();
-    void zoomOut();
-    void fitToWidth();
-
     QWidget *pnlOltas = nullptr;
     QWidget *pnlContent = nullptr;
     QLabel *lblForrasLink = nullptr;
     QPdfDocument *pdfDocument = nullptr;
     // The view with its page, zoom and print controls (pdfView, btnNextPage,
-    // lblZoom, ...), made with the viewer.
+    // lblZoom, ...) and their calls (nextPage(), zoomIn(), ...), made with
+    // the viewer.
     PdfPager *pager = nullptr;
     QLabel *lblLoadError = nullptr;
 
