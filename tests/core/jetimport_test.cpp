@@ -4,6 +4,7 @@
 #include "core/jet/jetreader.h"
 #include "core/jetimport.h"
 #include "core/jetsql.h"
+#include "support/querytext.h"
 #include "support/smalldisk.h"
 
 #include <QDir>
@@ -446,15 +447,7 @@ TEST(JetImport, HelperProcessGivesProgressTotalsAndItsMessages)
 
 namespace {
 
-QStringList column(Database &db, const QString &sql)
-{
-    QStringList out;
-    Query q(&db);
-    EXPECT_TRUE(q.open(sql)) << sql.toStdString() << ": " << q.lastError().toStdString();
-    for (; !q.eof(); q.next())
-        out << q.asString(0);
-    return out;
-}
+using tavrex::test::column;
 
 // The key objects a database holds: table and triggers, by name.
 QStringList keyObjects(Database &db)

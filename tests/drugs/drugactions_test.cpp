@@ -6,7 +6,7 @@
 #include "core/appdirs.h"
 #include "core/pagetemplate.h"
 #include "core/settings.h"
-#include "core/usage.h"
+#include "core/usagestats.h"
 #include "drugs/windows/drugactions.h"
 #include "drugs/windows/druggrid.h"
 #include "drugs/windows/frmgy.h"
@@ -433,7 +433,7 @@ TEST_F(DrugActionsTest, TypingHidesThePanelsOfThePacks)
     selectRow("WARAN 5 mg tabletta");
     tile("actInteraction");
     ASSERT_FALSE(w->pnlInteraction->isHidden());
-    QTest::keyClicks(w->leGYNev, "war");
+    QTest::keyClicks(w->typeAhead->leGYNev, "war");
     EXPECT_TRUE(w->pnlInteraction->isHidden());
     // The list lives on with the window.
     EXPECT_EQ(w->detailActions().interactionList().count(), 1);

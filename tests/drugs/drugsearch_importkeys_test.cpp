@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/drugsearchkeys.h"
 #include "core/jetsql.h"
+#include "support/querytext.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -17,29 +18,9 @@ using namespace tavrex;
 
 namespace {
 
+using tavrex::test::column;
+using tavrex::test::rows;
 using tavrex::test::sampleDatabase;
-
-QStringList column(Database &db, const QString &sql)
-{
-    QStringList out;
-    Query q(&db);
-    EXPECT_TRUE(q.open(sql)) << sql.toStdString() << ": " << q.lastError().toStdString();
-    for (; !q.eof(); q.next())
-        out << q.asString(0);
-    return out;
-}
-
-QStringList rows(const Query &q)
-{
-    QStringList out;
-    for (int row = 0; row < q.recordCount(); ++row) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            cells << q.value(row, c).toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 // The sample database's tables and rows as the Jet import writes them:
 // numbers stay numbers, text columns become TEXT COLLATE JETNOCASE, no
