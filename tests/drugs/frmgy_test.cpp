@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -135,12 +136,30 @@ TEST_F(FrmGyTest, ANameReachedByAnEditIsOfferedButEnterNeverListsIt)
     EXPECT_EQ(w->search().qGy().recordCount(), 2);
 }
 
+namespace {
+
+// The x of every move a widget makes, in order.
+struct MoveRecorder : QObject {
+    QList<int> xs;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Move)
+            xs << static_cast<QMoveEvent *>(e)->pos().x();
+        return false;
+    }
+};
+
+} // namespace
+
 TEST_F(FrmGyTest, DiagnosisPanelAndBack)
 {
     QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("nurofen"));
     QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
     ASSERT_EQ(w->search().qGy().recordCount(), 1);
     const QString nurofenList = w->search().qGy().sql();
+    // Every place the hint is moved to, whenever the test gets to look.
+    MoveRecorder moves;
+    w->lBnoTxt->installEventFilter(&moves);
     EXPECT_TRUE(w->showDrugsForBno(QStringLiteral("I10"), QStringLiteral("Magas vérnyomás")));
     EXPECT_TRUE(w->pnlBNO->isVisible());
     EXPECT_EQ(w->pnlBNO->height(), 100);
@@ -148,8 +167,10 @@ TEST_F(FrmGyTest, DiagnosisPanelAndBack)
     EXPECT_TRUE(w->typeAhead->leGYNev->text().isEmpty());
     // Its hint slides in from the right edge to 16 pixels right of "Vissza ".
     const int target = w->btnBnoBack->x() + w->btnBnoBack->width() + 16;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->lBnoTxt->isVisible() && w->lBnoTxt->x() > target + 50; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->lBnoTxt->isVisible(); }, 1000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->lBnoTxt->x() == target; }, 4000));
+    ASSERT_FALSE(moves.xs.isEmpty());
+    EXPECT_GT(moves.xs.first(), target + 50);
     w->btnBnoBack->click();
     EXPECT_FALSE(w->pnlBNO->isVisible());
     EXPECT_EQ(w->search().qGy().sql(), nurofenList);
