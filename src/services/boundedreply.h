@@ -20,6 +20,11 @@ namespace tavrex {
 // Bytes the reply itself may hold before the network layer waits for us.
 inline constexpr qint64 replyBufferBytes = 256 * 1024;
 
+// Gives reply the small buffer above. Without it reaching the network
+// thread, that thread reads a chunked answer for as long as the socket has
+// data, hands nothing on and cannot even take the abort.
+void limitReadBuffer(QNetworkReply *reply);
+
 // A service call stays with the address it was sent to: a redirect to
 // another scheme, host or port is not followed (nor one to a weaker scheme).
 void keepToOrigin(QNetworkRequest &request);
