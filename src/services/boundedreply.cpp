@@ -114,6 +114,14 @@ void BoundedReply::take()
                       Failure::TooLarge);
             return;
         }
+        if (m_body.isEmpty()) {
+            // An announced length within the ceiling is held in one piece
+            // from the start, without the copies of growing.
+            bool known = false;
+            const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && length > chunk.size() && (m_maxBytes < 0 || length <= m_maxBytes))
+                m_body.reserve(length);
+        }
         m_body += chunk;
     }
 }

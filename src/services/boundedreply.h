@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 class QNetworkRequest;
 
@@ -59,6 +60,8 @@ public:
     QNetworkReply *reply() const { return m_reply; }
     bool isDone() const { return m_done; }
     const QByteArray &body() const { return m_body; }
+    // The body handed over; body() is empty afterwards.
+    QByteArray takeBody() { return std::exchange(m_body, QByteArray()); }
     qint64 received() const { return m_received; }
     Failure failure() const { return m_failure; }
     // "" when the reply ended well; else why (the reply's error text for a

@@ -76,6 +76,8 @@ public:
     explicit PieceReader(const QByteArray &xml) : m_rest(xml) {}
 
     QXmlStreamReader &reader() { return m_reader; }
+    // Bytes not given to the reader yet, and at most what it holds.
+    qsizetype bytesLeft() const { return m_rest.size() + PieceBytes; }
 
     // The next token; Invalid at the end of the data or on an error.
     QXmlStreamReader::TokenType next()
@@ -91,8 +93,10 @@ public:
         }
     }
 
-private:
     static constexpr qsizetype PieceBytes = 64 * 1024;
+    static constexpr qsizetype LongText = 64 * 1024;
+
+private:
     QXmlStreamReader m_reader;
     QByteArrayView m_rest;
 };
@@ -119,6 +123,11 @@ void readElement(PieceReader &in, XmlElement &e, int depth)
             if (r.hasError())
                 return;
         } else if (token == QXmlStreamReader::Characters) {
+            // A long text (the answer's document) gets room for the rest of
+            // the input at once, which it cannot outgrow (a byte gives at most
+            // one character), instead of growing by copies.
+            if (e.text.size() + r.text().size() > e.text.capacity() && e.text.size() >= PieceReader::LongText)
+                e.text.reserve(e.text.size() + r.text().size() + in.bytesLeft());
             e.text += r.text();
         } else if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid
                    || token == QXmlStreamReader::EndDocument) {
