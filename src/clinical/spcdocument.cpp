@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace tavrex {
 
 namespace {
@@ -34,11 +36,49 @@ bool spanAt(const QString &text, qsizetype start, SectionSpan &out)
     return start < out.end && start < out.contentStart && out.contentStart < out.contentEnd;
 }
 
-QString renderSpan(const QString &text, const SectionSpan &s)
+const QLatin1StringView HeadingStart("<H2>");
+const QLatin1StringView HeadingEnd("</H2><BR /><BR />\r\n<TABLE><TR><TD style=\"width=30px;\"></TD><TD>");
+const QLatin1StringView TableEnd("</TD></TR></TABLE><BR /><BR />\r\n");
+
+// The title of a section's text, or nothing without a sectionHeader.
+std::optional<QStringView> titleOf(QStringView sectionText)
+{
+    const qsizetype at = sectionText.indexOf(HeaderAttribute);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype from = at + HeaderAttribute.size();
+    const qsizetype quote = sectionText.indexOf(QLatin1Char('"'), from);
+    return quote < 0 ? sectionText.sliced(from) : sectionText.sliced(from, quote - from);
+}
+
+// The size of a section's rendering, and the rendering appended to out: the
+// page is built in place, without copies of the sections on the way (an
+// answer may be tens of megabytes).
+qsizetype renderedSize(QStringView sectionText, QStringView content)
+{
+    const std::optional<QStringView> title = titleOf(sectionText);
+    return title ? HeadingStart.size() + title->size() + HeadingEnd.size() + content.size() + TableEnd.size() : 0;
+}
+
+void appendSection(QString &out, QStringView sectionText, QStringView content)
+{
+    if (const std::optional<QStringView> title = titleOf(sectionText))
+        out.append(HeadingStart).append(*title).append(HeadingEnd).append(content).append(TableEnd);
+}
+
+QStringView sectionTextOf(const QString &text, const SectionSpan &s)
+{
+    return QStringView(text).sliced(s.start, s.end - s.start);
+}
+
+QStringView contentOf(const QString &text, const SectionSpan &s)
 {
     const qsizetype from = s.contentStart + ContentStart.size();
-    return renderSpcSection(text.mid(s.start, s.end - s.start), text.mid(from, s.contentEnd - from));
+    return QStringView(text).sliced(from, s.contentEnd - from);
 }
+
+const QLatin1StringView PageStart("<html><body>");
+const QLatin1StringView PageEnd("</body></html>");
 
 QString tr(const char *text)
 {
@@ -96,15 +136,9 @@ QString stripCdataMarkers(const QString &reply)
 
 QString renderSpcSection(const QString &sectionText, const QString &content)
 {
-    const qsizetype at = sectionText.indexOf(HeaderAttribute);
-    if (at < 0)
-        return {};
-    const qsizetype from = at + HeaderAttribute.size();
-    const qsizetype quote = sectionText.indexOf(QLatin1Char('"'), from);
-    const QString title = quote < 0 ? sectionText.mid(from) : sectionText.mid(from, quote - from);
-    return QStringLiteral("<H2>") + title + QStringLiteral("</H2><BR /><BR />\r\n")
-           + QStringLiteral("<TABLE><TR><TD style=\"width=30px;\"></TD><TD>") + content
-           + QStringLiteral("</TD></TR></TABLE><BR /><BR />\r\n");
+    QString out;
+    appendSection(out, sectionText, content);
+    return out;
 }
 
 QString renderSpcDocument(const QString &document, bool *rendered)
@@ -114,17 +148,24 @@ QString renderSpcDocument(const QString &document, bool *rendered)
     const qsizetype begin = document.indexOf(DocumentStart);
     if (begin < 0 || document.indexOf(DocumentEnd, begin) < 0)
         return document;
-    QString out = QStringLiteral("<html><body>");
+    QList<SectionSpan> spans;
+    qsizetype size = PageStart.size() + PageEnd.size();
     qsizetype from = begin;
     SectionSpan s;
     while (spanAt(document, document.indexOf(SectionStart, from), s)) {
-        const QString part = renderSpan(document, s);
-        if (!part.isEmpty() && rendered)
+        const qsizetype part = renderedSize(sectionTextOf(document, s), contentOf(document, s));
+        if (part > 0 && rendered)
             *rendered = true;
-        out += part;
+        size += part;
+        spans.append(s);
         from = s.contentEnd + ContentEnd.size();
     }
-    return out + QStringLiteral("</body></html>");
+    QString out;
+    out.reserve(size);
+    out.append(PageStart);
+    for (const SectionSpan &span : std::as_const(spans))
+        appendSection(out, sectionTextOf(document, span), contentOf(document, span));
+    return out.append(PageEnd);
 }
 
 QString renderSpcChapters(const QString &document, const QString &sectionList, bool *rendered)
@@ -133,20 +174,34 @@ QString renderSpcChapters(const QString &document, const QString &sectionList, b
         return renderSpcDocument(document, rendered);
     if (rendered)
         *rendered = false;
-    QString body;
+    QList<SectionSpan> spans;
+    qsizetype size = 0;
     for (const QString &id : sectionList.split(QLatin1Char('+'))) {
         SectionSpan s;
-        if (spanAt(document, document.indexOf(SectionStart + id + QLatin1Char('"')), s))
-            body += renderSpan(document, s);
+        if (spanAt(document, document.indexOf(SectionStart + id + QLatin1Char('"')), s)) {
+            size += renderedSize(sectionTextOf(document, s), contentOf(document, s));
+            spans.append(s);
+        }
     }
-    if (body.isEmpty())
+    if (size == 0)
         return {};
     if (rendered)
         *rendered = true;
-    const qsizetype h2 = body.indexOf(QLatin1String("</H2>"));
-    if (h2 >= 0)
-        body.insert(h2 + 5, QStringLiteral("<H3> (") + sectionList + QStringLiteral(") </H3>"));
-    return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
+    // The list follows the first title.
+    const QString list = QStringLiteral("<H3> (") + sectionList + QStringLiteral(") </H3>");
+    QString out;
+    out.reserve(PageStart.size() + size + list.size() + PageEnd.size());
+    out.append(PageStart);
+    bool listed = false;
+    for (const SectionSpan &span : std::as_const(spans)) {
+        const qsizetype at = out.size();
+        appendSection(out, sectionTextOf(document, span), contentOf(document, span));
+        if (!listed && out.size() > at) {
+            out.insert(out.indexOf(QLatin1String("</H2>"), at) + 5, list);
+            listed = true;
+        }
+    }
+    return out.append(PageEnd);
 }
 
 } // namespace tavrex

@@ -75,10 +75,18 @@ void SpcViewer::onFetched(const SpcWebResult &result)
         break;
     }
     m_buffer = result.text;
-    const QString html = m_section == QLatin1String("99") ? m_buffer : renderSpcDocument(m_buffer);
+    const bool whole = m_section == QLatin1String("99");
+    bool rendered = false;
+    const QString html = whole ? m_buffer : renderSpcDocument(m_buffer, &rendered);
     const QString start = std::exchange(m_startChapters, QString());
-    if (start.isEmpty() || !showChapters(start))
-        showChapters(QStringLiteral("all"));
+    if (start.isEmpty() || !showChapters(start)) {
+        // Every chapter is the rendering at hand: an answer may be tens of
+        // megabytes, so it is not rendered twice.
+        if (whole)
+            showChapters(QStringLiteral("all"));
+        else if (!m_buffer.isEmpty())
+            showRendered(html, rendered);
+    }
     Q_EMIT fetched(html);
 }
 
@@ -100,6 +108,11 @@ bool SpcViewer::showChapters(const QString &sectionList)
         return false;
     bool rendered = false;
     const QString html = renderSpcChapters(m_buffer, sectionList, &rendered);
+    return showRendered(html, rendered);
+}
+
+bool SpcViewer::showRendered(const QString &html, bool rendered)
+{
     if (rendered)
         Q_EMIT sectionRendered();
     if (html.isEmpty())
@@ -114,7 +127,7 @@ void SpcViewer::display(const QString &html)
     // touching the markup (a whole page is shown as it came).
     // The SPC came from outside: its page runs no command, wherever it is shown.
     setOutsidePageCommands(SpcPageFile, {});
-    const QString path = writePage(SpcPageFile, QChar(0xFEFF) + html);
+    const QString path = writePageWithBom(SpcPageFile, html);
     if (path.isEmpty()) {
         writeDiary(QStringLiteral("error.showSPC > the page file cannot be written: ") + pagePath(SpcPageFile));
         return;

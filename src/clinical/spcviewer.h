@@ -66,6 +66,9 @@ Q_SIGNALS:
 private:
     void onFetched(const SpcWebResult &result);
     void showStatus(QLatin1StringView page);
+    // Shows a rendering (telling whether a section gave output); false when
+    // it is empty.
+    bool showRendered(const QString &html, bool rendered);
     void display(const QString &html);
 
     std::function<WebServiceSettings()> m_settingsSource;

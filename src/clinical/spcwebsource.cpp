@@ -147,25 +147,26 @@ void SpcWebFetch::postCall(const QUrl &endpoint)
     }
     const QByteArray body =
         buildSoapEnvelope(drugSpcRequest(m_ttt, QStringLiteral("TTT"), m_section, QStringLiteral("HU")));
-    send(endpoint, &body, m_settings.timeoutMs, [this, endpoint](const BoundedReply &call, const QString &error) {
-        const QByteArray &answer = call.body();
+    send(endpoint, &body, m_settings.timeoutMs, [this, endpoint](BoundedReply &call, const QString &error) {
         // A SOAP fault comes with status 500 and is read like an answer.
         if (!error.isEmpty()
             && !(call.failure() == BoundedReply::Failure::Network
-                 && call.networkError() == QNetworkReply::InternalServerError && !answer.isEmpty())) {
+                 && call.networkError() == QNetworkReply::InternalServerError && !call.body().isEmpty())) {
             finish({SpcWebResult::Failed, {}, error});
             return;
         }
+        // The answer is let go once read: the document is shown without it.
+        SpcWebResult result;
         try {
-            const int status = call.status();
-            const QString text = drugSpcResult(soapPayload(answer, status, endpoint));
+            const QString text = drugSpcResult(soapPayload(call.takeBody(), call.status(), endpoint));
             if (text.contains(QLatin1String("NO_DATA")))
-                finish({SpcWebResult::NoData, {}, {}});
+                result = {SpcWebResult::NoData, {}, {}};
             else
-                finish({SpcWebResult::Document, stripCdataMarkers(text), {}});
+                result = {SpcWebResult::Document, stripCdataMarkers(text), {}};
         } catch (const WebServiceError &e) {
-            finish({SpcWebResult::Failed, {}, e.message()});
+            result = {SpcWebResult::Failed, {}, e.message()};
         }
+        finish(result);
     });
 }
 

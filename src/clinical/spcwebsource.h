@@ -56,7 +56,7 @@ Q_SIGNALS:
     void finished(const tavrex::SpcWebResult &result);
 
 private:
-    using Done = std::function<void(const BoundedReply &call, const QString &error)>;
+    using Done = std::function<void(BoundedReply &call, const QString &error)>;
     void send(const QUrl &url, const QByteArray *body, int timeoutMs, Done done);
     void checkHost();
     void fetchWsdl();

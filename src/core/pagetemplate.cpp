@@ -76,7 +76,9 @@ QString pagePath(const QString &fileName)
     return tempDir() + fileName;
 }
 
-QString writePage(const QString &fileName, const QString &html)
+namespace {
+
+QString writeUtf8Page(const QString &fileName, QByteArrayView head, const QString &html)
 {
     const QString path = pagePath(fileName);
     if (path.isEmpty())
@@ -84,10 +86,23 @@ QString writePage(const QString &fileName, const QString &html)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
+    file.write(head.data(), head.size());
     file.write(html.toUtf8());
     if (!file.commit())
         return {};
     return path;
+}
+
+} // namespace
+
+QString writePage(const QString &fileName, const QString &html)
+{
+    return writeUtf8Page(fileName, {}, html);
+}
+
+QString writePageWithBom(const QString &fileName, const QString &html)
+{
+    return writeUtf8Page(fileName, "\xEF\xBB\xBF", html);
 }
 
 QString readTemplateFile(const QString &fileName)

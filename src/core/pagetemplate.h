@@ -23,6 +23,9 @@ QString pagePath(const QString &fileName);
 // that kind. Returns the full path, or "" when the name is not a plain file
 // name or the file cannot be written. Never throws.
 QString writePage(const QString &fileName, const QString &html);
+// The same with a byte-order mark before the text, which tells the browser the
+// file is UTF-8 without touching the markup (no copy of the page is made).
+QString writePageWithBom(const QString &fileName, const QString &html);
 
 // Reads a template file (UTF-8); "" when it cannot be read. A relative name is
 // taken from programDir().

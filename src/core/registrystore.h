@@ -4,7 +4,10 @@
 // user's configuration folder, with one section per key named
 // root + "\" + key path (HKEY_CURRENT_USER\Software\QMT\Tavrex\bnoEditor).
 // Key paths use backslashes; leading, trailing and doubled backslashes do not
-// count, and letter case does not count, as in the registry.
+// count, and letter case does not count, as in the registry. A key path with
+// a control character (a NUL above all) in one of its names, or a blank at
+// either end of an inner name, names no key: nothing is read, written or
+// listed for it.
 // No function here throws: failures give nothing / false.
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,8 @@
 #include "services/boundedreply.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
 namespace tavrex {
@@ -8,6 +10,20 @@ namespace tavrex {
 void keepToOrigin(QNetworkRequest &request)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+void limitReadBuffer(QNetworkReply *reply)
+{
+    // The network thread learns the size only from a signal of the reply,
+    // which reaches it once the request has started. A request with a body
+    // starts from a queued call, so a size set at once would be lost and the
+    // reply would read without limit: that start runs here first. (Nothing
+    // else is queued for such a reply yet; a GET has started already.)
+    const QNetworkAccessManager::Operation op = reply->operation();
+    if (op == QNetworkAccessManager::PostOperation || op == QNetworkAccessManager::PutOperation
+        || op == QNetworkAccessManager::CustomOperation)
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    reply->setReadBufferSize(replyBufferBytes);
 }
 
 BoundedReply::BoundedReply(QNetworkReply *reply, qint64 maxBytes, int timeoutMs, QObject *parent)
@@ -29,7 +45,7 @@ BoundedReply::BoundedReply(QNetworkReply *reply, qint64 maxBytes, int timeoutMs,
         m_done = true;
         return;
     }
-    reply->setReadBufferSize(replyBufferBytes);
+    limitReadBuffer(reply);
     connect(reply, &QNetworkReply::readyRead, this, &BoundedReply::take);
     connect(reply, &QNetworkReply::finished, this, &BoundedReply::finish);
     connect(reply, &QObject::destroyed, this, [this] {
@@ -97,6 +113,14 @@ void BoundedReply::take()
                           .arg(m_maxBytes),
                       Failure::TooLarge);
             return;
+        }
+        if (m_body.isEmpty()) {
+            // An announced length within the ceiling is held in one piece
+            // from the start, without the copies of growing.
+            bool known = false;
+            const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && length > chunk.size() && (m_maxBytes < 0 || length <= m_maxBytes))
+                m_body.reserve(length);
         }
         m_body += chunk;
     }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 class QNetworkRequest;
 
@@ -19,6 +20,11 @@ namespace tavrex {
 
 // Bytes the reply itself may hold before the network layer waits for us.
 inline constexpr qint64 replyBufferBytes = 256 * 1024;
+
+// Gives reply the small buffer above. Without it reaching the network
+// thread, that thread reads a chunked answer for as long as the socket has
+// data, hands nothing on and cannot even take the abort.
+void limitReadBuffer(QNetworkReply *reply);
 
 // A service call stays with the address it was sent to: a redirect to
 // another scheme, host or port is not followed (nor one to a weaker scheme).
@@ -54,6 +60,8 @@ public:
     QNetworkReply *reply() const { return m_reply; }
     bool isDone() const { return m_done; }
     const QByteArray &body() const { return m_body; }
+    // The body handed over; body() is empty afterwards.
+    QByteArray takeBody() { return std::exchange(m_body, QByteArray()); }
     qint64 received() const { return m_received; }
     Failure failure() const { return m_failure; }
     // "" when the reply ended well; else why (the reply's error text for a

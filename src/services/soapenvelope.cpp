@@ -68,11 +68,45 @@ const XmlElement *XmlElement::find(QStringView localName) const
 
 namespace {
 
+// A reader fed a piece of the document at a time: it then decodes and holds
+// only that piece, and hands long text on in parts, instead of keeping the
+// whole document as text beside the bytes.
+class PieceReader {
+public:
+    explicit PieceReader(const QByteArray &xml) : m_rest(xml) {}
+
+    QXmlStreamReader &reader() { return m_reader; }
+    // Bytes not given to the reader yet, and at most what it holds.
+    qsizetype bytesLeft() const { return m_rest.size() + PieceBytes; }
+
+    // The next token; Invalid at the end of the data or on an error.
+    QXmlStreamReader::TokenType next()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token != QXmlStreamReader::Invalid
+                || m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_rest.isEmpty())
+                return token;
+            const QByteArrayView piece = m_rest.first(qMin<qsizetype>(m_rest.size(), PieceBytes));
+            m_rest = m_rest.sliced(piece.size());
+            m_reader.addData(QByteArray::fromRawData(piece.data(), piece.size()));
+        }
+    }
+
+    static constexpr qsizetype PieceBytes = 64 * 1024;
+    static constexpr qsizetype LongText = 64 * 1024;
+
+private:
+    QXmlStreamReader m_reader;
+    QByteArrayView m_rest;
+};
+
 // Reads the element the reader stands on (StartElement) with everything below
 // it; `depth` is its level. Nesting beyond xmlMaxDepth stops the reader with
 // an error.
-void readElement(QXmlStreamReader &r, XmlElement &e, int depth)
+void readElement(PieceReader &in, XmlElement &e, int depth)
 {
+    QXmlStreamReader &r = in.reader();
     if (depth > xmlMaxDepth) {
         r.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(xmlMaxDepth));
         return;
@@ -81,16 +115,23 @@ void readElement(QXmlStreamReader &r, XmlElement &e, int depth)
     e.name = r.name().toString();
     for (const QXmlStreamAttribute &a : r.attributes())
         e.attributes.append({a.name().toString(), a.value().toString()});
-    while (!r.atEnd()) {
-        const auto token = r.readNext();
+    for (;;) {
+        const auto token = in.next();
         if (token == QXmlStreamReader::StartElement) {
             e.children.append(XmlElement{});
-            readElement(r, e.children.last(), depth + 1);
+            readElement(in, e.children.last(), depth + 1);
             if (r.hasError())
                 return;
         } else if (token == QXmlStreamReader::Characters) {
+            // A long text (the answer's document) gets room for the rest of
+            // the input at once, which it cannot outgrow (a byte gives at most
+            // one character), instead of growing by copies.
+            if (e.text.size() + r.text().size() > e.text.capacity() && e.text.size() >= PieceReader::LongText)
+                e.text.reserve(e.text.size() + r.text().size() + in.bytesLeft());
             e.text += r.text();
-        } else if (token == QXmlStreamReader::EndElement) {
+        } else if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid
+                   || token == QXmlStreamReader::EndDocument) {
+            e.text.squeeze();
             return;
         }
     }
@@ -165,12 +206,15 @@ bool parseXmlDocument(const QByteArray &xml, XmlElement &root, QString *error)
             *error = refusal;
         return false;
     }
-    QXmlStreamReader r(xml);
+    PieceReader in(xml);
+    const QXmlStreamReader &r = in.reader();
     bool seen = false;
-    while (!r.atEnd()) {
-        const auto token = r.readNext();
+    for (;;) {
+        const auto token = in.next();
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
         if (token == QXmlStreamReader::StartElement && !seen) {
-            readElement(r, root, 1);
+            readElement(in, root, 1);
             seen = true;
         }
     }

@@ -40,7 +40,7 @@ void UpdateHttp::run(QNetworkReply *raw, int wholeMs, Transfer &t)
     QPointer<QNetworkReply> reply(raw);
     // A small buffer in the reply: the network layer reads no faster than
     // the data is taken here, so an abort acts at once.
-    raw->setReadBufferSize(replyBufferBytes);
+    limitReadBuffer(raw);
     QEventLoop loop;
     QTimer whole, quiet;
     whole.setSingleShot(true);
@@ -72,9 +72,12 @@ void UpdateHttp::run(QNetworkReply *raw, int wholeMs, Transfer &t)
     QObject::connect(raw, &QNetworkReply::readyRead, &loop, [&] {
         answered = true;
         quiet.start(m_limits.stallMs);
+        if (t.status != 0 && t.status != 200) {
+            // The error body is not the content, and may not end.
+            fail(QStringLiteral("HTTP status %1 from %2").arg(t.status).arg(reply->url().toString()));
+            return;
+        }
         const QByteArray data = reply->readAll();
-        if (t.status != 0 && t.status != 200)
-            return; // the error body is not the content
         t.received += data.size();
         if (t.sink && !t.sink(data)) {
             fail(t.failure.isEmpty() ? QStringLiteral("the answer is too large") : t.failure);

@@ -511,6 +511,66 @@ TEST_F(Settings, KeyPathWithTrailingBlanksIsOneKey)
                     ->contains(QStringLiteral("Lead")));
 }
 
+// A key path whose inner names hold control characters (a NUL above all) or
+// blanks at their ends cannot be written to the store and read back as the
+// same key, so it names no key: nothing is written, read or listed for it,
+// and such sections in a hand-edited store are not keys either. Whatever
+// subkeys() lists exists.
+TEST_F(Settings, KeyPathsWithControlsInsideNameNoKey)
+{
+    const QString base = QStringLiteral("Software\\QMT\\Tavrex\\");
+    const QString refused[] = {
+        base + QChar(0) + QStringLiteral("\\B"),
+        base + QStringLiteral("A") + QChar(0) + QStringLiteral("x\\B"),
+        base + QStringLiteral("A") + QChar(0) + QStringLiteral("\\B"),
+        base + QStringLiteral("A") + QChar(1) + QStringLiteral("B"),
+        base + QStringLiteral(" \\B"),
+        base + QStringLiteral("A \\B"),
+        base + QStringLiteral("A\\ B"),
+    };
+    const auto listedExist = [](const QString &key) {
+        const auto sub = registry::subkeys(RegistryRoot::CurrentUser, key);
+        if (!sub)
+            return true;
+        for (const QString &child : *sub)
+            if (!registry::keyExists(RegistryRoot::CurrentUser, key + QLatin1Char('\\') + child))
+                return false;
+        return true;
+    };
+    for (const QString &key : refused) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_FALSE(registry::writeValue(RegistryRoot::CurrentUser, key, QStringLiteral("Name"), QStringLiteral("v")));
+        EXPECT_FALSE(registry::readValue(RegistryRoot::CurrentUser, key, QStringLiteral("Name")).has_value());
+        EXPECT_FALSE(registry::keyExists(RegistryRoot::CurrentUser, key));
+        EXPECT_FALSE(registry::values(RegistryRoot::CurrentUser, key).has_value());
+        EXPECT_FALSE(registry::subkeys(RegistryRoot::CurrentUser, key).has_value());
+        EXPECT_FALSE(registry::deleteValue(RegistryRoot::CurrentUser, key, QStringLiteral("Name")));
+        EXPECT_FALSE(registry::keyExists(RegistryRoot::CurrentUser, QStringLiteral("Software")));
+    }
+
+    // The same names written into the store by hand.
+    QByteArray file = "[HKEY_CURRENT_USER\\Software\\QMT\\Tavrex\\Good]\nName=g\n";
+    for (const QString &key : refused)
+        file += "[HKEY_CURRENT_USER\\" + key.toUtf8() + "]\nName=v\n";
+    file += "[HKEY_CURRENT_USER\\Software\\Only\\\\Doubled]\nName=v\n";
+    QDir().mkpath(QFileInfo(registry::storeFile()).path());
+    writeBytes(registry::storeFile(), file);
+    const auto sub = registry::subkeys(RegistryRoot::CurrentUser, base);
+    ASSERT_TRUE(sub.has_value());
+    EXPECT_EQ(*sub, QStringList{QStringLiteral("Good")});
+    for (const QString &key : {QString(), QStringLiteral("Software"), base, QStringLiteral("Software\\Only")})
+        EXPECT_TRUE(listedExist(key)) << key.toStdString();
+    EXPECT_FALSE(registry::keyExists(RegistryRoot::CurrentUser, QStringLiteral("Software\\Only")));
+    for (const QString &key : refused) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_FALSE(registry::readValue(RegistryRoot::CurrentUser, key, QStringLiteral("Name")).has_value());
+        EXPECT_FALSE(registry::keyExists(RegistryRoot::CurrentUser, key));
+        EXPECT_FALSE(registry::values(RegistryRoot::CurrentUser, key).has_value());
+    }
+    EXPECT_EQ(registry::readValue(RegistryRoot::CurrentUser, base + QStringLiteral("Good"), QStringLiteral("Name")),
+              QStringLiteral("g"));
+}
+
 // A system install: the program folder is not the user's to write. The first
 // write starts the user's own file as a copy of the program folder's, and
 // from then on that copy is read and written; the program folder's file never

@@ -99,10 +99,7 @@ bool matches(const QString &message, const char *alternatives)
 
 } // namespace
 
-// Not yet met: the client stops storing the flood, but the connection is not
-// always closed at the ceiling or the time-out (the sender goes on), so these
-// stay off until the transfer itself is cut.
-TEST(BoundedFetch, DISABLED_TheSpcViewerCutsOffAnEndlessAnswer)
+TEST(BoundedFetch, TheSpcViewerCutsOffAnEndlessAnswer)
 {
     for (const Flood &f : kFloods) {
         SCOPED_TRACE(f.name);
@@ -123,10 +120,7 @@ TEST(BoundedFetch, DISABLED_TheSpcViewerCutsOffAnEndlessAnswer)
     }
 }
 
-// Not yet met: the client stops storing the flood, but the connection is not
-// always closed at the ceiling or the time-out (the sender goes on), so these
-// stay off until the transfer itself is cut.
-TEST(BoundedFetch, DISABLED_TheUpdateCallCutsOffAnEndlessAnswer)
+TEST(BoundedFetch, TheUpdateCallCutsOffAnEndlessAnswer)
 {
     for (const Flood &f : kFloods) {
         SCOPED_TRACE(f.name);
@@ -145,10 +139,7 @@ TEST(BoundedFetch, DISABLED_TheUpdateCallCutsOffAnEndlessAnswer)
     }
 }
 
-// Not yet met: the client stops storing the flood, but the connection is not
-// always closed at the ceiling or the time-out (the sender goes on), so these
-// stay off until the transfer itself is cut.
-TEST(BoundedFetch, DISABLED_TheUpdateDownloadsCutOffAnEndlessAnswer)
+TEST(BoundedFetch, TheUpdateDownloadsCutOffAnEndlessAnswer)
 {
     UpdateLimits limits;
     limits.answerMs = 3000;

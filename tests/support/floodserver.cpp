@@ -113,9 +113,11 @@ void FloodServer::serve(int fd)
     const QByteArray path = in.mid(in.indexOf(' ') + 1, in.indexOf(' ', in.indexOf(' ') + 1) - in.indexOf(' ') - 1);
     if (path != m_floodPath) {
         const QByteArray body = m_answers.value(path, "<html></html>");
-        const QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: "
-                               + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        sendAll(fd, out.constData(), size_t(out.size()), m_stop);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: "
+                                + QByteArray::number(body.size()) + "\r\n\r\n";
+        // The body goes from the answer itself: a large one is not copied.
+        if (sendAll(fd, head.constData(), size_t(head.size()), m_stop))
+            sendAll(fd, body.constData(), size_t(body.size()), m_stop);
         ::shutdown(fd, SHUT_WR);
         ::close(fd);
         return;
