@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -194,7 +195,8 @@ QString CdsService::literature(const QString &literatureId)
                       {QStringLiteral("IRODALOM")});
 }
 
-QString CdsService::pairDetail(int level, const QStringList &results, const QString &code1, const QString &code2)
+const QByteArray &CdsService::pairDetail(int level, const QStringList &results, const QString &code1,
+                                         const QString &code2)
 {
     // The detail depends on the pair's entries only; kept for the next
     // request, within a bound.
@@ -204,9 +206,9 @@ QString CdsService::pairDetail(int level, const QStringList &results, const QStr
         return *it;
     if (m_details.size() >= maxKeptDetails)
         m_details.clear();
-    const QString md = composePairDetail(level, results, code1, code2);
-    m_details.insert(key, md);
-    return md;
+    QByteArray json;
+    appendJsonString(json, composePairDetail(level, results, code1, code2));
+    return *m_details.insert(key, json);
 }
 
 QString CdsService::composePairDetail(int level, const QStringList &results, const QString &code1, const QString &code2)
@@ -244,7 +246,30 @@ QString CdsService::composePairDetail(int level, const QStringList &results, con
     return md;
 }
 
-QJsonObject CdsService::answer(const CdsRequest &request)
+namespace {
+
+// One card, its members in the order QJsonDocument writes them.
+void appendCard(QByteArray &out, const QByteArray &detailJson, const QByteArray &extensionJson,
+                QLatin1StringView indicator, const QByteArray &sourceJson, const QString &summary)
+{
+    if (!out.endsWith('['))
+        out += ',';
+    out += "{\"detail\":";
+    out += detailJson;
+    out += ",\"extension\":{\"tavrex\":";
+    out += extensionJson;
+    out += "},\"indicator\":\"";
+    out += indicator;
+    out += "\",\"source\":";
+    out += sourceJson;
+    out += ",\"summary\":";
+    appendJsonString(out, summary);
+    out += '}';
+}
+
+} // namespace
+
+QByteArray CdsService::answer(const CdsRequest &request)
 {
     const bool selectOnly = request.hook == QLatin1String("order-select");
     QSet<QString> selected;
@@ -306,7 +331,12 @@ QJsonObject CdsService::answer(const CdsRequest &request)
         m.selected = m.selected || (order.draft && selected.contains(order.id));
     }
 
-    QJsonArray cards;
+    if (m_sourceJson.isEmpty()) {
+        m_sourceJson = "{\"label\":";
+        appendJsonString(m_sourceJson, sourceLabel());
+        m_sourceJson += '}';
+    }
+    QByteArray cards = "{\"cards\":[";
     if (codes.size() >= 2) {
         const InteractionCheck check = m_engine.getInteractions(codes);
         // The entries of each pair, and the pairs in the order first met
@@ -314,7 +344,7 @@ QJsonObject CdsService::answer(const CdsRequest &request)
         QHash<QString, QStringList> entriesOfPair;
         QList<CdsEntry> firstEntries;
         for (const QString &entry : check.results) {
-            const CdsEntry e = parseResultEntry(entry);
+            const CdsEntry e = parseResultHead(entry);
             if (!e.valid)
                 continue;
             QStringList &list = entriesOfPair[e.pairKey];
@@ -322,6 +352,7 @@ QJsonObject CdsService::answer(const CdsRequest &request)
                 firstEntries << e;
             list << entry;
         }
+        cards.reserve(firstEntries.size() * 1024);
         QSet<QPair<int, int>> medicinePairsDone;
         for (const CdsEntry &e : firstEntries) {
             // The pair key is the two codes joined by "-"; a code may hold "-" itself.
@@ -346,15 +377,12 @@ QJsonObject CdsService::answer(const CdsRequest &request)
             if (!concerned || medicinePairsDone.contains(medicinePair))
                 continue;
             medicinePairsDone.insert(medicinePair);
-            cards.append(QJsonObject{
-                {QStringLiteral("summary"), pairSummary(a.name, b.name, levelName(e.level))},
-                {QStringLiteral("indicator"),
-                 e.level < criticalBelow ? QStringLiteral("critical") : QStringLiteral("warning")},
-                {QStringLiteral("detail"), pairDetail(e.level, entriesOfPair.value(e.pairKey), code1, code2)},
-                {QStringLiteral("source"), QJsonObject{{QStringLiteral("label"), sourceLabel()}}},
-                {QStringLiteral("extension"),
-                 QJsonObject{{QStringLiteral("tavrex"),
-                              QJsonObject{{QStringLiteral("pair"), e.pairKey}, {QStringLiteral("level"), e.level}}}}}});
+            QByteArray extension = "{\"level\":" + QByteArray::number(e.level) + ",\"pair\":";
+            appendJsonString(extension, e.pairKey);
+            extension += '}';
+            appendCard(cards, pairDetail(e.level, entriesOfPair.value(e.pairKey), code1, code2), extension,
+                       e.level < criticalBelow ? QLatin1StringView("critical") : QLatin1StringView("warning"),
+                       m_sourceJson, pairSummary(a.name, b.name, levelName(e.level)));
         }
     }
     if (!unknown.isEmpty()) {
@@ -364,18 +392,22 @@ QJsonObject CdsService::answer(const CdsRequest &request)
             lines << QStringLiteral("- ") + markdownEscaped(unknown.at(i));
         if (unknown.size() > listed)
             lines << tr("- … és még %1").arg(unknown.size() - listed);
-        cards.append(QJsonObject{
-            {QStringLiteral("summary"),
-             tr("%1 gyógyszerkódot nem ismer a referenciaadatbázis; ezek kimaradtak a vizsgálatból").arg(unknown.size())},
-            {QStringLiteral("indicator"), QStringLiteral("info")},
-            {QStringLiteral("detail"),
-             tr("Ezeket a kódokat a Tavrex referenciaadatbázisa nem ismeri, kölcsönhatásukat nem vizsgálta:\n\n")
-                 + lines.join(QLatin1Char('\n'))},
-            {QStringLiteral("source"), QJsonObject{{QStringLiteral("label"), sourceLabel()}}},
-            {QStringLiteral("extension"),
-             QJsonObject{{QStringLiteral("tavrex"), QJsonObject{{QStringLiteral("unknownCodes"), QJsonArray::fromStringList(unknown)}}}}}});
+        QByteArray detail;
+        appendJsonString(detail,
+                         tr("Ezeket a kódokat a Tavrex referenciaadatbázisa nem ismeri, kölcsönhatásukat nem vizsgálta:\n\n")
+                             + lines.join(QLatin1Char('\n')));
+        QByteArray extension = "{\"unknownCodes\":[";
+        for (int i = 0; i < unknown.size(); ++i) {
+            if (i > 0)
+                extension += ',';
+            appendJsonString(extension, unknown.at(i));
+        }
+        extension += "]}";
+        appendCard(cards, detail, extension, QLatin1StringView("info"), m_sourceJson,
+                   tr("%1 gyógyszerkódot nem ismer a referenciaadatbázis; ezek kimaradtak a vizsgálatból").arg(unknown.size()));
     }
-    return {{QStringLiteral("cards"), cards}};
+    cards += "]}";
+    return cards;
 }
 
 } // namespace tavrex
