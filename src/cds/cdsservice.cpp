@@ -195,22 +195,6 @@ QString CdsService::literature(const QString &literatureId)
                       {QStringLiteral("IRODALOM")});
 }
 
-const QByteArray &CdsService::pairDetail(int level, const QStringList &results, const QString &code1,
-                                         const QString &code2)
-{
-    // The detail depends on the pair's entries only; kept for the next
-    // request, within a bound.
-    const QString key = results.join(QLatin1Char('\n'));
-    const auto it = m_details.constFind(key);
-    if (it != m_details.constEnd())
-        return *it;
-    if (m_details.size() >= maxKeptDetails)
-        m_details.clear();
-    QByteArray json;
-    appendJsonString(json, composePairDetail(level, results, code1, code2));
-    return *m_details.insert(key, json);
-}
-
 QString CdsService::composePairDetail(int level, const QStringList &results, const QString &code1, const QString &code2)
 {
     QString md = tr("**Kölcsönhatás szintje:** ") + QString::number(level);
@@ -252,8 +236,6 @@ namespace {
 void appendCard(QByteArray &out, const QByteArray &detailJson, const QByteArray &extensionJson,
                 QLatin1StringView indicator, const QByteArray &sourceJson, const QString &summary)
 {
-    if (!out.endsWith('['))
-        out += ',';
     out += "{\"detail\":";
     out += detailJson;
     out += ",\"extension\":{\"tavrex\":";
@@ -268,6 +250,42 @@ void appendCard(QByteArray &out, const QByteArray &detailJson, const QByteArray 
 }
 
 } // namespace
+
+const QByteArray &CdsService::pairCard(const QStringList &results, const QString &code1, const QString &code2,
+                                      const QString &name1, const QString &name2)
+{
+    // The card depends on the two names and the pair's entries only (the
+    // entries lead with the level and the pair); kept for the next request,
+    // within a bound.
+    const QChar separator(0x1f);
+    const QString key = name1 + separator + name2 + separator + results.join(separator);
+    const auto it = m_cards.constFind(key);
+    if (it != m_cards.constEnd())
+        return *it;
+    if (m_cards.size() >= maxKeptCards)
+        m_cards.clear();
+    const CdsEntry e = parseResultHead(results.value(0));
+    QByteArray detail;
+    appendJsonString(detail, composePairDetail(e.level, results, code1, code2));
+    QByteArray extension = "{\"level\":" + QByteArray::number(e.level) + ",\"pair\":";
+    appendJsonString(extension, e.pairKey);
+    extension += '}';
+    QByteArray card;
+    appendCard(card, detail, extension,
+               e.level < criticalBelow ? QLatin1StringView("critical") : QLatin1StringView("warning"), sourceJson(),
+               pairSummary(name1, name2, levelName(e.level)));
+    return *m_cards.insert(key, card);
+}
+
+const QByteArray &CdsService::sourceJson()
+{
+    if (m_sourceJson.isEmpty()) {
+        m_sourceJson = "{\"label\":";
+        appendJsonString(m_sourceJson, sourceLabel());
+        m_sourceJson += '}';
+    }
+    return m_sourceJson;
+}
 
 QByteArray CdsService::answer(const CdsRequest &request)
 {
@@ -331,11 +349,6 @@ QByteArray CdsService::answer(const CdsRequest &request)
         m.selected = m.selected || (order.draft && selected.contains(order.id));
     }
 
-    if (m_sourceJson.isEmpty()) {
-        m_sourceJson = "{\"label\":";
-        appendJsonString(m_sourceJson, sourceLabel());
-        m_sourceJson += '}';
-    }
     QByteArray cards = "{\"cards\":[";
     if (codes.size() >= 2) {
         const InteractionCheck check = m_engine.getInteractions(codes);
@@ -377,12 +390,9 @@ QByteArray CdsService::answer(const CdsRequest &request)
             if (!concerned || medicinePairsDone.contains(medicinePair))
                 continue;
             medicinePairsDone.insert(medicinePair);
-            QByteArray extension = "{\"level\":" + QByteArray::number(e.level) + ",\"pair\":";
-            appendJsonString(extension, e.pairKey);
-            extension += '}';
-            appendCard(cards, pairDetail(e.level, entriesOfPair.value(e.pairKey), code1, code2), extension,
-                       e.level < criticalBelow ? QLatin1StringView("critical") : QLatin1StringView("warning"),
-                       m_sourceJson, pairSummary(a.name, b.name, levelName(e.level)));
+            if (!cards.endsWith('['))
+                cards += ',';
+            cards += pairCard(entriesOfPair.value(e.pairKey), code1, code2, a.name, b.name);
         }
     }
     if (!unknown.isEmpty()) {
@@ -403,7 +413,9 @@ QByteArray CdsService::answer(const CdsRequest &request)
             appendJsonString(extension, unknown.at(i));
         }
         extension += "]}";
-        appendCard(cards, detail, extension, QLatin1StringView("info"), m_sourceJson,
+        if (!cards.endsWith('['))
+            cards += ',';
+        appendCard(cards, detail, extension, QLatin1StringView("info"), sourceJson(),
                    tr("%1 gyógyszerkódot nem ismer a referenciaadatbázis; ezek kimaradtak a vizsgálatból").arg(unknown.size()));
     }
     cards += "]}";

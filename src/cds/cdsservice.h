@@ -67,8 +67,10 @@ private:
     QString levelName(int level);
     QString interactionText(const QString &textId);
     QString literature(const QString &literatureId);
-    // The detail as a JSON string.
-    const QByteArray &pairDetail(int level, const QStringList &results, const QString &code1, const QString &code2);
+    // The card of a pair of medicines as JSON, from the pair's result entries.
+    const QByteArray &pairCard(const QStringList &results, const QString &code1, const QString &code2,
+                               const QString &name1, const QString &name2);
+    const QByteArray &sourceJson();
     QString composePairDetail(int level, const QStringList &results, const QString &code1, const QString &code2);
 
     Database *m_db;
@@ -80,9 +82,9 @@ private:
     QHash<int, QString> m_levels;
     QHash<QString, QString> m_texts;
     QHash<QString, QString> m_literature;
-    static constexpr qsizetype maxKeptDetails = 20000;
-    QHash<QString, QByteArray> m_details; // the pair's entries -> detail as a JSON string
-    QByteArray m_sourceJson;              // {"label": ...}
+    static constexpr qsizetype maxKeptCards = 20000;
+    QHash<QString, QByteArray> m_cards; // the names and the pair's entries -> card
+    QByteArray m_sourceJson;            // {"label": ...}
 };
 
 } // namespace tavrex

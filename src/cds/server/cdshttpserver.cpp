@@ -392,7 +392,10 @@ bool CdsHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         responder.writeHeader(name, value);
     if (close)
         responder.writeHeader("Connection", "close");
-    responder.writeBody(r.body);
+    // The head's end through the responder, the body handed to the socket
+    // whole: a QByteArray written whole is queued without a copy.
+    responder.writeBody(QByteArray());
+    socket->write(r.body);
     if (ConnectionGuard *guard = ConnectionGuard::of(socket))
         guard->answered();
     if (close)
