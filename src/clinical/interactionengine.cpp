@@ -600,6 +600,20 @@ struct InteractionEngine::Impl {
     QHash<QString, int> pairTextIds;
     // The GROUP BY keys of the parallel rows, each text once for all drugs.
     QSet<QString> groupKeys;
+    // The fast path's rows of one code of the whole interaction table, per
+    // interaction route and OGYI code (see pairRowsFromWhole()).
+    struct KeptPairRow {
+        int tableRow;
+        qlonglong interId;
+        pairfast::PairRow row; // its level before the OGYI override
+    };
+    struct KeptPairRows {
+        bool usable = true;
+        std::vector<KeptPairRow> rows;
+    };
+    QHash<QString, KeptPairRows> wholePairRows;
+    bool overrideCodesBuilt = false;
+    QSet<QString> overrideCodes; // the folded OGYI codes of the override table
 
     void forget()
     {
@@ -614,6 +628,9 @@ struct InteractionEngine::Impl {
         pairTexts.clear();
         pairTextIds.clear();
         groupKeys.clear();
+        wholePairRows.clear();
+        overrideCodesBuilt = false;
+        overrideCodes.clear();
     }
 
     Database *conn() const { return db ? db : sharedConnection(); }
@@ -666,6 +683,9 @@ struct InteractionEngine::Impl {
                 InteractionCheck &check);
     void direction(const DrugRecord &a, const DrugRecord &b, int ta, int tb, InteractionCheck &check);
     const pairfast::PairDrug &pairDrug(DrugInfo &info);
+    bool appendPairRows(const Rows &rows, int i, const QString &rA, const QString *ogyiCode,
+                        std::vector<pairfast::PairRow> &out, std::vector<qlonglong> *interIds = nullptr);
+    bool pairRowsFromWhole(const DrugInfo &info, std::vector<pairfast::PairRow> &out);
     // The two drugs' compact data for the fast path; false when either cannot give it.
     bool pairDrugs(const DrugRecord &first, const DrugRecord &second, const pairfast::PairDrug **a,
                    const pairfast::PairDrug **b, pairfast::AdmCodes *adm);
@@ -874,6 +894,141 @@ bool InteractionEngine::Impl::ogyiFromTable(const QString &interId, const QStrin
     return true;
 }
 
+// The fast path's rows of row i of an interaction query of a drug with the
+// interaction route code rA and the OGYI code *ogyiCode (the absorption-table
+// joins of the row, with their corrections; without an OGYI code, the levels
+// before the override, and each row's interaction id in interIds); false
+// when the row's OGYI override needs its statement.
+bool InteractionEngine::Impl::appendPairRows(const Rows &rows, int i, const QString &rA, const QString *ogyiCode,
+                                             std::vector<pairfast::PairRow> &out, std::vector<qlonglong> *interIds)
+{
+    static const QList<QPair<RowValue, RowValue>> none{qMakePair(RowValue(), RowValue())};
+    Rows one;
+    one.cols = 11;
+    const RowValue &h = rows.at(i, Mode), &f1 = rows.at(i, F1), &f2 = rows.at(i, F2);
+    if (f2.isNull() || h.isNull())
+        return true;
+    const QString mode = textOf(h).toUpper();
+    pairfast::Mode m;
+    if (mode == QLatin1String("S"))
+        m = pairfast::Mode::S;
+    else if (mode == QLatin1String("L"))
+        m = pairfast::Mode::L;
+    else if (mode == QLatin1String("M"))
+        m = pairfast::Mode::M;
+    else
+        return true; // no pair lets the row through
+    const int partner = foldIds.id(foldKey(textOf(f2)));
+    const auto m1 = felsziv.byCode.constFind(foldKey(textOf(f1)));
+    const auto m2 = felsziv.byCode.constFind(foldKey(textOf(f2)));
+    const auto &first = f1.isNull() || m1 == felsziv.byCode.constEnd() ? none : *m1;
+    const auto &second = m2 == felsziv.byCode.constEnd() ? none : *m2;
+    for (const auto &x : first) {
+        for (const auto &y : second) {
+            one.values = {f1, x.first, y.first, h, rows.at(i, Level), x.second, y.second, f2,
+                          rows.at(i, TextId), rows.at(i, LitId), rows.at(i, InterId)};
+            const RawRow w = rawRow(one, 0);
+            bool found = false;
+            int v = INT_MAX;
+            if (ogyiCode ? !ogyiFromTable(w.n, *ogyiCode, &found, &v) : !(ogyi.usable && isInteger(w.n))) {
+                // the override needs its statement: no fast path for this drug
+                return false;
+            }
+            if (interIds)
+                interIds->push_back(w.n.toLongLong());
+            pairfast::PairRow row;
+            row.partner = partner;
+            row.mode = m;
+            row.level = correctedLevel(w, found, v, &row.overridden);
+            if (w.h == QLatin1String("L"))
+                row.runs = w.a1 == w.a2 && w.a2 == rA ? pairfast::Runs::SameRoute : pairfast::Runs::Never;
+            else if (w.h == QLatin1String("M"))
+                row.runs = w.a1 == QLatin1String("P") && w.a2 == QLatin1String("P") && rA == QLatin1String("P")
+                               ? pairfast::Runs::SameRoute
+                               : pairfast::Runs::Never;
+            const QString ownKey = foldKey(w.f1) + QChar(0x1f) + foldKey(rA);
+            for (int k : felsziv.corrections.value(ownKey))
+                row.ownCorrection += k;
+            row.f1 = foldIds.id(foldKey(w.f1));
+            row.f2 = foldIds.id(foldKey(w.f2));
+            const QChar sep(0x1f);
+            const QString textKey = w.f1 + sep + w.f2 + sep + w.t + sep + w.l + sep + w.n;
+            auto text = pairTextIds.constFind(textKey);
+            if (text == pairTextIds.constEnd()) {
+                text = pairTextIds.insert(textKey, int(pairTexts.size()));
+                pairTexts.push_back({w.f1, w.f2, w.t, w.l, w.n});
+            }
+            row.texts = *text;
+            out.push_back(row);
+        }
+    }
+    return true;
+}
+
+// The fast path's rows of a drug from the whole interaction table: the rows
+// of each of its codes are worked out once per interaction route and kept
+// (many drugs share their group codes); the drug's OGYI override is applied
+// to them here. The same rows in the same order as appendPairRows() over the
+// rows the drug's query picks; false as there.
+bool InteractionEngine::Impl::pairRowsFromWhole(const DrugInfo &info, std::vector<pairfast::PairRow> &out)
+{
+    if (!overrideCodesBuilt) {
+        overrideCodesBuilt = true;
+        for (auto it = ogyi.minimum.constBegin(); it != ogyi.minimum.constEnd(); ++it)
+            overrideCodes.insert(it.key().second);
+    }
+    const QString ogyiCode = foldKey(info.record.ogyiCode);
+    const bool overrides = overrideCodes.contains(ogyiCode);
+    std::vector<std::pair<int, const KeptPairRow *>> picked;
+    QSet<QString> codes;
+    for (const QString &code : info.record.expandedList) {
+        const QString folded = foldKey(code);
+        if (codes.contains(folded))
+            continue; // the same rows
+        codes.insert(folded);
+        const QString key = folded + QChar(0x1f) + info.route;
+        auto kept = wholePairRows.find(key);
+        if (kept == wholePairRows.end()) {
+            KeptPairRows k;
+            const auto indexes = whole.interactionRows.constFind(folded);
+            if (indexes != whole.interactionRows.constEnd()) {
+                for (int index : *indexes) {
+                    std::vector<pairfast::PairRow> rows;
+                    std::vector<qlonglong> interIds;
+                    k.usable = appendPairRows(whole.interactions, index, info.route, nullptr, rows, &interIds);
+                    if (!k.usable)
+                        break;
+                    for (size_t r = 0; r < rows.size(); ++r)
+                        k.rows.push_back({index, interIds[r], rows[r]});
+                }
+            }
+            if (!k.usable)
+                k.rows.clear();
+            kept = wholePairRows.insert(key, std::move(k));
+        }
+        if (!kept->usable)
+            return false;
+        for (const KeptPairRow &row : kept->rows)
+            picked.emplace_back(row.tableRow, &row);
+    }
+    // The query's rows come in table order, each once.
+    std::stable_sort(picked.begin(), picked.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    out.reserve(picked.size());
+    for (const auto &entry : picked) {
+        pairfast::PairRow row = entry.second->row;
+        if (overrides) {
+            // as correctedLevel() does after the route correction
+            const auto it = ogyi.minimum.constFind(qMakePair(entry.second->interId, ogyiCode));
+            if (it != ogyi.minimum.constEnd() && *it < row.level) {
+                row.level = *it;
+                row.overridden = true;
+            }
+        }
+        out.push_back(row);
+    }
+    return true;
+}
+
 // The drug's data as the first of a pair in compact form (see pairfastpath.h),
 // built once from the rows the cached path works on, with the same steps.
 const pairfast::PairDrug &InteractionEngine::Impl::pairDrug(DrugInfo &info)
@@ -904,65 +1059,16 @@ const pairfast::PairDrug &InteractionEngine::Impl::pairDrug(DrugInfo &info)
         }
     }
     const QString &rA = info.route;
-    const QList<QPair<RowValue, RowValue>> none{qMakePair(RowValue(), RowValue())};
-    Rows one;
-    one.cols = 11;
-    for (int i = 0; i < info.rows.count(); ++i) {
-        const RowValue &h = info.rows.at(i, Mode), &f1 = info.rows.at(i, F1), &f2 = info.rows.at(i, F2);
-        if (f2.isNull() || h.isNull())
-            continue;
-        const QString mode = textOf(h).toUpper();
-        pairfast::Mode m;
-        if (mode == QLatin1String("S"))
-            m = pairfast::Mode::S;
-        else if (mode == QLatin1String("L"))
-            m = pairfast::Mode::L;
-        else if (mode == QLatin1String("M"))
-            m = pairfast::Mode::M;
-        else
-            continue; // no pair lets the row through
-        const int partner = foldIds.id(foldKey(textOf(f2)));
-        const auto m1 = felsziv.byCode.constFind(foldKey(textOf(f1)));
-        const auto m2 = felsziv.byCode.constFind(foldKey(textOf(f2)));
-        const auto &first = f1.isNull() || m1 == felsziv.byCode.constEnd() ? none : *m1;
-        const auto &second = m2 == felsziv.byCode.constEnd() ? none : *m2;
-        for (const auto &x : first) {
-            for (const auto &y : second) {
-                one.values = {f1, x.first, y.first, h, info.rows.at(i, Level), x.second, y.second, f2,
-                              info.rows.at(i, TextId), info.rows.at(i, LitId), info.rows.at(i, InterId)};
-                const RawRow w = rawRow(one, 0);
-                bool found = false;
-                int v = INT_MAX;
-                if (!ogyiFromTable(w.n, r.ogyiCode, &found, &v)) {
-                    // the override needs its statement: no fast path for this drug
-                    p.rows.clear();
-                    return p;
-                }
-                pairfast::PairRow row;
-                row.partner = partner;
-                row.mode = m;
-                row.level = correctedLevel(w, found, v, &row.overridden);
-                if (w.h == QLatin1String("L"))
-                    row.runs = w.a1 == w.a2 && w.a2 == rA ? pairfast::Runs::SameRoute : pairfast::Runs::Never;
-                else if (w.h == QLatin1String("M"))
-                    row.runs = w.a1 == QLatin1String("P") && w.a2 == QLatin1String("P") && rA == QLatin1String("P")
-                                   ? pairfast::Runs::SameRoute
-                                   : pairfast::Runs::Never;
-                const QString ownKey = foldKey(w.f1) + QChar(0x1f) + foldKey(rA);
-                for (int k : felsziv.corrections.value(ownKey))
-                    row.ownCorrection += k;
-                row.f1 = foldIds.id(foldKey(w.f1));
-                row.f2 = foldIds.id(foldKey(w.f2));
-                const QChar sep(0x1f);
-                const QString textKey = w.f1 + sep + w.f2 + sep + w.t + sep + w.l + sep + w.n;
-                auto text = pairTextIds.constFind(textKey);
-                if (text == pairTextIds.constEnd()) {
-                    text = pairTextIds.insert(textKey, int(pairTexts.size()));
-                    pairTexts.push_back({w.f1, w.f2, w.t, w.l, w.n});
-                }
-                row.texts = *text;
-                p.rows.push_back(row);
-            }
+    const bool fromWhole = wholeTables && whole.usable;
+    if (fromWhole && !pairRowsFromWhole(info, p.rows)) {
+        // the override needs its statement: no fast path for this drug
+        p.rows.clear();
+        return p;
+    }
+    for (int i = 0; !fromWhole && i < info.rows.count(); ++i) {
+        if (!appendPairRows(info.rows, i, rA, &r.ogyiCode, p.rows)) {
+            p.rows.clear();
+            return p;
         }
     }
     for (auto it = info.parallelByPartner.begin(); it != info.parallelByPartner.end(); ++it) {
