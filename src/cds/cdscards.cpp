@@ -78,23 +78,46 @@ QString pairSummary(const QString &name1, const QString &name2, const QString &l
     return shortened(s, cdsSummaryMaxLength);
 }
 
-CdsEntry parseResultHead(const QString &entry)
+namespace {
+
+// The head of a result entry split at its "_" and its last "=": the level,
+// the pair key and the kind; false when it is no entry.
+bool splitHead(const QString &entry, int *level, QStringView *pairKey, QStringView *kind)
 {
-    CdsEntry e;
     const qsizetype tab = entry.indexOf(QLatin1Char('\t'));
     const QStringView head = QStringView(entry).left(tab < 0 ? entry.size() : tab);
     const qsizetype underscore = head.indexOf(QLatin1Char('_'), 1);
     const qsizetype equals = head.lastIndexOf(QLatin1Char('='));
     if (underscore < 0 || equals < underscore)
-        return e;
+        return false;
     bool ok = false;
-    e.level = head.left(underscore).toInt(&ok);
-    if (!ok)
+    *level = head.left(underscore).toInt(&ok);
+    *pairKey = head.mid(underscore + 1, equals - underscore - 1);
+    *kind = head.mid(equals + 1);
+    return ok;
+}
+
+} // namespace
+
+CdsEntry parseResultHead(const QString &entry)
+{
+    CdsEntry e;
+    int level = 0;
+    QStringView pairKey, kind;
+    if (!splitHead(entry, &level, &pairKey, &kind))
         return e;
-    e.pairKey = head.mid(underscore + 1, equals - underscore - 1).toString();
-    e.kind = head.mid(equals + 1).toString();
+    e.level = level;
+    e.pairKey = pairKey.toString();
+    e.kind = kind.toString();
     e.valid = true;
     return e;
+}
+
+bool resultPairKey(const QString &entry, QStringView *pairKey)
+{
+    int level = 0;
+    QStringView kind;
+    return splitHead(entry, &level, pairKey, &kind);
 }
 
 CdsEntry parseResultEntry(const QString &entry)

@@ -32,6 +32,8 @@ struct CdsEntry {
 CdsEntry parseResultEntry(const QString &entry);
 // The same without the fields (level, pair key and kind only).
 CdsEntry parseResultHead(const QString &entry);
+// The pair key of a result entry, as a view into it; false for no entry.
+bool resultPairKey(const QString &entry, QStringView *pairKey);
 
 // text as a JSON string (quoted and escaped), appended to out as UTF-8.
 void appendJsonString(QByteArray &out, QStringView text);

@@ -251,19 +251,24 @@ void appendCard(QByteArray &out, const QByteArray &detailJson, const QByteArray 
 
 } // namespace
 
-const QByteArray &CdsService::pairCard(const QStringList &results, const QString &code1, const QString &code2,
-                                      const QString &name1, const QString &name2)
+const QByteArray &CdsService::pairCard(const QStringList &allResults, const QList<int> &entries, const QString &code1,
+                                      const QString &code2, const QString &name1, const QString &name2)
 {
     // The card depends on the two names and the pair's entries only (the
     // entries lead with the level and the pair); kept for the next request,
     // within a bound.
     const QChar separator(0x1f);
-    const QString key = name1 + separator + name2 + separator + results.join(separator);
+    QString key = name1 + separator + name2;
+    for (int i : entries)
+        key += separator + allResults[i];
     const auto it = m_cards.constFind(key);
     if (it != m_cards.constEnd())
         return *it;
     if (m_cards.size() >= maxKeptCards)
         m_cards.clear();
+    QStringList results;
+    for (int i : entries)
+        results << allResults[i];
     const CdsEntry e = parseResultHead(results.value(0));
     QByteArray detail;
     appendJsonString(detail, composePairDetail(e.level, results, code1, code2));
@@ -354,20 +359,27 @@ QByteArray CdsService::answer(const CdsRequest &request)
         const InteractionCheck check = m_engine.getInteractions(codes);
         // The entries of each pair, and the pairs in the order first met
         // (most severe first: the results are sorted by level).
-        QHash<QString, QStringList> entriesOfPair;
-        QList<CdsEntry> firstEntries;
-        for (const QString &entry : check.results) {
-            const CdsEntry e = parseResultHead(entry);
-            if (!e.valid)
+        struct Pair {
+            QString pairKey;
+            QList<int> entries; // indexes into the results
+        };
+        std::vector<Pair> pairs;
+        QHash<QStringView, int> pairOfKey; // views into the results
+        for (int i = 0; i < check.results.size(); ++i) {
+            QStringView key;
+            if (!resultPairKey(check.results[i], &key))
                 continue;
-            QStringList &list = entriesOfPair[e.pairKey];
-            if (list.isEmpty())
-                firstEntries << e;
-            list << entry;
+            const auto it = pairOfKey.constFind(key);
+            if (it != pairOfKey.constEnd()) {
+                pairs[size_t(*it)].entries << i;
+            } else {
+                pairOfKey.insert(key, int(pairs.size()));
+                pairs.push_back({key.toString(), {i}});
+            }
         }
-        cards.reserve(firstEntries.size() * 1024);
+        cards.reserve(qsizetype(pairs.size()) * 1024);
         QSet<QPair<int, int>> medicinePairsDone;
-        for (const CdsEntry &e : firstEntries) {
+        for (const Pair &e : pairs) {
             // The pair key is the two codes joined by "-"; a code may hold "-" itself.
             QString code1, code2;
             for (qsizetype dash = e.pairKey.indexOf(QLatin1Char('-')); dash >= 0;
@@ -392,7 +404,7 @@ QByteArray CdsService::answer(const CdsRequest &request)
             medicinePairsDone.insert(medicinePair);
             if (!cards.endsWith('['))
                 cards += ',';
-            cards += pairCard(entriesOfPair.value(e.pairKey), code1, code2, a.name, b.name);
+            cards += pairCard(check.results, e.entries, code1, code2, a.name, b.name);
         }
     }
     if (!unknown.isEmpty()) {

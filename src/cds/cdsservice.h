@@ -68,8 +68,8 @@ private:
     QString interactionText(const QString &textId);
     QString literature(const QString &literatureId);
     // The card of a pair of medicines as JSON, from the pair's result entries.
-    const QByteArray &pairCard(const QStringList &results, const QString &code1, const QString &code2,
-                               const QString &name1, const QString &name2);
+    const QByteArray &pairCard(const QStringList &allResults, const QList<int> &entries, const QString &code1,
+                               const QString &code2, const QString &name1, const QString &name2);
     const QByteArray &sourceJson();
     QString composePairDetail(int level, const QStringList &results, const QString &code1, const QString &code2);
 
