@@ -78,24 +78,86 @@ QString pairSummary(const QString &name1, const QString &name2, const QString &l
     return shortened(s, cdsSummaryMaxLength);
 }
 
-CdsEntry parseResultEntry(const QString &entry)
+namespace {
+
+// The head of a result entry split at its "_" and its last "=": the level,
+// the pair key and the kind; false when it is no entry.
+bool splitHead(const QString &entry, int *level, QStringView *pairKey, QStringView *kind)
 {
-    CdsEntry e;
-    QStringList fields = entry.split(QLatin1Char('\t'));
-    const QString head = fields.takeFirst();
+    const qsizetype tab = entry.indexOf(QLatin1Char('\t'));
+    const QStringView head = QStringView(entry).left(tab < 0 ? entry.size() : tab);
     const qsizetype underscore = head.indexOf(QLatin1Char('_'), 1);
     const qsizetype equals = head.lastIndexOf(QLatin1Char('='));
     if (underscore < 0 || equals < underscore)
-        return e;
+        return false;
     bool ok = false;
-    e.level = head.left(underscore).toInt(&ok);
-    if (!ok)
+    *level = head.left(underscore).toInt(&ok);
+    *pairKey = head.mid(underscore + 1, equals - underscore - 1);
+    *kind = head.mid(equals + 1);
+    return ok;
+}
+
+} // namespace
+
+CdsEntry parseResultHead(const QString &entry)
+{
+    CdsEntry e;
+    int level = 0;
+    QStringView pairKey, kind;
+    if (!splitHead(entry, &level, &pairKey, &kind))
         return e;
-    e.pairKey = head.mid(underscore + 1, equals - underscore - 1);
-    e.kind = head.mid(equals + 1);
-    e.fields = fields;
+    e.level = level;
+    e.pairKey = pairKey.toString();
+    e.kind = kind.toString();
     e.valid = true;
     return e;
+}
+
+bool resultPairKey(const QString &entry, QStringView *pairKey)
+{
+    int level = 0;
+    QStringView kind;
+    return splitHead(entry, &level, pairKey, &kind);
+}
+
+CdsEntry parseResultEntry(const QString &entry)
+{
+    CdsEntry e = parseResultHead(entry);
+    if (e.valid)
+        e.fields = entry.split(QLatin1Char('\t')).mid(1);
+    return e;
+}
+
+void appendJsonString(QByteArray &out, QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(out.size() + utf8.size() + 2);
+    out += '"';
+    qsizetype plain = 0; // start of the bytes not yet copied
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8.constData() + plain, i - plain);
+        plain = i + 1;
+        out += '\\';
+        switch (c) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '\b': out += 'b'; break;
+        case '\f': out += 'f'; break;
+        case '\n': out += 'n'; break;
+        case '\r': out += 'r'; break;
+        case '\t': out += 't'; break;
+        default:
+            out += "u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        }
+    }
+    out.append(utf8.constData() + plain, utf8.size() - plain);
+    out += '"';
 }
 
 } // namespace tavrex

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of the service's cards: Markdown text from database text, the
 // summary within its length, and the fields of a result entry.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,5 +30,12 @@ struct CdsEntry {
     QStringList fields; // the tab-separated fields after the head
 };
 CdsEntry parseResultEntry(const QString &entry);
+// The same without the fields (level, pair key and kind only).
+CdsEntry parseResultHead(const QString &entry);
+// The pair key of a result entry, as a view into it; false for no entry.
+bool resultPairKey(const QString &entry, QStringView *pairKey);
+
+// text as a JSON string (quoted and escaped), appended to out as UTF-8.
+void appendJsonString(QByteArray &out, QStringView text);
 
 } // namespace tavrex

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -194,21 +195,6 @@ QString CdsService::literature(const QString &literatureId)
                       {QStringLiteral("IRODALOM")});
 }
 
-QString CdsService::pairDetail(int level, const QStringList &results, const QString &code1, const QString &code2)
-{
-    // The detail depends on the pair's entries only; kept for the next
-    // request, within a bound.
-    const QString key = results.join(QLatin1Char('\n'));
-    const auto it = m_details.constFind(key);
-    if (it != m_details.constEnd())
-        return *it;
-    if (m_details.size() >= maxKeptDetails)
-        m_details.clear();
-    const QString md = composePairDetail(level, results, code1, code2);
-    m_details.insert(key, md);
-    return md;
-}
-
 QString CdsService::composePairDetail(int level, const QStringList &results, const QString &code1, const QString &code2)
 {
     QString md = tr("**Kölcsönhatás szintje:** ") + QString::number(level);
@@ -244,7 +230,69 @@ QString CdsService::composePairDetail(int level, const QStringList &results, con
     return md;
 }
 
-QJsonObject CdsService::answer(const CdsRequest &request)
+namespace {
+
+// One card, its members in the order QJsonDocument writes them.
+void appendCard(QByteArray &out, const QByteArray &detailJson, const QByteArray &extensionJson,
+                QLatin1StringView indicator, const QByteArray &sourceJson, const QString &summary)
+{
+    out += "{\"detail\":";
+    out += detailJson;
+    out += ",\"extension\":{\"tavrex\":";
+    out += extensionJson;
+    out += "},\"indicator\":\"";
+    out += indicator;
+    out += "\",\"source\":";
+    out += sourceJson;
+    out += ",\"summary\":";
+    appendJsonString(out, summary);
+    out += '}';
+}
+
+} // namespace
+
+const QByteArray &CdsService::pairCard(const QStringList &allResults, const QList<int> &entries, const QString &code1,
+                                      const QString &code2, const QString &name1, const QString &name2)
+{
+    // The card depends on the two names and the pair's entries only (the
+    // entries lead with the level and the pair); kept for the next request,
+    // within a bound.
+    const QChar separator(0x1f);
+    QString key = name1 + separator + name2;
+    for (int i : entries)
+        key += separator + allResults[i];
+    const auto it = m_cards.constFind(key);
+    if (it != m_cards.constEnd())
+        return *it;
+    if (m_cards.size() >= maxKeptCards)
+        m_cards.clear();
+    QStringList results;
+    for (int i : entries)
+        results << allResults[i];
+    const CdsEntry e = parseResultHead(results.value(0));
+    QByteArray detail;
+    appendJsonString(detail, composePairDetail(e.level, results, code1, code2));
+    QByteArray extension = "{\"level\":" + QByteArray::number(e.level) + ",\"pair\":";
+    appendJsonString(extension, e.pairKey);
+    extension += '}';
+    QByteArray card;
+    appendCard(card, detail, extension,
+               e.level < criticalBelow ? QLatin1StringView("critical") : QLatin1StringView("warning"), sourceJson(),
+               pairSummary(name1, name2, levelName(e.level)));
+    return *m_cards.insert(key, card);
+}
+
+const QByteArray &CdsService::sourceJson()
+{
+    if (m_sourceJson.isEmpty()) {
+        m_sourceJson = "{\"label\":";
+        appendJsonString(m_sourceJson, sourceLabel());
+        m_sourceJson += '}';
+    }
+    return m_sourceJson;
+}
+
+QByteArray CdsService::answer(const CdsRequest &request)
 {
     const bool selectOnly = request.hook == QLatin1String("order-select");
     QSet<QString> selected;
@@ -306,24 +354,32 @@ QJsonObject CdsService::answer(const CdsRequest &request)
         m.selected = m.selected || (order.draft && selected.contains(order.id));
     }
 
-    QJsonArray cards;
+    QByteArray cards = "{\"cards\":[";
     if (codes.size() >= 2) {
         const InteractionCheck check = m_engine.getInteractions(codes);
         // The entries of each pair, and the pairs in the order first met
         // (most severe first: the results are sorted by level).
-        QHash<QString, QStringList> entriesOfPair;
-        QList<CdsEntry> firstEntries;
-        for (const QString &entry : check.results) {
-            const CdsEntry e = parseResultEntry(entry);
-            if (!e.valid)
+        struct Pair {
+            QString pairKey;
+            QList<int> entries; // indexes into the results
+        };
+        std::vector<Pair> pairs;
+        QHash<QStringView, int> pairOfKey; // views into the results
+        for (int i = 0; i < check.results.size(); ++i) {
+            QStringView key;
+            if (!resultPairKey(check.results[i], &key))
                 continue;
-            QStringList &list = entriesOfPair[e.pairKey];
-            if (list.isEmpty())
-                firstEntries << e;
-            list << entry;
+            const auto it = pairOfKey.constFind(key);
+            if (it != pairOfKey.constEnd()) {
+                pairs[size_t(*it)].entries << i;
+            } else {
+                pairOfKey.insert(key, int(pairs.size()));
+                pairs.push_back({key.toString(), {i}});
+            }
         }
+        cards.reserve(qsizetype(pairs.size()) * 1024);
         QSet<QPair<int, int>> medicinePairsDone;
-        for (const CdsEntry &e : firstEntries) {
+        for (const Pair &e : pairs) {
             // The pair key is the two codes joined by "-"; a code may hold "-" itself.
             QString code1, code2;
             for (qsizetype dash = e.pairKey.indexOf(QLatin1Char('-')); dash >= 0;
@@ -346,15 +402,9 @@ QJsonObject CdsService::answer(const CdsRequest &request)
             if (!concerned || medicinePairsDone.contains(medicinePair))
                 continue;
             medicinePairsDone.insert(medicinePair);
-            cards.append(QJsonObject{
-                {QStringLiteral("summary"), pairSummary(a.name, b.name, levelName(e.level))},
-                {QStringLiteral("indicator"),
-                 e.level < criticalBelow ? QStringLiteral("critical") : QStringLiteral("warning")},
-                {QStringLiteral("detail"), pairDetail(e.level, entriesOfPair.value(e.pairKey), code1, code2)},
-                {QStringLiteral("source"), QJsonObject{{QStringLiteral("label"), sourceLabel()}}},
-                {QStringLiteral("extension"),
-                 QJsonObject{{QStringLiteral("tavrex"),
-                              QJsonObject{{QStringLiteral("pair"), e.pairKey}, {QStringLiteral("level"), e.level}}}}}});
+            if (!cards.endsWith('['))
+                cards += ',';
+            cards += pairCard(check.results, e.entries, code1, code2, a.name, b.name);
         }
     }
     if (!unknown.isEmpty()) {
@@ -364,18 +414,24 @@ QJsonObject CdsService::answer(const CdsRequest &request)
             lines << QStringLiteral("- ") + markdownEscaped(unknown.at(i));
         if (unknown.size() > listed)
             lines << tr("- … és még %1").arg(unknown.size() - listed);
-        cards.append(QJsonObject{
-            {QStringLiteral("summary"),
-             tr("%1 gyógyszerkódot nem ismer a referenciaadatbázis; ezek kimaradtak a vizsgálatból").arg(unknown.size())},
-            {QStringLiteral("indicator"), QStringLiteral("info")},
-            {QStringLiteral("detail"),
-             tr("Ezeket a kódokat a Tavrex referenciaadatbázisa nem ismeri, kölcsönhatásukat nem vizsgálta:\n\n")
-                 + lines.join(QLatin1Char('\n'))},
-            {QStringLiteral("source"), QJsonObject{{QStringLiteral("label"), sourceLabel()}}},
-            {QStringLiteral("extension"),
-             QJsonObject{{QStringLiteral("tavrex"), QJsonObject{{QStringLiteral("unknownCodes"), QJsonArray::fromStringList(unknown)}}}}}});
+        QByteArray detail;
+        appendJsonString(detail,
+                         tr("Ezeket a kódokat a Tavrex referenciaadatbázisa nem ismeri, kölcsönhatásukat nem vizsgálta:\n\n")
+                             + lines.join(QLatin1Char('\n')));
+        QByteArray extension = "{\"unknownCodes\":[";
+        for (int i = 0; i < unknown.size(); ++i) {
+            if (i > 0)
+                extension += ',';
+            appendJsonString(extension, unknown.at(i));
+        }
+        extension += "]}";
+        if (!cards.endsWith('['))
+            cards += ',';
+        appendCard(cards, detail, extension, QLatin1StringView("info"), sourceJson(),
+                   tr("%1 gyógyszerkódot nem ismer a referenciaadatbázis; ezek kimaradtak a vizsgálatból").arg(unknown.size()));
     }
-    return {{QStringLiteral("cards"), cards}};
+    cards += "]}";
+    return cards;
 }
 
 } // namespace tavrex

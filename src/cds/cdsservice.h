@@ -4,7 +4,7 @@
 //
 //   CdsService service(&db, options);
 //   service.discovery()                 {"services": [...]}
-//   service.answer(request)             {"cards": [...]}
+//   service.answer(request)             {"cards": [...]} as compact JSON text
 //
 // A medicine is named by a nine-digit TTT code under one of the TTT code
 // systems of the options, or by an ATC code (http://www.whocc.no/atc), which
@@ -46,8 +46,9 @@ public:
     static QStringList serviceIds();
     static QJsonObject discovery();
 
-    // The answer to a request read by readCdsRequest().
-    QJsonObject answer(const CdsRequest &request);
+    // The answer to a request read by readCdsRequest(), as compact JSON
+    // (written directly: a long list gives hundreds of cards).
+    QByteArray answer(const CdsRequest &request);
 
     // "Tavrex, ..." with the reference file's date.
     QString sourceLabel() const;
@@ -66,7 +67,10 @@ private:
     QString levelName(int level);
     QString interactionText(const QString &textId);
     QString literature(const QString &literatureId);
-    QString pairDetail(int level, const QStringList &results, const QString &code1, const QString &code2);
+    // The card of a pair of medicines as JSON, from the pair's result entries.
+    const QByteArray &pairCard(const QStringList &allResults, const QList<int> &entries, const QString &code1,
+                               const QString &code2, const QString &name1, const QString &name2);
+    const QByteArray &sourceJson();
     QString composePairDetail(int level, const QStringList &results, const QString &code1, const QString &code2);
 
     Database *m_db;
@@ -78,8 +82,9 @@ private:
     QHash<int, QString> m_levels;
     QHash<QString, QString> m_texts;
     QHash<QString, QString> m_literature;
-    static constexpr qsizetype maxKeptDetails = 20000;
-    QHash<QString, QString> m_details; // the pair's entries -> detail
+    static constexpr qsizetype maxKeptCards = 20000;
+    QHash<QString, QByteArray> m_cards; // the names and the pair's entries -> card
+    QByteArray m_sourceJson;            // {"label": ...}
 };
 
 } // namespace tavrex

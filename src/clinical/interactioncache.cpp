@@ -58,6 +58,9 @@ void InteractionEngine::Impl::forget()
     pairTexts.clear();
     pairTextIds.clear();
     groupKeys.clear();
+    wholePairRows.clear();
+    overrideCodesBuilt = false;
+    overrideCodes.clear();
 }
 
 void InteractionEngine::Impl::syncConnection()

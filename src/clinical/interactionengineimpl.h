@@ -63,6 +63,20 @@ struct InteractionEngine::Impl {
     QHash<QString, int> pairTextIds;
     // The GROUP BY keys of the parallel rows, each text once for all drugs.
     QSet<QString> groupKeys;
+    // The fast path's rows of one code of the whole interaction table, per
+    // interaction route (see pairRowsFromWhole()).
+    struct KeptPairRow {
+        int tableRow;
+        qlonglong interId;
+        pairfast::PairRow row; // its level before the OGYI override
+    };
+    struct KeptPairRows {
+        bool usable = true;
+        std::vector<KeptPairRow> rows;
+    };
+    QHash<QString, KeptPairRows> wholePairRows;
+    bool overrideCodesBuilt = false;
+    QSet<QString> overrideCodes; // the folded OGYI codes of the override table
 
     ~Impl();
 
@@ -107,6 +121,9 @@ struct InteractionEngine::Impl {
     // Its steps.
     void buildCorrections();
     bool compactRows(const DrugInfo &info, pairfast::PairDrug &p);
+    bool appendPairRows(const Rows &rows, int i, const QString &rA, const QString *ogyiCode,
+                        std::vector<pairfast::PairRow> &out, std::vector<qlonglong> *interIds = nullptr);
+    bool pairRowsFromWhole(const DrugInfo &info, std::vector<pairfast::PairRow> &out);
     void compactParallel(const DrugInfo &info, pairfast::PairDrug &p);
     // The two drugs' compact data for the fast path; false when either cannot give it.
     bool pairDrugs(const DrugRecord &first, const DrugRecord &second, const pairfast::PairDrug **a,

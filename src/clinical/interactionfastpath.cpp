@@ -32,7 +32,8 @@ const pairfast::PairDrug &InteractionEngine::Impl::pairDrug(DrugInfo &info)
     if (!info.found || !info.rowsKnown || !info.parallelKnown || !felsziv.usable)
         return p;
     buildCorrections();
-    if (!compactRows(info, p)) {
+    const bool fromWhole = wholeTables && whole.usable;
+    if (fromWhole ? !pairRowsFromWhole(info, p.rows) : !compactRows(info, p)) {
         // an override needs its statement: no fast path for this drug
         p.rows.clear();
         return p;
@@ -70,57 +71,133 @@ void InteractionEngine::Impl::buildCorrections()
 // compact form; false when a row's OGYI override needs its statement.
 bool InteractionEngine::Impl::compactRows(const DrugInfo &info, pairfast::PairDrug &p)
 {
-    const QString &rA = info.route;
+    for (int i = 0; i < info.rows.count(); ++i)
+        if (!appendPairRows(info.rows, i, info.route, &info.record.ogyiCode, p.rows))
+            return false;
+    return true;
+}
+
+// The compact rows of row i of an interaction query of a drug with the
+// interaction route code rA and the OGYI code *ogyiCode (the absorption-table
+// joins of the row, with their corrections). Without an OGYI code: the levels
+// before the override, and each row's interaction id in interIds. False when
+// the row's OGYI override needs its statement.
+bool InteractionEngine::Impl::appendPairRows(const Rows &rows, int i, const QString &rA, const QString *ogyiCode,
+                                             std::vector<pairfast::PairRow> &out, std::vector<qlonglong> *interIds)
+{
+    const RowValue &h = rows.at(i, Mode), &f2 = rows.at(i, F2);
+    if (f2.isNull() || h.isNull())
+        return true;
+    const QString mode = textOf(h).toUpper();
+    pairfast::Mode m;
+    if (mode == QLatin1String("S"))
+        m = pairfast::Mode::S;
+    else if (mode == QLatin1String("L"))
+        m = pairfast::Mode::L;
+    else if (mode == QLatin1String("M"))
+        m = pairfast::Mode::M;
+    else
+        return true; // no pair lets the row through
+    const int partner = foldIds.id(foldKey(textOf(f2)));
     Rows joined;
     joined.cols = 11;
-    for (int i = 0; i < info.rows.count(); ++i) {
-        const RowValue &h = info.rows.at(i, Mode), &f2 = info.rows.at(i, F2);
-        if (f2.isNull() || h.isNull())
-            continue;
-        const QString mode = textOf(h).toUpper();
-        pairfast::Mode m;
-        if (mode == QLatin1String("S"))
-            m = pairfast::Mode::S;
-        else if (mode == QLatin1String("L"))
-            m = pairfast::Mode::L;
-        else if (mode == QLatin1String("M"))
-            m = pairfast::Mode::M;
-        else
-            continue; // no pair lets the row through
-        const int partner = foldIds.id(foldKey(textOf(f2)));
-        joined.values.clear();
-        joinAbsorption(info.rows, i, felsziv, joined.values);
-        for (int j = 0; j < joined.count(); ++j) {
-            const RawRow w = rawRow(joined, j);
-            bool found = false;
-            int v = INT_MAX;
-            if (!ogyiFromTable(w.n, info.record.ogyiCode, &found, &v))
-                return false;
-            pairfast::PairRow row;
-            row.partner = partner;
-            row.mode = m;
-            row.level = correctedLevel(w, found, v, &row.overridden);
-            if (w.h == QLatin1String("L"))
-                row.runs = w.a1 == w.a2 && w.a2 == rA ? pairfast::Runs::SameRoute : pairfast::Runs::Never;
-            else if (w.h == QLatin1String("M"))
-                row.runs = w.a1 == QLatin1String("P") && w.a2 == QLatin1String("P") && rA == QLatin1String("P")
-                               ? pairfast::Runs::SameRoute
-                               : pairfast::Runs::Never;
-            const QString ownKey = foldKey(w.f1) + QChar(0x1f) + foldKey(rA);
-            for (int k : felsziv.corrections.value(ownKey))
-                row.ownCorrection += k;
-            row.f1 = foldIds.id(foldKey(w.f1));
-            row.f2 = foldIds.id(foldKey(w.f2));
-            const QChar sep(0x1f);
-            const QString textKey = w.f1 + sep + w.f2 + sep + w.t + sep + w.l + sep + w.n;
-            auto text = pairTextIds.constFind(textKey);
-            if (text == pairTextIds.constEnd()) {
-                text = pairTextIds.insert(textKey, int(pairTexts.size()));
-                pairTexts.push_back({w.f1, w.f2, w.t, w.l, w.n});
-            }
-            row.texts = *text;
-            p.rows.push_back(row);
+    joinAbsorption(rows, i, felsziv, joined.values);
+    for (int j = 0; j < joined.count(); ++j) {
+        const RawRow w = rawRow(joined, j);
+        bool found = false;
+        int v = INT_MAX;
+        if (ogyiCode ? !ogyiFromTable(w.n, *ogyiCode, &found, &v) : !(ogyi.usable && isInteger(w.n)))
+            return false;
+        if (interIds)
+            interIds->push_back(w.n.toLongLong());
+        pairfast::PairRow row;
+        row.partner = partner;
+        row.mode = m;
+        row.level = correctedLevel(w, found, v, &row.overridden);
+        if (w.h == QLatin1String("L"))
+            row.runs = w.a1 == w.a2 && w.a2 == rA ? pairfast::Runs::SameRoute : pairfast::Runs::Never;
+        else if (w.h == QLatin1String("M"))
+            row.runs = w.a1 == QLatin1String("P") && w.a2 == QLatin1String("P") && rA == QLatin1String("P")
+                           ? pairfast::Runs::SameRoute
+                           : pairfast::Runs::Never;
+        const QString ownKey = foldKey(w.f1) + QChar(0x1f) + foldKey(rA);
+        for (int k : felsziv.corrections.value(ownKey))
+            row.ownCorrection += k;
+        row.f1 = foldIds.id(foldKey(w.f1));
+        row.f2 = foldIds.id(foldKey(w.f2));
+        const QChar sep(0x1f);
+        const QString textKey = w.f1 + sep + w.f2 + sep + w.t + sep + w.l + sep + w.n;
+        auto text = pairTextIds.constFind(textKey);
+        if (text == pairTextIds.constEnd()) {
+            text = pairTextIds.insert(textKey, int(pairTexts.size()));
+            pairTexts.push_back({w.f1, w.f2, w.t, w.l, w.n});
         }
+        row.texts = *text;
+        out.push_back(row);
+    }
+    return true;
+}
+
+// The compact rows of a drug from the whole interaction table: the rows of
+// each of its codes are worked out once per interaction route and kept (many
+// drugs share their group codes); the drug's OGYI override is applied to them
+// here. The same rows in the same order as appendPairRows() over the rows the
+// drug's query picks; false as there.
+bool InteractionEngine::Impl::pairRowsFromWhole(const DrugInfo &info, std::vector<pairfast::PairRow> &out)
+{
+    if (!overrideCodesBuilt) {
+        overrideCodesBuilt = true;
+        for (auto it = ogyi.minimum.constBegin(); it != ogyi.minimum.constEnd(); ++it)
+            overrideCodes.insert(it.key().second);
+    }
+    const QString ogyiCode = foldKey(info.record.ogyiCode);
+    const bool overrides = overrideCodes.contains(ogyiCode);
+    std::vector<std::pair<int, const KeptPairRow *>> picked;
+    QSet<QString> codes;
+    for (const QString &code : info.record.expandedList) {
+        const QString folded = foldKey(code);
+        if (codes.contains(folded))
+            continue; // the same rows
+        codes.insert(folded);
+        const QString key = folded + QChar(0x1f) + info.route;
+        auto kept = wholePairRows.find(key);
+        if (kept == wholePairRows.end()) {
+            KeptPairRows k;
+            const auto indexes = whole.interactionRows.constFind(folded);
+            if (indexes != whole.interactionRows.constEnd()) {
+                for (int index : *indexes) {
+                    std::vector<pairfast::PairRow> rows;
+                    std::vector<qlonglong> interIds;
+                    k.usable = appendPairRows(whole.interactions, index, info.route, nullptr, rows, &interIds);
+                    if (!k.usable)
+                        break;
+                    for (size_t r = 0; r < rows.size(); ++r)
+                        k.rows.push_back({index, interIds[r], rows[r]});
+                }
+            }
+            if (!k.usable)
+                k.rows.clear();
+            kept = wholePairRows.insert(key, std::move(k));
+        }
+        if (!kept->usable)
+            return false;
+        for (const KeptPairRow &row : kept->rows)
+            picked.emplace_back(row.tableRow, &row);
+    }
+    // The query's rows come in table order, each once.
+    std::stable_sort(picked.begin(), picked.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    out.reserve(out.size() + picked.size());
+    for (const auto &entry : picked) {
+        pairfast::PairRow row = entry.second->row;
+        if (overrides) {
+            // as correctedLevel() does after the route correction
+            const auto it = ogyi.minimum.constFind(qMakePair(entry.second->interId, ogyiCode));
+            if (it != ogyi.minimum.constEnd() && *it < row.level) {
+                row.level = *it;
+                row.overridden = true;
+            }
+        }
+        out.push_back(row);
     }
     return true;
 }

@@ -31,6 +31,35 @@ PairAnswers::PairAnswers(InteractionEngine &engine) : m_engine(engine)
     m_engine.setWholeTables(true);
 }
 
+PairAnswers::PairAnswers(const PairAnswers &prepared, std::mutex *engineLock)
+    : m_engine(prepared.m_engine), m_engineLock(engineLock), m_codes(prepared.m_codes), m_records(prepared.m_records)
+{
+}
+
+namespace {
+
+// Holds the engine lock, when there is one.
+class EngineLock {
+public:
+    explicit EngineLock(std::mutex *lock) : m_lock(lock)
+    {
+        if (m_lock)
+            m_lock->lock();
+    }
+    ~EngineLock()
+    {
+        if (m_lock)
+            m_lock->unlock();
+    }
+    EngineLock(const EngineLock &) = delete;
+    EngineLock &operator=(const EngineLock &) = delete;
+
+private:
+    std::mutex *m_lock;
+};
+
+} // namespace
+
 int PairAnswers::drug(const QString &code)
 {
     const QString folded = code.toCaseFolded();
@@ -39,12 +68,28 @@ int PairAnswers::drug(const QString &code)
         return *it;
     DrugRecord record;
     int index = -1;
-    if (m_engine.getHatokodok(code, &record)) {
+    bool found = false;
+    {
+        EngineLock lock(m_engineLock);
+        found = m_engine.getHatokodok(code, &record);
+    }
+    if (found) {
         index = int(m_records.size());
         m_records.append(record);
     }
     m_codes.insert(folded, index);
     return index;
+}
+
+void PairAnswers::prepare(const QString &code)
+{
+    const int d = drug(code);
+    if (d < 0)
+        return;
+    // The fast path's question about the drug with itself builds its data.
+    EngineLock lock(m_engineLock);
+    InteractionEngine::PairEffect effect;
+    m_engine.pairEffect(m_records[d], m_records[d], &effect);
 }
 
 PairAnswers::Answer PairAnswers::answer(int first, int second, int before)
@@ -70,9 +115,12 @@ PairAnswers::Answer PairAnswers::answer(int first, int second, int before)
     const DrugRecord &b = m_records[second];
     InteractionCheck probe;
     probe.minLevel = before;
-    m_engine.getInteraction(a, b, probe);
-    if (++m_engineCalls % callsPerTrace == 0)
-        m_engine.getInteractions({});
+    {
+        EngineLock lock(m_engineLock);
+        m_engine.getInteraction(a, b, probe);
+        if (++m_engineCalls % callsPerTrace == 0)
+            m_engine.getInteractions({});
+    }
     Answer out{probe.minLevel, 0};
     if (!probe.qmtId1.isEmpty())
         out.setter = probe.qmtId1 == a.code ? 1 : 2;

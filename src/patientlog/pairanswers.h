@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <mutex>
+
 namespace tavrex {
 
 struct PatientCheck {
@@ -29,6 +31,21 @@ struct PatientCheck {
 class PairAnswers {
 public:
     explicit PairAnswers(InteractionEngine &engine);
+    // Answers for another thread, on the engine of `prepared` and the drugs
+    // it has prepared. The engine's fast path only reads what prepare() has
+    // built, so it runs without a lock; every other call into the engine
+    // (the full pair check, a code not prepared) holds engineLock, and so
+    // must every other use of the engine or its connection while both work.
+    // Prepare every code first: a code looked up here changes the engine's
+    // drug table, which the other thread's fast path reads unlocked.
+    PairAnswers(const PairAnswers &prepared, std::mutex *engineLock);
+    // The calls of this object into the engine beyond the fast path hold
+    // engineLock (nullptr: no lock).
+    void setEngineLock(std::mutex *engineLock) { m_engineLock = engineLock; }
+
+    // Looks the code up and builds the engine's in-memory data of its drug,
+    // so that checks of prepared codes later read the engine only.
+    void prepare(const QString &code);
 
     // The check of a list of drug codes, as getInteractions() would answer.
     PatientCheck check(const QStringList &codes);
@@ -53,6 +70,7 @@ private:
     QString literature(int first, int second);
 
     InteractionEngine &m_engine;
+    std::mutex *m_engineLock = nullptr;
     QHash<QString, int> m_codes;      // case-folded code -> record index or -1
     QVector<DrugRecord> m_records;
     QHash<quint64, Answer> m_answers;

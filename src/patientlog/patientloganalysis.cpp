@@ -7,12 +7,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -91,20 +93,33 @@ AnalysisResult PatientLogAnalysis::check(qsizetype count, const std::function<Lo
     AnalysisProgress p;
     p.total = int(count);
 
-    // A long log's second half is checked at the same time on a connection
-    // and engine of its own. Each patient's check is the engine's answer for
-    // that patient alone, so the findings are the same as from one engine.
+    // A long log's second half is checked at the same time on another
+    // thread. Every drug of the log is looked up and built once beforehand,
+    // on the one engine; both threads then read that data, and take turns
+    // (engineLock) for whatever else goes to the engine or its connection.
+    // Each patient's check is the engine's answer for that patient alone, so
+    // the findings are the same as from one thread.
+    PairAnswers answers(m_engine);
+    std::mutex engineLock;
     qsizetype split = count;
-    std::unique_ptr<Database> otherDb;
-    if (m_pairAnswers && count >= m_parallelMinimum && m_db && !m_db->path().isEmpty()) {
-        otherDb = std::make_unique<Database>();
-        if (otherDb->open(m_db->path(), Database::ReadOnly)) {
-            // Its engine reads the tables once: no mapping of the whole file.
-            otherDb->executeNative(QStringLiteral("PRAGMA mmap_size=0"));
-            split = count / 2;
-        } else {
-            otherDb.reset();
+    std::unique_ptr<PairAnswers> otherAnswers;
+    if (m_pairAnswers && count >= m_parallelMinimum) {
+        QSet<QString> prepared;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (cancelled && cancelled()) {
+                AnalysisResult out;
+                out.cancelled = true;
+                return out;
+            }
+            for (const QString &code : patientAt(i).codes)
+                if (!prepared.contains(code)) {
+                    prepared.insert(code);
+                    answers.prepare(code);
+                }
         }
+        answers.setEngineLock(&engineLock);
+        otherAnswers = std::make_unique<PairAnswers>(answers, &engineLock);
+        split = count / 2;
     }
     std::atomic<bool> stop{false};
     std::atomic<qsizetype> otherDone{0};
@@ -112,12 +127,10 @@ AnalysisResult PatientLogAnalysis::check(qsizetype count, const std::function<Lo
     std::thread other;
     if (split < count) {
         other = std::thread([&] {
-            InteractionEngine engine(otherDb.get());
-            PairAnswers answers(engine);
             for (qsizetype i = split; i < count && !stop.load(std::memory_order_relaxed); ++i) {
                 const LogPatient patient = patientAt(i);
                 if (patient.codes.size() >= 2) {
-                    PatientCheck c = answers.check(patient.codes);
+                    PatientCheck c = otherAnswers->check(patient.codes);
                     if (c.minLevel >= 1 && c.minLevel <= 5)
                         otherFound.emplace_back(i, std::move(c));
                 }
@@ -134,6 +147,8 @@ AnalysisResult PatientLogAnalysis::check(qsizetype count, const std::function<Lo
         return out;
     };
     const auto add = [&](const QString &identifier, const PatientCheck &c) {
+        // The product names come from the engine's connection.
+        const std::lock_guard<std::mutex> lock(engineLock);
         r.findings << findingLine(InteractionEngine::levelText(c.minLevel), identifier,
                                   findingSentence(c.qmtId1, c.qmtId2), c.literature);
         if (c.minLevel < 4)
@@ -147,7 +162,6 @@ AnalysisResult PatientLogAnalysis::check(qsizetype count, const std::function<Lo
         progress(p);
     };
 
-    PairAnswers answers(m_engine);
     for (qsizetype i = 0; i < split; ++i) {
         if (cancelled && cancelled())
             return stopped();

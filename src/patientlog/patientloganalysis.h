@@ -46,8 +46,9 @@ public:
     // Without the per-pair answers every patient runs the engine's full list
     // check (the reference for the answers).
     void setPairAnswers(bool on) { m_pairAnswers = on; }
-    // Logs of at least this many patients are checked on two threads, each
-    // with its own connection to the database file (default 2000).
+    // Logs of at least this many patients are checked on two threads, on the
+    // one engine and connection, after every drug of the log was prepared
+    // once (default 2000).
     void setParallelMinimum(qsizetype patients) { m_parallelMinimum = patients; }
     InteractionEngine &engine() { return m_engine; }
 

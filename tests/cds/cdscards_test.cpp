@@ -1,6 +1,8 @@
 #include "cds/cdscards.h"
 #include "cds/cdsrequest.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -47,6 +49,30 @@ TEST(CdsCards, ResultEntriesAreReadWithTheirLevelPairAndFields)
     EXPECT_EQ(e.fields.size(), 6);
     EXPECT_EQ(parseResultEntry(QStringLiteral("-04_A-B=P\tF\tQT\t3")).level, -4);
     EXPECT_FALSE(parseResultEntry(QStringLiteral("garbage")).valid);
+}
+
+TEST(CdsCards, JsonStringsReadBackAsTheTextTheyWereMadeOf)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("Waron + Klarol: Súlyos kölcsönhatás"),
+        QStringLiteral("idéző \"jel\" és \\ visszaper"),
+        QStringLiteral("sor\nsor\r\ttab\b\f") + QChar(0x01) + QChar(0x1f) + QChar(0x7f),
+        QStringLiteral("– … ő ű 💊"),
+        QStringLiteral("</script><b>&amp;</b>"),
+    };
+    for (const QString &text : texts) {
+        QByteArray json = "[";
+        appendJsonString(json, text);
+        json += ']';
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+        EXPECT_EQ(doc.array().at(0).toString(), text) << json.toStdString();
+        // No raw control character reaches the text.
+        for (const char c : json)
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << json.toStdString();
+    }
 }
 
 TEST(CdsRequest, NestingIsCountedOutsideStringsOnly)

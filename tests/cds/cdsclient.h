@@ -51,6 +51,13 @@ public:
         return raw(r + "\r\n" + body);
     }
 
+    // Sends bytes without waiting for an answer.
+    void send(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+
     HttpReply raw(const QByteArray &bytes)
     {
         m_socket.write(bytes);

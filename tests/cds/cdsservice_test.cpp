@@ -6,6 +6,7 @@
 #include "core/datamodule.h"
 #include "core/jetsql.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMap>
 #include <QProcess>
@@ -354,6 +355,77 @@ TEST_F(CdsHttp, AHugeBodyIsRefusedBeforeItIsRead)
     // The server goes on answering.
     HttpConnection next(port);
     EXPECT_EQ(next.request("GET", "/cds-services").status, 200);
+}
+
+TEST_F(CdsHttp, AnExpectContinueRequestIsToldToGoOnAndGetsItsCards)
+{
+    const Pack warfarin = pack(QStringLiteral("B01AA03"));
+    const Pack clarithromycin = pack(QStringLiteral("J01FA09"));
+    const QByteArray body = hookBody(QStringLiteral("order-sign"), {medicationRequest(QStringLiteral("a"), ttt, warfarin.ttt),
+                                                                   medicationRequest(QStringLiteral("b"), ttt, clarithromycin.ttt)});
+    const auto head = [](qint64 length) {
+        return "POST /cds-services/order-sign HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+               "Expect: 100-continue\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    };
+    // The client waits for the go-ahead before it sends the body.
+    HttpConnection c(port);
+    const HttpReply interim = c.raw(head(body.size()));
+    EXPECT_EQ(interim.status, 100);
+    const HttpReply r = c.raw(body);
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    const QJsonArray list = r.json().value(QStringLiteral("cards")).toArray();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].toObject().value(QStringLiteral("indicator")).toString(), QStringLiteral("critical"));
+    // The connection serves the next request, which needs no go-ahead.
+    EXPECT_EQ(c.request("GET", "/cds-services").status, 200);
+
+    // A body over the limit is refused at once instead.
+    HttpConnection large(port);
+    const HttpReply refused = large.raw(head(cdsMaxBodyBytes + 1));
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_TRUE(refused.closed);
+}
+
+TEST_F(CdsHttp, AnIdleConnectionIsClosedABusyOneIsNot)
+{
+    CdsServerOptions o;
+    o.idleTimeoutMs = 300;
+    start(o);
+    HttpConnection silent(port);
+    HttpConnection busy(port);
+    ASSERT_TRUE(silent.connected());
+    HttpConnection halfway(port);
+    halfway.send("POST /cds-services/order-sign HTTP/1.1\r\nHost: x\r\n");
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1200) {
+        ASSERT_EQ(busy.request("GET", "/cds-services").status, 200);
+        QTest::qWait(100);
+    }
+    EXPECT_FALSE(silent.connected());
+    EXPECT_FALSE(halfway.connected());
+    EXPECT_TRUE(busy.connected());
+    // Once it falls silent it goes too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !busy.connected(); }, 3000));
+}
+
+TEST_F(CdsHttp, BeyondTheConnectionLimitANewConnectionIsTurnedAway)
+{
+    CdsServerOptions o;
+    o.maxConnections = 2;
+    start(o);
+    auto first = std::make_unique<HttpConnection>(port);
+    HttpConnection second(port);
+    ASSERT_EQ(first->request("GET", "/cds-services").status, 200);
+    ASSERT_EQ(second.request("GET", "/cds-services").status, 200);
+    HttpConnection third(port);
+    const HttpReply r = third.request("GET", "/cds-services");
+    EXPECT_EQ(r.status, 503);
+    EXPECT_TRUE(r.closed);
+    EXPECT_FALSE(r.json().value(QStringLiteral("error")).toString().isEmpty());
+    // A closed connection makes room again.
+    first.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HttpConnection(port).request("GET", "/cds-services").status == 200; }, 3000));
 }
 
 TEST_F(CdsHttp, WithATokenEveryRequestNeedsIt)

@@ -57,10 +57,12 @@ struct FastPathTally {
 // The engine's pair fast path against its pair check (getInteraction) for
 // every ordered pair of drugs, from a range of levels found before the pair:
 // the same minimum, the same pair that set it, the same literature string.
-void expectFastPathAgrees(Database &db, const QList<DrugRecord> &drugs, FastPathTally *tally = nullptr)
+void expectFastPathAgrees(Database &db, const QList<DrugRecord> &drugs, FastPathTally *tally = nullptr,
+                          bool wholeTables = false)
 {
     FastPathTally t;
     InteractionEngine fast(&db);
+    fast.setWholeTables(wholeTables);
     InteractionEngine plain(&db);
     for (const DrugRecord &a : drugs) {
         for (const DrugRecord &b : drugs) {
@@ -702,15 +704,19 @@ TEST_F(InteractionEngineTest, PairFastPathSameAsThePairCheck)
         if (engine.getHatokodok(code, &r))
             drugs << r;
     }
-    FastPathTally t;
-    expectFastPathAgrees(db, drugs, &t);
-    EXPECT_GT(t.answered, t.pairs * 9 / 10);
-    EXPECT_GT(t.setFirst, 10);
-    EXPECT_GT(t.setSecond, 10);
-    EXPECT_GT(t.contraindicated, 10);
-    EXPECT_GT(t.other, 10);
-    EXPECT_GT(t.parallel, 0);
-    EXPECT_GT(t.literature, 10);
+    // Each drug's rows read on their own, and taken from the whole tables.
+    for (const bool wholeTables : {false, true}) {
+        SCOPED_TRACE(wholeTables ? "whole tables" : "rows per drug");
+        FastPathTally t;
+        expectFastPathAgrees(db, drugs, &t, wholeTables);
+        EXPECT_GT(t.answered, t.pairs * 9 / 10);
+        EXPECT_GT(t.setFirst, 10);
+        EXPECT_GT(t.setSecond, 10);
+        EXPECT_GT(t.contraindicated, 10);
+        EXPECT_GT(t.other, 10);
+        EXPECT_GT(t.parallel, 0);
+        EXPECT_GT(t.literature, 10);
+    }
 }
 
 // The sample reference database beside the program (built with the program).

@@ -193,7 +193,7 @@ TEST(PairAnswers, SameFindingsAsTheEngineWithoutCaches)
     EXPECT_EQ(fast.contraindicated, slow.contraindicated);
     EXPECT_EQ(fast.other, slow.other);
 
-    // Two threads, each with its own connection and engine: the same.
+    // Two threads on the drugs prepared once on one engine: the same.
     PatientLogAnalysis twoThreads(&db);
     twoThreads.setParallelMinimum(1);
     int lastDone = 0;

@@ -103,7 +103,9 @@ const std::vector<CliCommand> &cliCommands()
          "/cds-services/{id} answers with cards. A medicine is a nine-digit TTT code under the TTT\n"
          "code systems of the [cds] TttCodeSystems setting, or an ATC code (http://www.whocc.no/atc).\n"
          "Logs one line per request on standard error; SIGTERM or SIGINT stop it. Binding to an\n"
-         "address other than a loopback one needs --token-file.",
+         "address other than a loopback one needs --token-file. A connection idle for [cds]\n"
+         "IdleTimeoutSeconds (30) is closed; beyond [cds] MaxConnections (64) open connections a new\n"
+         "one is answered 503.",
          {dbOption,
           {"bind", "ADDRESS", "\n              The IP address to listen on (default: 127.0.0.1)."},
           {"port", "N", "The port to listen on (default: 8787; 0 picks a free one)."},

@@ -88,6 +88,7 @@ int cliServeCds(const CliArgs &args)
     serverOptions.token = token;
     serverOptions.corsOrigins = cdsCorsOriginsFromSettings();
     serverOptions.log = logToStderr;
+    cdsConnectionLimitsFromSettings(serverOptions);
     CdsHttpServer server(&service, serverOptions);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)

@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace tavrex {
 
 namespace {
@@ -61,33 +63,50 @@ QByteArray methodName(QHttpServerRequest::Method m)
 }
 
 // Watches the bytes of one connection ahead of the HTTP parser: more than a
-// request may hold since the last answer is answered with 413 at once, and
-// the rest is dropped instead of buffered.
-class SizeGuard : public QObject {
+// request may hold since the last answer, or a head announcing a body over
+// the limit, is answered with 413 at once and the rest is dropped instead of
+// buffered; a head with "Expect: 100-continue" is answered "100 Continue";
+// a connection without traffic either way for the idle time is closed.
+class ConnectionGuard : public QObject {
 public:
-    static constexpr const char *name = "cdsSizeGuard";
+    static constexpr const char *name = "cdsConnectionGuard";
 
-    SizeGuard(QTcpSocket *socket, const std::function<void(const QString &)> &log)
-        : QObject(socket), m_socket(socket), m_log(log)
+    ConnectionGuard(QTcpSocket *socket, const CdsServerOptions &options, std::shared_ptr<int> open)
+        : QObject(socket), m_socket(socket), m_log(options.log), m_open(std::move(open))
     {
         setObjectName(QLatin1String(name));
+        ++*m_open;
         m_pause.setSingleShot(true);
         m_pause.setInterval(drainPauseMs);
         connect(&m_pause, &QTimer::timeout, this, [this] { m_socket->disconnectFromHost(); });
+        m_idle.setSingleShot(true);
+        m_idle.setInterval(options.idleTimeoutMs);
+        // A client that stopped reading its answer is gone as well.
+        connect(&m_idle, &QTimer::timeout, this,
+                [this] { m_socket->bytesToWrite() > 0 ? m_socket->abort() : m_socket->disconnectFromHost(); });
+        m_idle.start();
         // Connected before the server's own reader, so it sees the bytes first.
         connect(socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] { m_idle.start(); });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { release(); });
     }
+    ~ConnectionGuard() override { release(); }
 
-    static SizeGuard *of(QTcpSocket *socket)
+    static ConnectionGuard *of(QTcpSocket *socket)
     {
-        return static_cast<SizeGuard *>(socket->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+        return static_cast<ConnectionGuard *>(socket->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
     }
 
-    void answered() { m_pending = 0; }
+    void answered()
+    {
+        m_pending = 0;
+        m_idle.start();
+    }
 
 private:
     void onReadyRead()
     {
+        m_idle.start();
         const qint64 n = m_socket->bytesAvailable();
         if (m_draining) {
             drop();
@@ -98,10 +117,55 @@ private:
             const QList<QByteArray> line = m_socket->peek(512).split('\n').value(0).trimmed().split(' ');
             m_method = line.value(0).left(16);
             m_path = QString::fromLatin1(line.value(1)).section(QLatin1Char('?'), 0, 0);
+            m_head.clear();
+            m_headRead = false;
         }
         m_pending += n;
-        if (m_pending <= cdsMaxBodyBytes + headerAllowance)
+        if (!m_headRead && readHead(n))
             return;
+        if (m_pending > cdsMaxBodyBytes + headerAllowance)
+            refuse();
+    }
+
+    // Takes the new bytes of the request head (the parser has taken the
+    // earlier ones); true when the request was refused.
+    bool readHead(qint64 n)
+    {
+        m_head += m_socket->peek(n);
+        const qsizetype end = m_head.indexOf("\r\n\r\n");
+        if (end < 0) {
+            m_headRead = m_head.size() > headerAllowance; // the parser refuses such a head
+            return false;
+        }
+        m_headRead = true;
+        qint64 length = 0;
+        bool expectContinue = false, chunked = false;
+        for (const QByteArray &line : m_head.left(end).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray field = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (field == "content-length")
+                length = value.toLongLong();
+            else if (field == "expect")
+                expectContinue = value.compare("100-continue", Qt::CaseInsensitive) == 0;
+            else if (field == "transfer-encoding")
+                chunked = value.toLower().contains("chunked");
+        }
+        const bool bodyStarted = m_head.size() > end + 4;
+        m_head.clear();
+        if (length > cdsMaxBodyBytes) {
+            refuse();
+            return true;
+        }
+        if (expectContinue && !bodyStarted && (length > 0 || chunked))
+            m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        return false;
+    }
+
+    void refuse()
+    {
         m_draining = true;
         const QByteArray body = errorBody(QStringLiteral("the body is larger than %1 bytes").arg(cdsMaxBodyBytes));
         m_socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: " + jsonType + "\r\nContent-Length: "
@@ -123,12 +187,24 @@ private:
             m_pause.start();
     }
 
+    void release()
+    {
+        if (m_open && !m_released)
+            --*m_open;
+        m_released = true;
+    }
+
     QTcpSocket *m_socket;
     std::function<void(const QString &)> m_log;
+    std::shared_ptr<int> m_open; // the server's count of open connections
+    bool m_released = false;
     QTimer m_pause;
+    QTimer m_idle;
     QElapsedTimer m_timer;
     QByteArray m_method;
     QString m_path;
+    QByteArray m_head; // the request head so far
+    bool m_headRead = false;
     qint64 m_pending = 0;
     qint64 m_dropped = 0;
     bool m_draining = false;
@@ -136,23 +212,43 @@ private:
 
 class GuardedTcpServer : public QTcpServer {
 public:
-    GuardedTcpServer(const std::function<void(const QString &)> &log, QObject *parent)
-        : QTcpServer(parent), m_log(log)
-    {
-    }
+    GuardedTcpServer(const CdsServerOptions &options, QObject *parent) : QTcpServer(parent), m_options(options) {}
 
     QTcpSocket *nextPendingConnection() override
     {
         QTcpSocket *socket = QTcpServer::nextPendingConnection();
         if (socket) {
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            new SizeGuard(socket, m_log);
+            new ConnectionGuard(socket, m_options, m_open);
         }
         return socket;
     }
 
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        if (*m_open < m_options.maxConnections) {
+            QTcpServer::incomingConnection(handle);
+            return;
+        }
+        // Over the limit: told so and closed, without reaching the server.
+        auto *socket = new QTcpSocket(this);
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        if (!socket->setSocketDescriptor(handle)) {
+            socket->deleteLater();
+            return;
+        }
+        const QByteArray body = errorBody(QStringLiteral("too many connections"));
+        socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: " + jsonType + "\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nRetry-After: 1\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        if (m_options.log)
+            m_options.log(logLine("-", QStringLiteral("-"), 503, 0));
+    }
+
 private:
-    std::function<void(const QString &)> m_log;
+    CdsServerOptions m_options;
+    std::shared_ptr<int> m_open = std::make_shared<int>(0);
 };
 
 } // namespace
@@ -162,6 +258,18 @@ QStringList cdsCorsOriginsFromSettings()
     const QString origins = readKeyString(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\QMT\\Tavrex\\cds"),
                                           QStringLiteral("CorsOrigins"), {});
     return origins.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+}
+
+void cdsConnectionLimitsFromSettings(CdsServerOptions &options)
+{
+    const QString key = QStringLiteral("SOFTWARE\\QMT\\Tavrex\\cds");
+    bool ok = false;
+    const int idle = readKeyString(RegistryRoot::CurrentUser, key, QStringLiteral("IdleTimeoutSeconds"), {}).toInt(&ok);
+    if (ok && idle >= 1 && idle <= 24 * 3600)
+        options.idleTimeoutMs = idle * 1000;
+    const int connections = readKeyString(RegistryRoot::CurrentUser, key, QStringLiteral("MaxConnections"), {}).toInt(&ok);
+    if (ok && connections >= 1 && connections <= 100000)
+        options.maxConnections = connections;
 }
 
 bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
@@ -185,7 +293,7 @@ CdsHttpServer::~CdsHttpServer() = default;
 
 quint16 CdsHttpServer::listenOn(const QHostAddress &address, quint16 port, QString *error)
 {
-    auto *tcp = new GuardedTcpServer(m_options.log, this);
+    auto *tcp = new GuardedTcpServer(m_options, this);
     if (!tcp->listen(address, port)) {
         if (error)
             *error = tcp->errorString();
@@ -264,7 +372,7 @@ CdsHttpServer::Response CdsHttpServer::respond(const QHttpServerRequest &request
         json(read.status, errorBody(read.error));
         return r;
     }
-    json(200, QJsonDocument(m_service->answer(read.request)).toJson(QJsonDocument::Compact));
+    json(200, m_service->answer(read.request));
     return r;
 }
 
@@ -284,8 +392,11 @@ bool CdsHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         responder.writeHeader(name, value);
     if (close)
         responder.writeHeader("Connection", "close");
-    responder.writeBody(r.body);
-    if (SizeGuard *guard = SizeGuard::of(socket))
+    // The head's end through the responder, the body handed to the socket
+    // whole: a QByteArray written whole is queued without a copy.
+    responder.writeBody(QByteArray());
+    socket->write(r.body);
+    if (ConnectionGuard *guard = ConnectionGuard::of(socket))
         guard->answered();
     if (close)
         socket->disconnectFromHost();

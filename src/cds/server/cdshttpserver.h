@@ -10,6 +10,11 @@
 // connection is closed after the answer). CORS headers go out only for the
 // origins of the options. Every request gives one log line: method, path,
 // status and milliseconds, never a body.
+//
+// A request announcing "Expect: 100-continue" gets "100 Continue" once its
+// head is in (or the 413 at once when its Content-Length is over the limit).
+// A connection that shows no traffic for the idle time is closed; beyond the
+// connection limit a new connection is answered 503 and closed.
 #include "cds/cdsservice.h"
 
 #include <QAbstractHttpServer>
@@ -25,11 +30,16 @@ struct CdsServerOptions {
     QByteArray token;        // empty: no authorisation
     QStringList corsOrigins; // "*" for any
     std::function<void(const QString &)> log; // one line per request
+    int idleTimeoutMs = 30000; // a connection without traffic for this long is closed
+    int maxConnections = 64;   // open connections at most
 };
 
 // The CORS origins of the settings: [cds] CorsOrigins (separated by blanks,
 // "," or ";"), none by default.
 QStringList cdsCorsOriginsFromSettings();
+// The connection limits of the settings: [cds] IdleTimeoutSeconds (30) and
+// MaxConnections (64); values out of range keep the defaults.
+void cdsConnectionLimitsFromSettings(CdsServerOptions &options);
 
 // Equal texts, compared in a time that does not depend on where they differ.
 bool constantTimeEquals(const QByteArray &a, const QByteArray &b);
