@@ -468,7 +468,7 @@ void TfrmGy::hintTick()
         pnlInfo->hide();
         return;
     }
-    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, leGYNev, pnlGy);
+    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, leGYNev, pnlGy, tiles);
 }
 
 } // namespace tavrex
