@@ -76,17 +76,17 @@ void BM_DrugWindowKeystroke(benchmark::State &state)
     for (auto _ : state) {
         const QString &text = texts[i++ % texts.size()];
         if (i % texts.size() == 1) {
-            w->leGYNev->clear();
+            w->typeAhead->leGYNev->clear();
             previous.clear();
         }
         timer.start();
-        type(w->leGYNev, previous, text);
+        type(w->typeAhead->leGYNev, previous, text);
         // The panel is laid out and painted now, as the event loop would.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        w->pnlDrugFilterResults->repaint();
+        w->typeAhead->pnlDrugFilterResults->repaint();
         timer.stop();
         previous = text;
-        entries += w->leGynev2->model()->rowCount();
+        entries += w->typeAhead->leGynev2->model()->rowCount();
     }
     reportPercentiles(state, timer);
     state.counters["keystrokes"] = double(texts.size());

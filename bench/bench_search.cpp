@@ -11,6 +11,8 @@
 
 #include "drugs/drugsearch.h"
 
+#include <cstring>
+
 using namespace tavrex;
 using namespace tavrex::bench;
 
@@ -178,6 +180,80 @@ void BM_RunSearchAtcEntry(benchmark::State &state)
                           : QStringList());
 }
 BENCHMARK(BM_RunSearchAtcEntry)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+
+// The floor of the list search by name or ingredient: the same packs found
+// the simplest fast way, plain SQLite with FTS5 trigram indexes over the pack
+// names and the ingredient names (made here, in a temporary schema), every
+// column of every row read, in the list's order. Arg: 0 ingredient names,
+// 1 brand prefixes (the texts of BM_RunSearchIngredient and ..BrandPrefix).
+int binaryCollation(void *, int n1, const void *a, int n2, const void *b)
+{
+    const int c = std::memcmp(a, b, size_t(std::min(n1, n2)));
+    return c ? c : n1 - n2;
+}
+
+void BM_RunSearchFloorFts5(benchmark::State &state)
+{
+    Database *db = largeDatabase();
+    if (!db) {
+        state.SkipWithError(noLargeDatabase());
+        return;
+    }
+    QStringList texts;
+    if (state.range(0) == 0)
+        texts = column(db, QStringLiteral("select QMTHATNEV from DICT_QMTHATOKOD where length(QMTHAT_ID) = 8 "
+                                          "and rowid % 97 = 3 order by rowid limit 40"));
+    else
+        for (const QString &name : column(db, QStringLiteral("select GY_NEV from GY_GYOGYSZER where rowid % 1999 = 5 "
+                                                            "order by rowid limit 20")))
+            texts << name.left(5);
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open_v2(largeDatabasePath().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("the database could not be opened");
+        sqlite3_close(raw);
+        return;
+    }
+    // The file's text columns name the layer's collation; plain byte order
+    // stands in for it here.
+    sqlite3_create_collation(raw, "JETNOCASE", SQLITE_UTF8, nullptr, binaryCollation);
+    const char *setup = "create virtual table temp.pack_names using fts5(name, tokenize = 'trigram');"
+                        "insert into temp.pack_names (rowid, name) select rowid, coalesce(GY_NEV, '') || ' ' || "
+                        "coalesce(HATONEV, '') from GY_GYOGYSZER;"
+                        "create virtual table temp.ingredient_names using fts5(name, tokenize = 'trigram');"
+                        "insert into temp.ingredient_names (rowid, name) select rowid, QMTHATNEV from DICT_QMTHATOKOD;";
+    if (sqlite3_exec(raw, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(raw));
+        sqlite3_close(raw);
+        return;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "select g.* from GY_GYOGYSZER g where g.rowid in (select rowid from temp.pack_names where name "
+                       "like ?1) or g.QMTHATKOD in (select QMTHAT_ID from DICT_QMTHATOKOD where rowid in (select rowid "
+                       "from temp.ingredient_names where name like ?1)) order by TT, GY_NEV, GY_KISZ",
+                       -1, &stmt, nullptr);
+    Timer timer;
+    qsizetype i = 0, packs = 0;
+    for (auto _ : state) {
+        const QByteArray pattern = ('%' + texts[i++ % texts.size()] + '%').toUtf8();
+        timer.start();
+        sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            ++packs;
+        }
+        sqlite3_reset(stmt);
+        timer.stop();
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    reportPercentiles(state, timer);
+    state.counters["packs_per_call"] = double(packs) / double(std::max<size_t>(1, timer.wall.size()));
+}
+BENCHMARK(BM_RunSearchFloorFts5)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(200);
 
 } // namespace
 

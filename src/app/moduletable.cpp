@@ -1,6 +1,6 @@
 #include "app/moduletable.h"
 
-#include "app/startup.h"
+#include "app/startuphooks.h"
 #include "app/wiring/courses.h"
 #include "app/wiring/diagnoses.h"
 #include "app/wiring/products.h"

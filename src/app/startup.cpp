@@ -185,12 +185,6 @@ void createDataModule()
 
 } // namespace
 
-StartupHooks &startupHooks()
-{
-    static StartupHooks hooks;
-    return hooks;
-}
-
 StartupUi &startupUi()
 {
     static StartupUi ui{

@@ -46,6 +46,16 @@ bool deviceIsRemovable(const QByteArray &device)
     return flag.readAll().trimmed() == "1";
 }
 
+// The folder with its slash when it exists and mask names something to list;
+// empty when there is nothing to list.
+QString listableFolder(const QString &folder, const QString &mask)
+{
+    const QString dirPath = folderWithSlash(folder);
+    if (dirPath.isEmpty() || mask.isEmpty() || !QDir(dirPath).exists())
+        return QString();
+    return dirPath;
+}
+
 } // namespace
 
 QString appDataDir()
@@ -84,12 +94,10 @@ bool listFiles(const QString &folder, const QString &mask, QStringList &list, bo
 {
     list.clear();
     try {
-        const QString dirPath = folderWithSlash(folder);
-        if (dirPath.isEmpty() || mask.isEmpty())
+        const QString dirPath = listableFolder(folder, mask);
+        if (dirPath.isEmpty())
             return true;
         QDir dir(dirPath);
-        if (!dir.exists())
-            return true;
         const QFileInfoList entries =
             dir.entryInfoList(QStringList{mask}, QDir::Files, QDir::Unsorted);
         for (const QFileInfo &info : entries) {
@@ -111,12 +119,10 @@ bool listFiles(const QString &folder, const QString &mask, QStringList &list, bo
 bool listFolders(const QString &folder, const QString &mask, QStringList &list, bool recursive, bool nameOnly)
 {
     try {
-        const QString dirPath = folderWithSlash(folder);
-        if (dirPath.isEmpty() || mask.isEmpty())
+        const QString dirPath = listableFolder(folder, mask);
+        if (dirPath.isEmpty())
             return true;
         QDir dir(dirPath);
-        if (!dir.exists())
-            return true;
         const QFileInfoList entries = dir.entryInfoList(
             QStringList{mask}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
         for (const QFileInfo &info : entries) {

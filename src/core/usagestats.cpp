@@ -1,7 +1,5 @@
 #include "core/usagestats.h"
 
-#include "core/usage.h"
-
 namespace tavrex {
 
 namespace {
@@ -19,6 +17,29 @@ void appendTerm(QString &list, const QString &term)
     if (list.isEmpty())
         list = QStringLiteral(";");
     list += cleaned + QLatin1Char(';');
+}
+
+UsageRecorder &featureCounter()
+{
+    static UsageRecorder counter;
+    return counter;
+}
+
+UsageRecorder &spcRecorder()
+{
+    static UsageRecorder recorder;
+    return recorder;
+}
+
+// A recorder that fails does not disturb the feature that called it.
+void notify(const UsageRecorder &recorder, const QString &value)
+{
+    if (!recorder)
+        return;
+    try {
+        recorder(value);
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -127,13 +148,23 @@ UsageStatistics &usageStatistics()
 void countFeatureUse(const QString &name)
 {
     usageStatistics().countFeatureUse(name);
-    notifyFeatureUse(name);
+    notify(featureCounter(), name);
 }
 
 void recordSpcView(const QString &productCode)
 {
     usageStatistics().recordSpcView(productCode);
-    notifySpcView(productCode);
+    notify(spcRecorder(), productCode);
+}
+
+void setFeatureUseCounter(UsageRecorder counter)
+{
+    featureCounter() = std::move(counter);
+}
+
+void setSpcViewRecorder(UsageRecorder recorder)
+{
+    spcRecorder() = std::move(recorder);
 }
 
 void recordBnoSearch(const QString &filterText)

@@ -1,8 +1,10 @@
 #pragma once
 // Usage statistics of the running program: how often each feature was used,
 // the terms searched for and viewed, and how long the program was the active
-// application. The windows feed them while the program runs; the program
-// update sends them to the maker at exit. Held in memory only.
+// application. The windows feed them while the program runs (countFeatureUse,
+// recordSpcView, ...); the program update sends them to the maker at exit.
+// Held in memory only. An observer set here hears of every feature use and
+// opened SPC after it was counted (tests, tools).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -65,10 +67,18 @@ private:
 // The program's statistics, created empty (and active) at the first use.
 UsageStatistics &usageStatistics();
 
-// The calls other windows make.
+// The calls other windows make. countFeatureUse ("helyettes", "interaction",
+// "doInteraction_3", ...) and recordSpcView (the TTT code of an SPC the user
+// opened) tell their observer after counting.
 void countFeatureUse(const QString &name);
 void recordSpcView(const QString &productCode);
 void recordBnoSearch(const QString &filterText);
 void recordDrugSearch(const QString &drugName);
+
+// The observers of countFeatureUse and recordSpcView; an empty one hears
+// nothing. An observer that fails does not disturb the feature that counted.
+using UsageRecorder = std::function<void(const QString &)>;
+void setFeatureUseCounter(UsageRecorder counter);
+void setSpcViewRecorder(UsageRecorder recorder);
 
 } // namespace tavrex

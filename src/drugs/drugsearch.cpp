@@ -64,6 +64,7 @@ void DrugSearch::setDatabase(Database *db)
     m_index.clear();
     m_nearNames.reset();
     m_nameKeys = NameKeysUnknown;
+    m_ingredientKeys = NameKeysUnknown;
     m_qGy.setDatabase(db);
     m_qBno.setDatabase(db);
 }
@@ -401,6 +402,7 @@ bool DrugSearch::reloadTypeAheadIndex()
     m_index.clear();
     m_nearNames.reset();
     m_nameKeys = NameKeysUnknown;
+    m_ingredientKeys = NameKeysUnknown;
     if (!m_useIndex || !m_index.load(m_db))
         return false;
     m_nearNames = buildNearNames(nearNameSource(m_index), nullptr);
@@ -491,22 +493,38 @@ void DrugSearch::searchTypedText()
 
 // ---- drug list ---------------------------------------------------------------------
 
-bool DrugSearch::hasNameKeys()
+DrugSearch::NameKeys DrugSearch::keysOf(const QString &table)
 {
-    if (m_nameKeys == NameKeysUnknown) {
-        // Only a key table that holds one key for every pack is used (a
-        // database imported from a Jet file has none).
-        m_nameKeys = NameKeysAbsent;
-        Query q(m_db);
-        if (m_db && q.open(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = "
-                                          "'GY_GYOGYSZER_KERESO'"))
-            && q.value(0).toLongLong() > 0
-            && q.open(QStringLiteral("select (select count(*) from GY_GYOGYSZER_KERESO) = (select count(*) from "
-                                     "GY_GYOGYSZER)"))
-            && q.value(0).toLongLong() == 1)
-            m_nameKeys = NameKeysPresent;
-    }
-    return m_nameKeys == NameKeysPresent;
+    // Only a key table that holds one key for every row is used (a file
+    // imported before the keys existed has none); the trigram index over
+    // the keys, where there is one, answers the glob.
+    Query q(m_db);
+    const QString keys = table + QStringLiteral("_KERESO");
+    const auto exists = [&](const QString &name) {
+        return q.open(QStringLiteral("select count(*) from sqlite_master where name = ") + quotedStr(name))
+               && q.value(0).toLongLong() > 0;
+    };
+    if (!m_db || !exists(keys))
+        return NameKeysAbsent;
+    if (!q.open(QStringLiteral("select (select count(*) from ") + keys + QStringLiteral(") = (select count(*) from ")
+                + table + QLatin1Char(')'))
+        || q.value(0).toLongLong() != 1)
+        return NameKeysAbsent;
+    return exists(keys + QStringLiteral("_FTS")) ? NameKeysIndexed : NameKeysPresent;
+}
+
+QString DrugSearch::keyNarrowing(const QString &table, const QString &id, const QString &S, const QString &alias)
+{
+    NameKeys &known = table == QLatin1String("GY_GYOGYSZER") ? m_nameKeys : m_ingredientKeys;
+    if (!m_narrowing)
+        return {};
+    if (known == NameKeysUnknown)
+        known = keysOf(table);
+    if (known == NameKeysAbsent)
+        return {};
+    const QString source = table + (known == NameKeysIndexed ? QStringLiteral("_KERESO_FTS") : QStringLiteral("_KERESO"));
+    return alias + id + QStringLiteral(" in (select ") + id + QStringLiteral(" from ") + source + QStringLiteral(" where KERESO glob ")
+           + quotedStr(jetLikeAsGlob(QLatin1Char('%') + S + QLatin1Char('%'))) + QLatin1Char(')');
 }
 
 QString DrugSearch::joinQuotedColumn(const QString &sql, bool *ok)
@@ -523,11 +541,17 @@ QString DrugSearch::joinQuotedColumn(const QString &sql, bool *ok)
     return joinList(values, QStringLiteral(", "), true);
 }
 
-bool DrugSearch::expandIngredients(const QString &P, QString *I, QString *K)
+bool DrugSearch::expandIngredients(const QString &S, QString *I, QString *K)
 {
     bool ok = true;
-    *I = joinQuotedColumn(
-        QStringLiteral("select distinct QMTHAT_ID from DICT_QMTHATOKOD where UCase(QMTHATNEV) like ") + P, &ok);
+    const QString P = quotedStr(QLatin1Char('%') + S + QLatin1Char('%'));
+    // With the ingredient keys the names whose key matches are found first
+    // and the clause runs on those alone (the same names, see the packs).
+    const QString keys = keyNarrowing(QStringLiteral("DICT_QMTHATOKOD"), QStringLiteral("QMTHAT_ID"), S);
+    *I = joinQuotedColumn(QStringLiteral("select distinct QMTHAT_ID from DICT_QMTHATOKOD where ")
+                              + (keys.isEmpty() ? QString() : keys + QStringLiteral(" AND "))
+                              + QStringLiteral("UCase(QMTHATNEV) like ") + P,
+                          &ok);
     if (!ok)
         return false;
     *K = joinQuotedColumn(
@@ -552,7 +576,7 @@ bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statemen
     } else if (!S.isEmpty() && !ttt && !atc) {
         // (A TTT or ATC text replaces the whole name clause, so its
         // expansion would be thrown away.)
-        if (!expandIngredients(P, &I, &K))
+        if (!expandIngredients(S, &I, &K))
             return false;
     }
 
@@ -564,10 +588,9 @@ bool DrugSearch::composeFilter(const QString &s, bool takeLaw, QString *statemen
         // first and the name clause runs on those alone. The key matches
         // whenever the clause does (jetLikeAsGlob()), so the two together
         // select the same packs as the clause.
-        if (m_narrowing && hasNameKeys())
-            W = QStringLiteral(" AND (g.QMT_ID in (select QMT_ID from GY_GYOGYSZER_KERESO where KERESO glob ")
-                + quotedStr(jetLikeAsGlob(QLatin1Char('%') + S + QLatin1Char('%'))) + QStringLiteral(") AND ") + name
-                + QLatin1Char(')');
+        const QString keys = keyNarrowing(QStringLiteral("GY_GYOGYSZER"), QStringLiteral("QMT_ID"), S, QStringLiteral("g."));
+        if (!keys.isEmpty())
+            W = QStringLiteral(" AND (") + keys + QStringLiteral(" AND ") + name + QLatin1Char(')');
         else
             W = QStringLiteral(" AND ") + name;
     }

@@ -220,16 +220,21 @@ protected:
     // The list statement for the trimmed box text s; false (lastError())
     // when a look-up failed. takeLaw clears the legislation hand-over.
     virtual bool composeFilter(const QString &s, bool takeLaw, QString *statement);
-    // The ingredient expansion of an upper-cased text: I, the quoted codes of
-    // the ingredients whose name is like the quoted pattern P, and K, the
-    // combinations holding them ("''" each when none).
-    bool expandIngredients(const QString &P, QString *I, QString *K);
+    // The ingredient expansion of an upper-cased text S: I, the quoted codes
+    // of the ingredients whose name is like "%S%", and K, the combinations
+    // holding them ("''" each when none).
+    bool expandIngredients(const QString &S, QString *I, QString *K);
     QString joinQuotedColumn(const QString &sql, bool *ok);
 
 private:
-    // Whether the database holds the drug name search keys (GY_GYOGYSZER_KERESO)
-    // for every pack; asked once per database.
-    bool hasNameKeys();
+    enum NameKeys { NameKeysUnknown, NameKeysAbsent, NameKeysPresent, NameKeysIndexed };
+    // Whether the database holds the name search keys of table (see
+    // core/drugsearchkeys.h) for every row, and their trigram index.
+    NameKeys keysOf(const QString &table);
+    // The term "alias.id in (ids whose key globs %S%)" for table's keys (their
+    // presence asked once per database); empty without keys or with the
+    // narrowing off.
+    QString keyNarrowing(const QString &table, const QString &id, const QString &S, const QString &alias = {});
 
     Database *m_db = nullptr;
     QString m_dictionary = QStringLiteral("DICT_GYOGYSZERKERESO");
@@ -254,7 +259,8 @@ private:
     QString m_lastError;
 
     bool m_narrowing = true;
-    enum { NameKeysUnknown, NameKeysAbsent, NameKeysPresent } m_nameKeys = NameKeysUnknown;
+    NameKeys m_nameKeys = NameKeysUnknown;
+    NameKeys m_ingredientKeys = NameKeysUnknown;
 
     // Takes the dictionary read on the worker thread once it is ready
     // (wait: until it is); false while it is still being read.

@@ -30,7 +30,7 @@ bool ProductSearch::composeFilter(const QString &s, bool, QString *statement)
     const QString none = QStringLiteral("''");
     QString I = none;
     QString K = none;
-    if (!S.isEmpty() && !expandIngredients(P, &I, &K))
+    if (!S.isEmpty() && !expandIngredients(S, &I, &K))
         return false;
     QString W;
     if (!S.isEmpty())

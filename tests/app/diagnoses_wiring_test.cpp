@@ -45,26 +45,16 @@ using namespace tavrex;
 
 namespace {
 
-struct DiagnosesWiringFixture : ::testing::Test {
-    QString previousDir = programDir();
-    QTemporaryDir runtime;
-    std::unique_ptr<QMainWindow> main;
+struct DiagnosesWiringFixture : test::RealProgram {
     TfrmBno *bno = nullptr;
 
     void SetUp() override
     {
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
-        main = test::startProgram();
+        RealProgram::SetUp();
+        onBuildFolder();
+        start();
         bno = dockedDiagnosisWindow();
         ASSERT_TRUE(bno);
-        main->show();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        test::endProgram();
-        setProgramDir(previousDir);
     }
     TfrmMain *frmMain() const { return qobject_cast<TfrmMain *>(main.get()); }
     QStringList codes() const

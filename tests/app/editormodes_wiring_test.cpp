@@ -41,15 +41,13 @@ namespace {
 
 // A program folder of its own: the sample database copied, the other
 // folders of the build linked.
-struct EditorModesFixture : ::testing::Test {
-    QString previousDir = programDir();
-    QTemporaryDir runtime;
+struct EditorModesFixture : test::RealProgram {
     QTemporaryDir program;
     QString dbPath;
 
     void SetUp() override
     {
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        RealProgram::SetUp();
         const QString bin = QStringLiteral(TAVREX_BIN_DIR);
         ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("data")));
         dbPath = program.path() + QStringLiteral("/data/qmt20261201.mdb");
@@ -57,7 +55,6 @@ struct EditorModesFixture : ::testing::Test {
         for (const char *folder : {"res", "html", "reports"})
             QFile::link(bin + u'/' + QLatin1String(folder), program.path() + u'/' + QLatin1String(folder));
         setProgramDir(program.path() + u'/');
-        startupHooks() = StartupHooks();
         useSessionOnlySecrets();
         for (const char *mode : {"pictureValidation", "editTerhesseg", "editMorph"})
             writeUserBool(QString::fromLatin1(mode), false);
@@ -66,14 +63,8 @@ struct EditorModesFixture : ::testing::Test {
     {
         for (const char *mode : {"pictureValidation", "editTerhesseg", "editMorph"})
             writeUserBool(QString::fromLatin1(mode), false);
-        test::endProgram();
-        setProgramDir(previousDir);
+        RealProgram::TearDown();
         qApp->setQuitOnLastWindowClosed(true);
-    }
-
-    std::unique_ptr<QMainWindow> start()
-    {
-        return test::startProgram();
     }
 
     static AdvancedSearchPanel *panelOf(TfrmGy *gy) { return gy->pnlAdvSearch->findChild<AdvancedSearchPanel *>(); }
@@ -102,7 +93,7 @@ TEST_F(EditorModesFixture, OutsideTheEditorModesTheReferenceFileIsNeverWritten)
     const QByteArray before = test::readFile(dbPath);
     ASSERT_FALSE(before.isEmpty());
     {
-        std::unique_ptr<QMainWindow> main = start();
+        std::unique_ptr<QMainWindow> main = test::startProgram();
         TfrmGy *gy = dockedDrugWindow();
         ASSERT_TRUE(gy);
         main->show();
@@ -115,7 +106,7 @@ TEST_F(EditorModesFixture, OutsideTheEditorModesTheReferenceFileIsNeverWritten)
         closer.start(50);
 
         // A name search, a morphology search, the interactions of a pack.
-        gy->leGYNev->setText(QStringLiteral("ibu"));
+        gy->typeAhead->leGYNev->setText(QStringLiteral("ibu"));
         gy->runSearch();
         gy->actions->action(QStringLiteral("actAdvancedSearch"))->trigger();
         AdvancedSearchPanel *panel = panelOf(gy);
@@ -151,7 +142,7 @@ TEST_F(EditorModesFixture, AColourChangedThroughItsFormShowsInTheGridAndIsKeptAf
 {
     writeUserBool(QStringLiteral("editMorph"), true);
     writeUserBool(QStringLiteral("pictureValidation"), true);
-    std::unique_ptr<QMainWindow> main = start();
+    std::unique_ptr<QMainWindow> main = test::startProgram();
     TfrmGy *gy = dockedDrugWindow();
     ASSERT_TRUE(gy);
     AdvancedSearchPanel *panel = panelOf(gy);
@@ -202,7 +193,7 @@ TEST_F(EditorModesFixture, AColourChangedThroughItsFormShowsInTheGridAndIsKeptAf
     // A restart reads the new values.
     main.reset();
     test::endProgram();
-    main = start();
+    main = test::startProgram();
     Query q(sharedConnection());
     ASSERT_TRUE(q.open(QStringLiteral("select FORMA, SZIN from GY_GYOGYSZER where QMT_ID = '") + pack + u'\''));
     EXPECT_EQ(q.asString(QStringLiteral("FORMA")), QStringLiteral("szív"));

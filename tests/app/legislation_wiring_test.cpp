@@ -44,24 +44,16 @@ struct Opened {
     QString page;
 };
 
-struct LegislationFixture : ::testing::Test {
-    QString previousDir = programDir();
-    QTemporaryDir runtime;
+struct LegislationFixture : test::RealProgram {
+    TfrmGy *gy = nullptr;
 
     void SetUp() override
     {
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
-        main = test::startProgram();
+        RealProgram::SetUp();
+        onBuildFolder();
+        start();
         gy = dockedDrugWindow();
         ASSERT_TRUE(gy);
-        main->show();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        test::endProgram();
-        setProgramDir(previousDir);
     }
 
     // Runs open, which shows a legislation window modally, and tells what
@@ -99,8 +91,6 @@ struct LegislationFixture : ::testing::Test {
         return -1;
     }
 
-    std::unique_ptr<QMainWindow> main;
-    TfrmGy *gy = nullptr;
 };
 
 } // namespace
@@ -152,16 +142,16 @@ TEST_F(LegislationFixture, AProductOfAnEntryListsItsPackOnTheDrugPage)
     auto *frmMain = qobject_cast<TfrmMain *>(main.get());
     ASSERT_TRUE(frmMain);
     frmMain->activateTab(2);
-    gy->leGYNev->setText("waron");
+    gy->typeAhead->leGYNev->setText("waron");
     ASSERT_TRUE(TfrmJogszabalyok::productHook());
     TfrmJogszabalyok::productHook()(QStringLiteral("'247499878'"));
     const Query &q = gy->search().qGy();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.value(0, q.fieldIndex("TTT_OEP")).toString(), "247499878");
-    EXPECT_EQ(gy->leGYNev->text(), "");
+    EXPECT_EQ(gy->typeAhead->leGYNev->text(), "");
     EXPECT_EQ(frmMain->tabBar()->activeIndex(), 0);
     // The hand-over was taken: the next search is not filtered by it.
-    gy->leGYNev->setText("rozuvon");
+    gy->typeAhead->leGYNev->setText("rozuvon");
     gy->runSearch();
     EXPECT_GT(gy->search().qGy().recordCount(), 1);
 }

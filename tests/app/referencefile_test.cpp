@@ -3,6 +3,7 @@
 // (start, search, list packs, change doctor, close). Both work on a copy of
 // the program folder whose data/ holds copies of the sample files.
 #include "app/startup.h"
+#include "runningprogram.h"
 #include "core/appdirs.h"
 #include "core/lifecycle.h"
 #include "core/secretstore.h"
@@ -138,19 +139,16 @@ TEST_F(ReferenceFileTest, ARunOfTheProgramOnlyReadsIt)
     setProgramDir(program.path() + QLatin1Char('/'));
     useSessionOnlySecrets();
     const StartupHooks previousHooks = startupHooks();
-    startupHooks() = StartupHooks();
-    registerModules(startupHooks());
-    startupHooks().createDataModule();
     {
-        std::unique_ptr<QMainWindow> main(startupHooks().createMainWindow());
+        std::unique_ptr<QMainWindow> main = test::startProgram();
         ASSERT_TRUE(main);
         main->show();
         TfrmGy *gy = dockedDrugWindow();
         ASSERT_TRUE(gy);
         startupHooks().loadDoctorSpecialties(QStringLiteral("11111"));
-        QTest::keyClicks(gy->leGYNev, QStringLiteral("al"));
-        QTest::keyClick(gy->leGYNev, Qt::Key_Down);
-        QTest::keyClick(gy->leGYNev, Qt::Key_Return);
+        QTest::keyClicks(gy->typeAhead->leGYNev, QStringLiteral("al"));
+        QTest::keyClick(gy->typeAhead->leGYNev, Qt::Key_Down);
+        QTest::keyClick(gy->typeAhead->leGYNev, Qt::Key_Return);
         EXPECT_GT(gy->search().qGy().recordCount(), 0);
         ASSERT_TRUE(gy->search().searchByTtt(QStringLiteral("247499878")));
         EXPECT_GT(gy->qmtGrid1->gridModel()->rowCount(), 0);
@@ -163,8 +161,7 @@ TEST_F(ReferenceFileTest, ARunOfTheProgramOnlyReadsIt)
         main->close();
         shutdownHooks() = previousShutdown;
     }
+    test::endProgram();
     startupHooks() = previousHooks;
-    freeStartupModules();
-    clearFeatureWindows();
     expectUnchanged("the program's run");
 }

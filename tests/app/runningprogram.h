@@ -4,9 +4,13 @@
 // everything the start set up undone again afterwards. Tests that need a
 // settings file of their own make a tavrex::test::ProgramFolder first.
 #include "app/startup.h"
+#include "core/appdirs.h"
 #include "shell/featuredock.h"
 
 #include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -29,5 +33,37 @@ inline void endProgram()
     freeStartupModules();
     clearFeatureWindows();
 }
+
+// The real program as a test fixture: a runtime folder of the test's own, the
+// start-up hooks empty, start() makes and shows the main window, and after the
+// test the program is ended and the program folder given back. A test on the
+// build's own folder calls onBuildFolder() in its SetUp; one with a folder of
+// its own (ProgramFolder) declares it as a member.
+struct RealProgram : ::testing::Test {
+    QString previousDir = programDir();
+    QTemporaryDir runtime;
+    std::unique_ptr<QMainWindow> main;
+
+    void SetUp() override
+    {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        startupHooks() = StartupHooks();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        endProgram();
+        setProgramDir(previousDir);
+    }
+
+    static void onBuildFolder() { setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/")); }
+    // Starts the program and shows its main window.
+    void start()
+    {
+        main = startProgram();
+        ASSERT_TRUE(main);
+        main->show();
+    }
+};
 
 } // namespace tavrex::test

@@ -20,6 +20,7 @@
 #include "shell/featuredock.h"
 #include "shell/frmmain.h"
 #include "shell/frmusers.h"
+#include "shell/pdfpager.h"
 #include "shell/qmtgrid.h"
 #include "support/programfolder.h"
 
@@ -44,27 +45,23 @@ const QString programKey = QStringLiteral("SOFTWARE\\QMT\\Tavrex\\");
 
 // A program folder of its own (its settings file is the test's) with the
 // built program's data, pictures and pages.
-struct RunningProgram : ::testing::Test {
+struct RunningProgram : tavrex::test::RealProgram {
     tavrex::test::ProgramFolder folder;
-    std::unique_ptr<QMainWindow> main;
 
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        RealProgram::SetUp();
         QFile::remove(registry::storeFile());
         useSessionOnlySecrets();
-        startupHooks() = StartupHooks();
         writeKeyString(RegistryRoot::CurrentUser, programKey, QStringLiteral("StampNumbers"),
                        QStringLiteral("11111;23456;"));
         writeKeyString(RegistryRoot::CurrentUser, programKey, QStringLiteral("StampNumber"), QStringLiteral("23456"));
-        main = tavrex::test::startProgram();
-        ASSERT_TRUE(main);
-        main->show();
+        start();
     }
     void TearDown() override
     {
-        main.reset();
-        tavrex::test::endProgram();
+        RealProgram::TearDown();
         forgetSessionSecrets();
     }
 };
@@ -130,9 +127,10 @@ TEST_F(RunningProgram, TheCalendarTabShowsTheShippedCalendar)
     shell->activateTab(4);
     EXPECT_EQ(shell->activePage(), shell->page(QStringLiteral("pnlOltas")));
     EXPECT_TRUE(calendar->loadError().isEmpty()) << calendar->loadError().toStdString();
-    EXPECT_EQ(calendar->pageCount(), 3);
-    calendar->nextPage();
-    EXPECT_EQ(calendar->currentPage(), 1);
+    ASSERT_TRUE(calendar->pager);
+    EXPECT_EQ(calendar->pager->pageCount(), 3);
+    calendar->pager->nextPage();
+    EXPECT_EQ(calendar->pager->currentPage(), 1);
 }
 
 TEST_F(RunningProgram, TheSpcSourceHandlerKeepsAClick)

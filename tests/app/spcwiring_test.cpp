@@ -73,22 +73,19 @@ TfrmShowSPC *newViewer(const QList<TfrmShowSPC *> &before)
     return found;
 }
 
-struct SpcWiring : ::testing::Test {
+struct SpcWiring : test::RealProgram {
     // The service host and LocalAlkel are written to this folder's settings.
     ProgramFolder folder;
-    QTemporaryDir runtime;
-    std::unique_ptr<QMainWindow> main;
     TfrmGy *gy = nullptr;
     QString ttt, alkId, chapter42;
 
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        main = test::startProgram();
+        RealProgram::SetUp();
+        start();
         gy = dockedDrugWindow();
         ASSERT_TRUE(gy);
-        main->show();
         // A pack of the sample database with an SPC in the local file.
         Query q(sharedConnection());
         ASSERT_TRUE(q.open("select TTT_OEP, ALK_ID from GY_GYOGYSZER where ALK_ID <> '' and TTT_OEP <> '' order by TTT_OEP"));
@@ -103,8 +100,7 @@ struct SpcWiring : ::testing::Test {
     {
         for (TfrmShowSPC *v : viewers())
             delete v;
-        main.reset();
-        test::endProgram();
+        RealProgram::TearDown();
     }
 
     // Each chapter button of the viewer shows its chapter.

@@ -43,27 +43,23 @@ using namespace tavrex;
 
 namespace {
 
-struct StartupFixture : ::testing::Test {
-    QString previousDir = programDir();
-    QTemporaryDir runtime;
+struct StartupFixture : test::RealProgram {
     StartupUi previousUi = startupUi();
     QStringList errors, messages;
 
     void SetUp() override
     {
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        setProgramDir(QStringLiteral(TAVREX_BIN_DIR "/"));
+        RealProgram::SetUp();
+        onBuildFolder();
         startupUi().errorBox = [this](const QString &text) { errors << text; };
         startupUi().information = [this](const QString &text) { messages << text; };
-        startupHooks() = StartupHooks();
         // The settings page reads the proxy password: no real keychain here.
         useSessionOnlySecrets();
     }
     void TearDown() override
     {
         startupUi() = previousUi;
-        test::endProgram();
-        setProgramDir(previousDir);
+        RealProgram::TearDown();
         qApp->setQuitOnLastWindowClosed(true);
     }
 };
@@ -105,12 +101,9 @@ TEST_F(StartupFixture, EveryWiredConnectionIsSetAndEveryOpenOneListed)
 
 TEST_F(StartupFixture, TheCurrentDoctorChangesTheGridsEligibilityAtOnce)
 {
-    registerModules(startupHooks());
-    startupHooks().createDataModule();
-    std::unique_ptr<QMainWindow> main(startupHooks().createMainWindow());
+    start();
     TfrmGy *gy = dockedDrugWindow();
     ASSERT_TRUE(gy);
-    main->show();
     startupHooks().loadDoctorSpecialties(QString());
 
     // A pack subsidised (EU90) for internal medicine (specialty 101).

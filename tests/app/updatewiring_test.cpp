@@ -49,8 +49,8 @@ TEST(UpdateWiring, ScriptedDrugWindowRunIsPostedAtExit)
     w.show();
 
     // The doctor types, lists the packs and uses the tiles and the grid.
-    QTest::keyClicks(w.leGYNev, QStringLiteral("algo"));
-    QTest::keyClick(w.leGYNev, Qt::Key_Return);
+    QTest::keyClicks(w.typeAhead->leGYNev, QStringLiteral("algo"));
+    QTest::keyClick(w.typeAhead->leGYNev, Qt::Key_Return);
     ASSERT_TRUE(w.qmtGrid1->isVisible());
     const Query &q = w.search().qGy();
     ASSERT_GT(q.recordCount(), 0);

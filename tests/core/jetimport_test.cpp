@@ -4,6 +4,7 @@
 #include "core/jet/jetreader.h"
 #include "core/jetimport.h"
 #include "core/jetsql.h"
+#include "support/querytext.h"
 #include "support/smalldisk.h"
 
 #include <QDir>
@@ -446,15 +447,7 @@ TEST(JetImport, HelperProcessGivesProgressTotalsAndItsMessages)
 
 namespace {
 
-QStringList column(Database &db, const QString &sql)
-{
-    QStringList out;
-    Query q(&db);
-    EXPECT_TRUE(q.open(sql)) << sql.toStdString() << ": " << q.lastError().toStdString();
-    for (; !q.eof(); q.next())
-        out << q.asString(0);
-    return out;
-}
+using tavrex::test::column;
 
 // The key objects a database holds: table and triggers, by name.
 QStringList keyObjects(Database &db)
@@ -501,8 +494,24 @@ TEST(JetImportKeys, PacksGetOneKeyEachAndTriggersThatFollowThem)
     ASSERT_EQ(addDrugSearchKeys(db.handle(), &error), DrugSearchKeysStep::Created) << error.toStdString();
     EXPECT_EQ(keyObjects(db), (QStringList{QStringLiteral("table GY_GYOGYSZER_KERESO"),
                                            QStringLiteral("trigger GY_GYOGYSZER_KERESO_DELETE"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS_config"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS_data"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS_docsize"),
+                                           QStringLiteral("table GY_GYOGYSZER_KERESO_FTS_idx"),
                                            QStringLiteral("trigger GY_GYOGYSZER_KERESO_INSERT"),
-                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_UPDATE")}));
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_SOURCE_DELETE"),
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_SOURCE_INSERT"),
+                                           QStringLiteral("trigger GY_GYOGYSZER_KERESO_SOURCE_UPDATE")}));
+    // The trigram index finds a pack by any part of its key, and follows
+    // every later write (a pack added, renamed, removed).
+    const auto found = [&](const char *part) {
+        return column(db, QStringLiteral("select QMT_ID from GY_GYOGYSZER_KERESO_FTS where KERESO glob '*%1*' "
+                                         "order by QMT_ID")
+                              .arg(jetFold(QString::fromUtf8(part))));
+    };
+    EXPECT_EQ(found("RNIKA"), (QStringList{QStringLiteral("Q1")}));
+    EXPECT_EQ(found("UROF"), (QStringList{QStringLiteral("Q2")}));
     const QString keys = QStringLiteral("select QMT_ID || '=' || KERESO from GY_GYOGYSZER_KERESO order by QMT_ID");
     EXPECT_EQ(column(db, keys), (QStringList{QStringLiteral("Q1=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA")),
                                              QStringLiteral("Q2=") + jetFold(QStringLiteral("NUROFEN\n")), QStringLiteral("Q3=\n")}));
@@ -515,9 +524,49 @@ TEST(JetImportKeys, PacksGetOneKeyEachAndTriggersThatFollowThem)
     EXPECT_EQ(column(db, keys), (QStringList{QStringLiteral("Q1=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA")),
                                              QStringLiteral("Q2=") + jetFold(QStringLiteral("ALGOFLEX\n")),
                                              QStringLiteral("Q4=") + jetFold(QStringLiteral("ÁRNIKA KENŐCS\nÁRNIKA"))}));
+    EXPECT_EQ(found("RNIKA"), (QStringList{QStringLiteral("Q1"), QStringLiteral("Q4")}));
+    EXPECT_TRUE(found("UROF").isEmpty());
+    EXPECT_EQ(found("GOFL"), (QStringList{QStringLiteral("Q2")}));
     // A second run finds the keys in place.
     EXPECT_EQ(addDrugSearchKeys(db.handle()), DrugSearchKeysStep::Skipped);
     EXPECT_EQ(column(db, QStringLiteral("select count(*) from GY_GYOGYSZER_KERESO")), QStringList{QStringLiteral("3")});
+}
+
+// Ingredient names get keys of their own; ingredients that cannot have one
+// key each leave the packs theirs.
+TEST(JetImportKeys, IngredientsGetKeysApartFromThePacks)
+{
+    for (const bool twice : {false, true}) {
+        Database db;
+        makePacks(db, packColumns,
+                  QStringLiteral("INSERT INTO GY_GYOGYSZER VALUES ('Q1', '1', 'Algoflex', 'ibuprofén', 'M01');"
+                                 "CREATE TABLE DICT_QMTHATOKOD (QMTHAT_ID TEXT COLLATE JETNOCASE, QMTHATNEV TEXT "
+                                 "COLLATE JETNOCASE); INSERT INTO DICT_QMTHATOKOD VALUES ('M01AE01A', 'Ibuprofén'), ")
+                      + (twice ? QStringLiteral("('m01ae01a', 'x');") : QStringLiteral("('B01AC06A', 'Acetilszalicilsav');")));
+        QString error;
+        EXPECT_EQ(addDrugSearchKeys(db.handle(), &error), twice ? DrugSearchKeysStep::Failed : DrugSearchKeysStep::Created)
+            << error.toStdString();
+        EXPECT_EQ(column(db, QStringLiteral("select QMT_ID from GY_GYOGYSZER_KERESO_FTS where KERESO glob '*%1*'")
+                                 .arg(jetFold(QStringLiteral("PROF")))),
+                  QStringList{QStringLiteral("Q1")});
+        const QString ingredients = QStringLiteral("select count(*) from sqlite_master where name like 'DICT_QMTHATOKOD_KERESO%'");
+        if (twice) {
+            EXPECT_EQ(column(db, ingredients), QStringList{QStringLiteral("0")});
+            continue;
+        }
+        EXPECT_EQ(column(db, QStringLiteral("select QMTHAT_ID from DICT_QMTHATOKOD_KERESO_FTS where KERESO glob '*%1*'")
+                                 .arg(jetFold(QStringLiteral("SZALICIL")))),
+                  QStringList{QStringLiteral("B01AC06A")});
+        ASSERT_TRUE(db.executeNative(QStringLiteral("UPDATE DICT_QMTHATOKOD SET QMTHATNEV = 'Szalicilamid' WHERE "
+                                                    "QMTHAT_ID = 'B01AC06A'; DELETE FROM DICT_QMTHATOKOD WHERE "
+                                                    "QMTHAT_ID = 'M01AE01A'")));
+        EXPECT_EQ(column(db, QStringLiteral("select QMTHAT_ID from DICT_QMTHATOKOD_KERESO_FTS where KERESO glob '*%1*'")
+                                 .arg(jetFold(QStringLiteral("SZALICILAM")))),
+                  QStringList{QStringLiteral("B01AC06A")});
+        EXPECT_EQ(column(db, QStringLiteral("select count(*) from DICT_QMTHATOKOD_KERESO_FTS where KERESO glob '*%1*'")
+                                 .arg(jetFold(QStringLiteral("PROF")))),
+                  QStringList{QStringLiteral("0")});
+    }
 }
 
 // Packs that cannot have one key each, or tables that are not the packs,

@@ -6,7 +6,7 @@
 #include "core/appdirs.h"
 #include "core/pagetemplate.h"
 #include "core/settings.h"
-#include "core/usage.h"
+#include "core/usagestats.h"
 #include "drugs/windows/drugactions.h"
 #include "drugs/windows/druggrid.h"
 #include "drugs/windows/frmgy.h"
@@ -436,7 +436,7 @@ TEST_F(DrugActionsTest, TypingKeepsTheInteractionListWhileItHoldsPacks)
     selectRow("WARAN 5 mg tabletta");
     tile("actHelyettes");
     ASSERT_FALSE(w->pnlHelyettes->isHidden());
-    QTest::keyClicks(w->leGYNev, "war");
+    QTest::keyClicks(w->typeAhead->leGYNev, "war");
     EXPECT_TRUE(w->pnlHelyettes->isHidden());
     EXPECT_TRUE(w->pnlInteraction->isHidden()); // nothing listed yet
 
@@ -445,7 +445,7 @@ TEST_F(DrugActionsTest, TypingKeepsTheInteractionListWhileItHoldsPacks)
     tile("actInteraction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->pnlInteraction->height() == 163; }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->pnlInteraction->isFlashing(); }, 3000));
-    QTest::keyClicks(w->leGYNev, "asp");
+    QTest::keyClicks(w->typeAhead->leGYNev, "asp");
     EXPECT_FALSE(w->pnlInteraction->isHidden());
     EXPECT_EQ(w->pnlInteraction->height(), 163);
 
@@ -482,7 +482,7 @@ TEST_F(DrugActionsTest, TypingKeepsTheInteractionListWhileItHoldsPacks)
     // "Bezár" closes it; a later search leaves it closed. The list lives on.
     w->pnlInteraction->btnClose->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->pnlInteraction->isHidden(); }, 3000));
-    QTest::keyClicks(w->leGYNev, "z");
+    QTest::keyClicks(w->typeAhead->leGYNev, "z");
     EXPECT_TRUE(w->pnlInteraction->isHidden());
     EXPECT_EQ(w->detailActions().interactionList().count(), 2);
 }

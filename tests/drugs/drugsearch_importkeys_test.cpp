@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/drugsearchkeys.h"
 #include "core/jetsql.h"
+#include "support/querytext.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -17,29 +18,9 @@ using namespace tavrex;
 
 namespace {
 
+using tavrex::test::column;
+using tavrex::test::rows;
 using tavrex::test::sampleDatabase;
-
-QStringList column(Database &db, const QString &sql)
-{
-    QStringList out;
-    Query q(&db);
-    EXPECT_TRUE(q.open(sql)) << sql.toStdString() << ": " << q.lastError().toStdString();
-    for (; !q.eof(); q.next())
-        out << q.asString(0);
-    return out;
-}
-
-QStringList rows(const Query &q)
-{
-    QStringList out;
-    for (int row = 0; row < q.recordCount(); ++row) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            cells << q.value(row, c).toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 // The sample database's tables and rows as the Jet import writes them:
 // numbers stay numbers, text columns become TEXT COLLATE JETNOCASE, no
@@ -49,7 +30,7 @@ void copyAsImported(Database &db, const QString &sample)
     ASSERT_TRUE(db.executeNative(QStringLiteral("ATTACH DATABASE ") + quotedStr(sample) + QStringLiteral(" AS s")))
         << db.lastError().toStdString();
     const QStringList tables = column(db, QStringLiteral("select name from s.sqlite_master where type = 'table' and "
-                                                         "name not like 'sqlite%' and name <> 'GY_GYOGYSZER_KERESO'"));
+                                                         "name not like 'sqlite%' and name not like '%\\_KERESO%' escape '\\'"));
     ASSERT_FALSE(tables.isEmpty());
     ASSERT_TRUE(db.executeNative(QStringLiteral("BEGIN")));
     for (const QString &table : tables) {
@@ -73,7 +54,7 @@ void copyAsImported(Database &db, const QString &sample)
 }
 
 const QString keyObjectsSql = QStringLiteral("select type || ' ' || name || ' ' || sql from %1sqlite_master where "
-                                             "name like 'GY_GYOGYSZER_KERESO%' order by name");
+                                             "name like '%\\_KERESO%' escape '\\' order by name");
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/jetsql.h"
 #include "core/textutil.h"
 #include "searchfixture.h"
+#include "support/querytext.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -17,30 +18,9 @@ using namespace tavrex;
 
 namespace {
 
+using tavrex::test::column;
+using tavrex::test::rows;
 using tavrex::test::sampleDatabase;
-
-// Every row of the list, every column.
-QStringList rows(const Query &q)
-{
-    QStringList out;
-    for (int row = 0; row < q.recordCount(); ++row) {
-        QStringList cells;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            cells << q.value(row, c).toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-QStringList column(Database &db, const QString &sql)
-{
-    QStringList out;
-    Query q(&db);
-    EXPECT_TRUE(q.open(sql)) << q.lastError().toStdString();
-    for (; !q.eof(); q.next())
-        out << q.asString(0);
-    return out;
-}
 
 } // namespace
 

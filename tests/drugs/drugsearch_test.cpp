@@ -287,7 +287,7 @@ TEST_F(DrugSearchTest, NameClauseAsComposed)
     // The fixture holds the name search keys: the name clause is narrowed to the packs whose key matches.
     EXPECT_EQ(search.composeStatement(),
               QStringLiteral("Select distinct g.* from GY_Gyogyszer g   where g.QMT_ID is not null  AND ( g.qmt_id is "
-                             "not null  AND (g.QMT_ID in (select QMT_ID from GY_GYOGYSZER_KERESO where KERESO glob "
+                             "not null  AND (g.QMT_ID in (select QMT_ID from GY_GYOGYSZER_KERESO_FTS where KERESO glob "
                              "'*ibuprofen*') AND (UCase(g.GY_NEV) like '%IBUPROFEN%' or UCase(g.HATONEV) like "
                              "'%IBUPROFEN%')) OR (g.QMTHATKOD in ('M01AE01A'))  OR (g.QMTHATKOD in ('')) ) order by TT "
                              "asc, GY_NEV, GY_KISZ"));

@@ -77,17 +77,17 @@ TEST_F(FrmGyTest, TypingFillsThePanelAndEnterListsThePacks)
 {
     EXPECT_EQ(w->tiles->tabs().size(), 6);
     EXPECT_TRUE(w->pnlBrowser->isVisible());
-    QTest::keyClicks(w->leGYNev, QStringLiteral("al"));
-    EXPECT_TRUE(w->pnlDrugFilterResults->isVisible());
-    EXPECT_EQ(w->leGynev2->model()->rowCount(), 3);
-    EXPECT_EQ(w->pnlDrugFilterResults->height(), 16 * 3 + 8);
-    EXPECT_GE(w->pnlDrugFilterResults->width(), 210);
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("al"));
+    EXPECT_TRUE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->typeAhead->leGynev2->model()->rowCount(), 3);
+    EXPECT_EQ(w->typeAhead->pnlDrugFilterResults->height(), 16 * 3 + 8);
+    EXPECT_GE(w->typeAhead->pnlDrugFilterResults->width(), 210);
 
-    QTest::keyClick(w->leGYNev, Qt::Key_Down);
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Down);
     EXPECT_EQ(w->search().selectedEntry(), 1);
-    QTest::keyClick(w->leGYNev, Qt::Key_Return);
-    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ALGOFLEX 400 mg tabletta"));
-    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
+    EXPECT_EQ(w->typeAhead->leGYNev->text(), QStringLiteral("ALGOFLEX 400 mg tabletta"));
+    EXPECT_FALSE(w->typeAhead->pnlDrugFilterResults->isVisible());
     EXPECT_FALSE(w->pnlBrowser->isVisible());
     EXPECT_TRUE(w->qmtGrid1->isVisible());
     EXPECT_EQ(w->search().qGy().recordCount(), 1);
@@ -95,57 +95,57 @@ TEST_F(FrmGyTest, TypingFillsThePanelAndEnterListsThePacks)
 
 TEST_F(FrmGyTest, NoMatchPanelTexts)
 {
-    QTest::keyClicks(w->leGYNev, QStringLiteral("xyzq"));
-    EXPECT_TRUE(w->pnlDrugFilterResults->isVisible());
-    EXPECT_EQ(w->pnlDrugFilterResults->height(), 153);
-    EXPECT_FALSE(w->leGynev2->isVisible());
-    EXPECT_EQ(w->lNoMatch->text(),
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("xyzq"));
+    EXPECT_TRUE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->typeAhead->pnlDrugFilterResults->height(), 153);
+    EXPECT_FALSE(w->typeAhead->leGynev2->isVisible());
+    EXPECT_EQ(w->typeAhead->lNoMatch->text(),
               QStringLiteral("A beírt névvel nem szerepel gyógyszer vagy hatóanyag a program adatbázisában."));
-    EXPECT_TRUE(w->lWebSearch->isVisible());
+    EXPECT_TRUE(w->typeAhead->lWebSearch->isVisible());
     QSignalSpy web(w.get(), &TfrmGy::webSearchRequested);
-    emit w->lWebSearch->linkActivated(QStringLiteral("web"));
+    emit w->typeAhead->lWebSearch->linkActivated(QStringLiteral("web"));
     ASSERT_EQ(web.size(), 1);
     EXPECT_TRUE(web[0][1].toString().startsWith(QStringLiteral("/search?q=xyzq+")));
-    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_FALSE(w->typeAhead->pnlDrugFilterResults->isVisible());
 }
 
 TEST_F(FrmGyTest, ANameReachedByAnEditIsOfferedButEnterNeverListsIt)
 {
     ASSERT_TRUE(QTest::qWaitFor([this] { return w->search().suggestionIndexReady(); }, 5000));
-    QTest::keyClicks(w->leGYNev, QStringLiteral("ibuprfen"));
-    ASSERT_TRUE(w->pnlDrugFilterResults->isVisible());
-    EXPECT_FALSE(w->leGynev2->isVisible());
-    ASSERT_TRUE(w->lSuggest->isVisible());
-    EXPECT_TRUE(w->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
-    EXPECT_TRUE(w->lSuggest->text().contains(QStringLiteral(">ibuprofen</a>")));
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("ibuprfen"));
+    ASSERT_TRUE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    EXPECT_FALSE(w->typeAhead->leGynev2->isVisible());
+    ASSERT_TRUE(w->typeAhead->lSuggest->isVisible());
+    EXPECT_TRUE(w->typeAhead->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
+    EXPECT_TRUE(w->typeAhead->lSuggest->text().contains(QStringLiteral(">ibuprofen</a>")));
     // Every suggestion has its line in the panel.
-    EXPECT_GE(w->pnlDrugFilterResults->height(), TfrmGy::typeAheadPanelHeight(0) + 2 * TfrmGy::ItemHeight);
+    EXPECT_GE(w->typeAhead->pnlDrugFilterResults->height(), TfrmGy::typeAheadPanelHeight(0) + 2 * TfrmGy::ItemHeight);
 
     // Enter searches the text as typed: the name offered is not listed.
-    QTest::keyClick(w->leGYNev, Qt::Key_Return);
-    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ibuprfen"));
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
+    EXPECT_EQ(w->typeAhead->leGYNev->text(), QStringLiteral("ibuprfen"));
     EXPECT_EQ(w->search().qGy().recordCount(), 0);
 
     // A click lists the packs of the name.
-    w->leGYNev->clear();
-    QTest::keyClicks(w->leGYNev, QStringLiteral("ibuprfen"));
-    emit w->lSuggest->linkActivated(QStringLiteral("0"));
-    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
-    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ibuprofen"));
+    w->typeAhead->leGYNev->clear();
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("ibuprfen"));
+    emit w->typeAhead->lSuggest->linkActivated(QStringLiteral("0"));
+    EXPECT_FALSE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->typeAhead->leGYNev->text(), QStringLiteral("ibuprofen"));
     EXPECT_EQ(w->search().qGy().recordCount(), 2);
 }
 
 TEST_F(FrmGyTest, DiagnosisPanelAndBack)
 {
-    QTest::keyClicks(w->leGYNev, QStringLiteral("nurofen"));
-    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("nurofen"));
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
     ASSERT_EQ(w->search().qGy().recordCount(), 1);
     const QString nurofenList = w->search().qGy().sql();
     EXPECT_TRUE(w->showDrugsForBno(QStringLiteral("I10"), QStringLiteral("Magas vérnyomás")));
     EXPECT_TRUE(w->pnlBNO->isVisible());
     EXPECT_EQ(w->pnlBNO->height(), 100);
     EXPECT_EQ(w->lBnoName->text(), QStringLiteral("Magas vérnyomás"));
-    EXPECT_TRUE(w->leGYNev->text().isEmpty());
+    EXPECT_TRUE(w->typeAhead->leGYNev->text().isEmpty());
     // Its hint slides in from the right edge to 16 pixels right of "Vissza ".
     const int target = w->btnBnoBack->x() + w->btnBnoBack->width() + 16;
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->lBnoTxt->isVisible() && w->lBnoTxt->x() > target + 50; }, 1000));
@@ -158,8 +158,8 @@ TEST_F(FrmGyTest, DiagnosisPanelAndBack)
 
 TEST_F(FrmGyTest, AidEntrySwitchesGridsAndTiles)
 {
-    w->leGYNev->setText(QStringLiteral("járók"));
-    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    w->typeAhead->leGYNev->setText(QStringLiteral("járók"));
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
     EXPECT_TRUE(w->qmtGyseGrid->isVisible());
     EXPECT_FALSE(w->qmtGrid1->isVisible());
     const auto &tabs = w->tiles->tabs();
@@ -173,24 +173,24 @@ TEST_F(FrmGyTest, AidEntrySwitchesGridsAndTiles)
 
 TEST_F(FrmGyTest, TheListIsAsTallAsItsRowsAndEscapeClosesItThenClearsTheBox)
 {
-    QTest::keyClicks(w->leGYNev, QStringLiteral("al"));
-    ASSERT_TRUE(w->pnlDrugFilterResults->isVisible());
-    ASSERT_EQ(w->leGynev2->model()->rowCount(), 3);
-    EXPECT_GE(w->leGynev2->viewport()->height(), 3 * TfrmGy::ItemHeight);
-    EXPECT_FALSE(w->leGynev2->verticalScrollBar()->isVisible());
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("al"));
+    ASSERT_TRUE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    ASSERT_EQ(w->typeAhead->leGynev2->model()->rowCount(), 3);
+    EXPECT_GE(w->typeAhead->leGynev2->viewport()->height(), 3 * TfrmGy::ItemHeight);
+    EXPECT_FALSE(w->typeAhead->leGynev2->verticalScrollBar()->isVisible());
 
-    QTest::keyClick(w->leGYNev, Qt::Key_Escape);
-    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
-    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("al"));
-    QTest::keyClick(w->leGYNev, Qt::Key_Escape);
-    EXPECT_TRUE(w->leGYNev->text().isEmpty());
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Escape);
+    EXPECT_FALSE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->typeAhead->leGYNev->text(), QStringLiteral("al"));
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Escape);
+    EXPECT_TRUE(w->typeAhead->leGYNev->text().isEmpty());
 
     // Another page of the main window closes the list.
-    QTest::keyClicks(w->leGYNev, QStringLiteral("al"));
-    ASSERT_TRUE(w->pnlDrugFilterResults->isVisible());
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("al"));
+    ASSERT_TRUE(w->typeAhead->pnlDrugFilterResults->isVisible());
     w->pnlGy->hide();
     w->pnlGy->show();
-    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
+    EXPECT_FALSE(w->typeAhead->pnlDrugFilterResults->isVisible());
 }
 
 // What Enter lists: the typed text after Escape, a typed ATC code's whole
@@ -215,11 +215,11 @@ TEST_F(FrmGyTest, EnterListsWhatWasTypedOrPicked)
         w = std::make_unique<TfrmGy>(&fx.db);
         w->resize(900, 600);
         w->show();
-        QTest::keyClicks(w->leGYNev, QString::fromUtf8(c.typed));
+        QTest::keyClicks(w->typeAhead->leGYNev, QString::fromUtf8(c.typed));
         for (Qt::Key k : c.keys)
-            QTest::keyClick(w->leGYNev, k);
-        QTest::keyClick(w->leGYNev, Qt::Key_Return);
-        EXPECT_EQ(w->leGYNev->text(), QString::fromUtf8(c.boxAfter)) << c.typed;
+            QTest::keyClick(w->typeAhead->leGYNev, k);
+        QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
+        EXPECT_EQ(w->typeAhead->leGYNev->text(), QString::fromUtf8(c.boxAfter)) << c.typed;
         EXPECT_TRUE(w->search().qGy().sql().contains(QString::fromUtf8(c.searched))) << c.typed;
         EXPECT_TRUE(w->qmtGrid1->isVisible()) << c.typed;
     }
@@ -229,24 +229,24 @@ TEST_F(FrmGyTest, EnterListsWhatWasTypedOrPicked)
 TEST_F(FrmGyTest, ATttCodeBeingTypedShowsNoNoMatchPanel)
 {
     for (QChar digit : QStringLiteral("333333333")) {
-        QTest::keyClicks(w->leGYNev, QString(digit));
-        EXPECT_FALSE(w->pnlDrugFilterResults->isVisible()) << w->leGYNev->text().toStdString();
+        QTest::keyClicks(w->typeAhead->leGYNev, QString(digit));
+        EXPECT_FALSE(w->typeAhead->pnlDrugFilterResults->isVisible()) << w->typeAhead->leGYNev->text().toStdString();
     }
-    QTest::keyClicks(w->leGYNev, QStringLiteral("9"));
-    EXPECT_TRUE(w->lNoMatch->isVisible()); // ten digits are a name again
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("9"));
+    EXPECT_TRUE(w->typeAhead->lNoMatch->isVisible()); // ten digits are a name again
 }
 
 TEST_F(FrmGyTest, ANameTypedWithoutAccentsIsOfferedOneClickAway)
 {
-    QTest::keyClicks(w->leGYNev, QStringLiteral("ALAPKRE"));
-    ASSERT_TRUE(w->pnlDrugFilterResults->isVisible());
-    EXPECT_FALSE(w->leGynev2->isVisible());
-    ASSERT_TRUE(w->lSuggest->isVisible());
-    EXPECT_TRUE(w->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
-    EXPECT_TRUE(w->lSuggest->text().contains(QStringLiteral("ALAPKRÉM")));
-    emit w->lSuggest->linkActivated(QStringLiteral("0"));
-    EXPECT_FALSE(w->pnlDrugFilterResults->isVisible());
-    EXPECT_EQ(w->leGYNev->text(), QStringLiteral("ALAPKRÉM"));
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("ALAPKRE"));
+    ASSERT_TRUE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    EXPECT_FALSE(w->typeAhead->leGynev2->isVisible());
+    ASSERT_TRUE(w->typeAhead->lSuggest->isVisible());
+    EXPECT_TRUE(w->typeAhead->lSuggest->text().contains(QStringLiteral("Erre gondolt?")));
+    EXPECT_TRUE(w->typeAhead->lSuggest->text().contains(QStringLiteral("ALAPKRÉM")));
+    emit w->typeAhead->lSuggest->linkActivated(QStringLiteral("0"));
+    EXPECT_FALSE(w->typeAhead->pnlDrugFilterResults->isVisible());
+    EXPECT_EQ(w->typeAhead->leGYNev->text(), QStringLiteral("ALAPKRÉM"));
 }
 
 TEST_F(FrmGyTest, ClosingAMorphologyListSearchesEvenWithoutAPick)
@@ -254,10 +254,10 @@ TEST_F(FrmGyTest, ClosingAMorphologyListSearchesEvenWithoutAPick)
     auto *panel = new AdvancedSearchPanel(w.get(), EditorModes());
     panel->open();
     for (QComboBox *list : {panel->cbMorphForma, panel->cbMorphColor, panel->cbMorphoAtc}) {
-        w->leGYNev->setText(QStringLiteral("xyz"));
+        w->typeAhead->leGYNev->setText(QStringLiteral("xyz"));
         list->showPopup();
         list->hidePopup(); // closed with Esc or a click beside it
         // The search empties the box before it runs.
-        QTRY_VERIFY_WITH_TIMEOUT(w->leGYNev->text().isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->typeAhead->leGYNev->text().isEmpty(), 2000);
     }
 }

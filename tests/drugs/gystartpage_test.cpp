@@ -118,8 +118,8 @@ TEST(GyStartPage, TheDrugWindowShowsAndRefitsThePage)
         << readUtf8(page).toStdString();
 
     // A list replaces the page area: later size changes leave the page alone.
-    QTest::keyClicks(w->leGYNev, QStringLiteral("al"));
-    QTest::keyClick(w->leGYNev, Qt::Key_Return);
+    QTest::keyClicks(w->typeAhead->leGYNev, QStringLiteral("al"));
+    QTest::keyClick(w->typeAhead->leGYNev, Qt::Key_Return);
     ASSERT_FALSE(w->pnlBrowser->isVisible());
     QFile::remove(page);
     w->resize(900, 650);

@@ -3,6 +3,7 @@
 // file leaves a message in the page.
 #include "core/appdirs.h"
 #include "services/windows/frmoltnap.h"
+#include "shell/pdfpager.h"
 #include "support/testfiles.h"
 
 #include <QLabel>
@@ -45,49 +46,49 @@ TEST_F(Calendar, TheShippedCalendarOpensAt100PercentAndPages)
     window.pnlOltas->resize(1000, 800);
     window.show();
     EXPECT_FALSE(window.viewerCreated());
-    EXPECT_FALSE(window.pdfView);
+    EXPECT_FALSE(window.pager);
 
     window.ShowOltasExecute();
-    ASSERT_TRUE(window.pdfView) << window.loadError().toStdString();
+    ASSERT_TRUE(window.pager) << window.loadError().toStdString();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.loadError().isEmpty());
     EXPECT_EQ(window.pdfDocument->status(), QPdfDocument::Status::Ready);
-    EXPECT_EQ(window.pageCount(), 3);
-    EXPECT_EQ(window.pdfView->zoomMode(), QPdfView::ZoomMode::Custom);
-    EXPECT_DOUBLE_EQ(window.zoom(), 1.0);
-    EXPECT_EQ(window.lblZoom->text(), QStringLiteral("100 %"));
-    EXPECT_EQ(window.currentPage(), 0);
-    EXPECT_FALSE(window.btnPrevPage->isEnabled());
+    EXPECT_EQ(window.pager->pageCount(), 3);
+    EXPECT_EQ(window.pager->pdfView->zoomMode(), QPdfView::ZoomMode::Custom);
+    EXPECT_DOUBLE_EQ(window.pager->zoom(), 1.0);
+    EXPECT_EQ(window.pager->lblZoom->text(), QStringLiteral("100 %"));
+    EXPECT_EQ(window.pager->currentPage(), 0);
+    EXPECT_FALSE(window.pager->btnPrevPage->isEnabled());
 
     // The pages carry the calendar, not blank paper.
     const QImage first = window.pdfDocument->render(0, QSize(300, 424));
     EXPECT_GT(inked(first), 0.02);
 
-    QTest::mouseClick(window.btnNextPage, Qt::LeftButton);
-    EXPECT_EQ(window.currentPage(), 1);
-    EXPECT_EQ(window.sePage->value(), 2);
-    window.sePage->setValue(3);
-    EXPECT_EQ(window.currentPage(), 2);
-    EXPECT_FALSE(window.btnNextPage->isEnabled());
-    window.nextPage();
-    EXPECT_EQ(window.currentPage(), 2);
-    QTest::mouseClick(window.btnPrevPage, Qt::LeftButton);
-    EXPECT_EQ(window.currentPage(), 1);
+    QTest::mouseClick(window.pager->btnNextPage, Qt::LeftButton);
+    EXPECT_EQ(window.pager->currentPage(), 1);
+    EXPECT_EQ(window.pager->sePage->value(), 2);
+    window.pager->sePage->setValue(3);
+    EXPECT_EQ(window.pager->currentPage(), 2);
+    EXPECT_FALSE(window.pager->btnNextPage->isEnabled());
+    window.pager->nextPage();
+    EXPECT_EQ(window.pager->currentPage(), 2);
+    QTest::mouseClick(window.pager->btnPrevPage, Qt::LeftButton);
+    EXPECT_EQ(window.pager->currentPage(), 1);
 
-    QTest::mouseClick(window.btnZoomIn, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(window.zoom(), 1.25);
-    EXPECT_EQ(window.lblZoom->text(), QStringLiteral("125 %"));
+    QTest::mouseClick(window.pager->btnZoomIn, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(window.pager->zoom(), 1.25);
+    EXPECT_EQ(window.pager->lblZoom->text(), QStringLiteral("125 %"));
     for (int i = 0; i < 20; ++i)
-        window.zoomOut();
-    EXPECT_DOUBLE_EQ(window.zoom(), 0.25);
-    EXPECT_FALSE(window.btnZoomOut->isEnabled());
-    QTest::mouseClick(window.btnFitWidth, Qt::LeftButton);
-    EXPECT_EQ(window.pdfView->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        window.pager->zoomOut();
+    EXPECT_DOUBLE_EQ(window.pager->zoom(), 0.25);
+    EXPECT_FALSE(window.pager->btnZoomOut->isEnabled());
+    QTest::mouseClick(window.pager->btnFitWidth, Qt::LeftButton);
+    EXPECT_EQ(window.pager->pdfView->zoomMode(), QPdfView::ZoomMode::FitToWidth);
 
     // Later calls only show the page.
-    QPdfView *view = window.pdfView;
+    QPdfView *view = window.pager->pdfView;
     window.ShowOltasExecute();
-    EXPECT_EQ(window.pdfView, view);
+    EXPECT_EQ(window.pager->pdfView, view);
     EXPECT_EQ(window.pnlContent->findChildren<QPdfView *>().size(), 1);
 }
 
@@ -97,7 +98,7 @@ TEST_F(Calendar, AMissingOrDamagedFileShowsAMessageInThePage)
     {
         TfrmOltNap window;
         window.ShowOltasExecute();
-        EXPECT_FALSE(window.pdfView);
+        EXPECT_FALSE(window.pager);
         ASSERT_TRUE(window.lblLoadError);
         EXPECT_TRUE(window.loadError().contains(QStringLiteral("nem található"))) << window.loadError().toStdString();
         EXPECT_EQ(window.lblLoadError->text(), window.loadError());
@@ -106,7 +107,7 @@ TEST_F(Calendar, AMissingOrDamagedFileShowsAMessageInThePage)
     {
         TfrmOltNap window;
         window.ShowOltasExecute();
-        EXPECT_FALSE(window.pdfView);
+        EXPECT_FALSE(window.pager);
         EXPECT_TRUE(window.loadError().contains(QStringLiteral("sérült"))) << window.loadError().toStdString();
     }
 }

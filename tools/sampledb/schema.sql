@@ -130,11 +130,6 @@ CREATE INDEX GY_GYOGYSZER_EGYENCSOPID ON GY_GYOGYSZER (EGYENCSOPID);
 CREATE INDEX GY_GYOGYSZER_ALK_ID ON GY_GYOGYSZER (ALK_ID);
 CREATE INDEX GY_GYOGYSZER_TERH_MAX ON GY_GYOGYSZER (TERH_MAX);
 
--- The drug name search keys (GY_GYOGYSZER_KERESO) and the triggers that keep
--- them in step: defined once in src/core/drugsearchkeys.cpp, which the Jet
--- import uses as well; every reader of this file puts them in place of the
--- line below (withDrugSearchKeys()).
-@DRUG_SEARCH_KEYS@
 
 CREATE TABLE GY_GYOGYSZER_YQV (
   QMT_ID        @TEXT@ NOT NULL PRIMARY KEY,
@@ -636,3 +631,10 @@ CREATE TABLE DB_INFO (
   NAME   @TEXT@ NOT NULL PRIMARY KEY,
   VALUE  @TEXT@
 );
+
+-- The name search keys of the packs and the ingredients (GY_GYOGYSZER_KERESO,
+-- DICT_QMTHATOKOD_KERESO), their trigram indexes and the triggers that keep
+-- them in step: defined once in src/core/drugsearchkeys.cpp, which the Jet
+-- import uses as well; every reader of this file puts them in place of the
+-- line below (withDrugSearchKeys()). It stays after the tables it keys.
+@DRUG_SEARCH_KEYS@

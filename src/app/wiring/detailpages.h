@@ -8,7 +8,7 @@ namespace tavrex {
 // list's "Betegforgalmi napló vizsgálata" button. The drug window wires its
 // own tiles, grid hooks, panels and the SHOWSPC link when it is made; the
 // SPC viewer, legislation, diagnosis and usage statistics set their entries
-// in drugHandOvers() and usage.h when they are wired.
+// in drugHandOvers() and usagestats.h when they are wired.
 void wireDetailPages();
 
 } // namespace tavrex

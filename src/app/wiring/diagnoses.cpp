@@ -1,6 +1,6 @@
 #include "app/wiring/diagnoses.h"
 
-#include "app/startup.h"
+#include "app/startuphooks.h"
 #include "clinical/windows/frmjogszabalyok.h"
 #include "core/datamodule.h"
 #include "core/loadprogress.h"

@@ -49,7 +49,7 @@ void listProduct(const QString &tttList)
     filter.tttList = tttList;
     filter.pending = true;
     gy->search().setLawFilter(&filter);
-    gy->leGYNev->clear();
+    gy->typeAhead->leGYNev->clear();
     gy->runSearch();
     main->activateTab(0);
 }

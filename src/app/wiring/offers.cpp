@@ -1,6 +1,6 @@
 #include "app/wiring/offers.h"
 
-#include "app/startup.h"
+#include "app/startuphooks.h"
 #include "core/lifecycle.h"
 #include "offers/windows/offershost.h"
 

@@ -1,6 +1,6 @@
 #include "app/wiring/patientlog.h"
 
-#include "app/startup.h"
+#include "app/startuphooks.h"
 #include "patientlog/patientfiles.h"
 #include "patientlog/windows/frmpatientlog.h"
 #include "patientlog/windows/patientlogpanel.h"

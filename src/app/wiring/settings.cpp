@@ -1,6 +1,6 @@
 #include "app/wiring/settings.h"
 
-#include "app/startup.h"
+#include "app/startuphooks.h"
 #include "core/datamodule.h"
 #include "core/settingkeys.h"
 #include "core/settings.h"

@@ -1,6 +1,6 @@
 #include "app/wiring/startuptrace.h"
 
-#include "app/startup.h"
+#include "app/startuphooks.h"
 #include "app/wiring/settings.h"
 #include "core/datamodule.h"
 #include "core/settings.h"
@@ -104,8 +104,8 @@ private:
             return;
         }
         const bool fromIndex = gy->search().typeAheadIndexReady();
-        gy->leGYNev->setText(QStringLiteral("a"));
-        traceLine("first-keystroke " + QByteArray::number(gy->leGynev2->model()->rowCount()) + ' '
+        gy->typeAhead->leGYNev->setText(QStringLiteral("a"));
+        traceLine("first-keystroke " + QByteArray::number(gy->typeAhead->leGynev2->model()->rowCount()) + ' '
                   + (fromIndex ? "index" : "statement"));
         auto *poll = new QTimer(this);
         poll->setInterval(20);

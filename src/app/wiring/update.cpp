@@ -2,7 +2,7 @@
 
 #include "core/appdirs.h"
 #include "core/diary.h"
-#include "app/startup.h"
+#include "app/startuphooks.h"
 #include "core/lifecycle.h"
 #include "core/usagestats.h"
 #include "drugs/windows/frmgy.h"

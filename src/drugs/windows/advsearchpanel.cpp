@@ -182,7 +182,7 @@ void AdvancedSearchPanel::closePanel()
 void AdvancedSearchPanel::runMorphologySearch()
 {
     // Emptying the box hides the type-ahead list and the diagnosis filter.
-    m_gy->leGYNev->clear();
+    m_gy->typeAhead->leGYNev->clear();
     const QString statement =
         morphologyStatement(cbMorphForma->currentIndex(), cbMorphColor->currentIndex(), cbMorphoAtc->currentIndex());
     if (statement.isEmpty()) {

@@ -9,7 +9,7 @@
 #include "core/jetsql.h"
 #include "core/settingkeys.h"
 #include "core/settings.h"
-#include "core/usage.h"
+#include "core/usagestats.h"
 #include "drugs/drugsearch.h"
 #include "drugs/handovers.h"
 #include "drugs/wadapage.h"

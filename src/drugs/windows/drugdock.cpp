@@ -58,8 +58,8 @@ void registerDrugWindow()
         for (int i = 0; i < featureWindowSteps(QStringLiteral("pnlGyogyszer")); ++i)
             loadStep();
         f.activate = [gy] {
-            if (gy->leGYNev && gy->leGYNev->isVisible())
-                gy->leGYNev->setFocus();
+            if (gy->typeAhead->leGYNev && gy->typeAhead->leGYNev->isVisible())
+                gy->typeAhead->leGYNev->setFocus();
         };
         // ShowAdvDrugs: the same choice as a record change of the shown grid.
         f.tabAction = [gy] { return gy->drugGrids->advertsOfPageChoice(); };
@@ -76,7 +76,8 @@ void registerDrugWindow()
         gy->drugGrids->hooks().selectAdverts = [](int kind, const QString &key) { return selectAdverts(kind, key); };
         // The web search of a name the database does not know, in the page viewer.
         QObject::connect(gy, &TfrmGy::webSearchRequested, gy, [gy](const QString &caption, const QString &) {
-            TfrmBrowser::showPage(webSearchAddress(gy->leGYNev->text()), caption, 0, 790, gy->dialogParent());
+            TfrmBrowser::showPage(webSearchAddress(gy->typeAhead->leGYNev->text()), caption, 0, 790,
+                                  gy->dialogParent());
         });
         if (runState().options.prefetchTables)
             gy->search().prefetch();

@@ -164,19 +164,9 @@ void TfrmGy::buildControls()
 
     auto *top = new QHBoxLayout;
     typeAhead = new TypeAheadBox(m_search, pnlGy, top, TypeAheadBox::drugTexts(), TypeAheadBox::drugIcons(), this);
-    lSearch = typeAhead->lSearch;
-    leGYNev = typeAhead->leGYNev;
-    Image7 = typeAhead->Image7;
-    imgDelDrug = typeAhead->imgDelDrug;
-    pnlDrugFilterResults = typeAhead->pnlDrugFilterResults;
-    leGynev2 = typeAhead->leGynev2;
-    lNoMatch = typeAhead->lNoMatch;
-    lSuggest = typeAhead->lSuggest;
-    lWebSearch = typeAhead->lWebSearch;
-    lTypeAgain = typeAhead->lTypeAgain;
     connect(typeAhead, &TypeAheadBox::webSearchClicked, this, [this] {
-        emit webSearchRequested(TypeAheadBox::webSearchCaption() + leGYNev->text(),
-                                webSearchPathAndQuery(leGYNev->text()));
+        emit webSearchRequested(TypeAheadBox::webSearchCaption() + typeAhead->leGYNev->text(),
+                                webSearchPathAndQuery(typeAhead->leGYNev->text()));
     });
     layout->addLayout(top);
 
@@ -464,11 +454,11 @@ void TfrmGy::hintTick()
 {
     const bool gridShown = qmtGrid1->isVisible() || qmtGyseGrid->isVisible();
     if (m_hintClosed || QApplication::activeWindow() != dialogParent() || gridShown
-        || !trimBlanks(leGYNev->text()).isEmpty()) {
+        || !trimBlanks(typeAhead->leGYNev->text()).isEmpty()) {
         pnlInfo->hide();
         return;
     }
-    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, leGYNev, pnlGy, tiles);
+    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, typeAhead->leGYNev, pnlGy, tiles);
 }
 
 } // namespace tavrex

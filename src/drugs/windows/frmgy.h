@@ -17,12 +17,9 @@
 
 class QFrame;
 class QLabel;
-class QLineEdit;
-class QListView;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class QToolButton;
 
 namespace tavrex {
 
@@ -86,18 +83,9 @@ public:
 
     // Controls (named as in the original form).
     QWidget *pnlGy = nullptr;
-    // The search box with its type-ahead panel (the controls below are its).
+    // The search box with its type-ahead panel; its controls (leGYNev,
+    // pnlDrugFilterResults, leGynev2, ...) are the box's own.
     TypeAheadBox *typeAhead = nullptr;
-    QLabel *lSearch = nullptr;
-    QLineEdit *leGYNev = nullptr;
-    QToolButton *Image7 = nullptr;
-    QToolButton *imgDelDrug = nullptr;
-    QFrame *pnlDrugFilterResults = nullptr;
-    QListView *leGynev2 = nullptr;
-    QLabel *lNoMatch = nullptr;
-    QLabel *lSuggest = nullptr;
-    QLabel *lWebSearch = nullptr;
-    QLabel *lTypeAgain = nullptr;
     TqmtButtons *tiles = nullptr;
     ActionList *actions = nullptr;
     QFrame *pnlBNO = nullptr;

@@ -97,20 +97,9 @@ void TfrmOltNap::createViewer()
                           .arg(QDir::toNativeSeparators(file)));
         return;
     }
-    m_pager = new PdfPager(pdfDocument, pnlContent);
-    content->addWidget(m_pager, 1);
-    pdfView = m_pager->pdfView;
-    pnlPdfTools = m_pager->pnlPdfTools;
-    btnPrevPage = m_pager->btnPrevPage;
-    btnNextPage = m_pager->btnNextPage;
-    sePage = m_pager->sePage;
-    lblPageCount = m_pager->lblPageCount;
-    btnZoomOut = m_pager->btnZoomOut;
-    btnZoomIn = m_pager->btnZoomIn;
-    btnFitWidth = m_pager->btnFitWidth;
-    lblZoom = m_pager->lblZoom;
-    btnPrint = m_pager->btnPrint;
-    pdfView->setFocus();
+    pager = new PdfPager(pdfDocument, pnlContent);
+    content->addWidget(pager, 1);
+    pager->pdfView->setFocus();
 }
 
 void TfrmOltNap::showLoadError(const QString &text)
@@ -122,63 +111,6 @@ void TfrmOltNap::showLoadError(const QString &text)
     lblLoadError->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblLoadError->setStyleSheet(QStringLiteral("font-size: 13pt; color: #a01010; padding: 24px;"));
     static_cast<QVBoxLayout *>(pnlContent->layout())->addWidget(lblLoadError, 1);
-}
-
-int TfrmOltNap::pageCount() const
-{
-    return m_pager ? m_pager->pageCount() : 0;
-}
-
-int TfrmOltNap::currentPage() const
-{
-    return m_pager ? m_pager->currentPage() : 0;
-}
-
-void TfrmOltNap::goToPage(int page)
-{
-    if (m_pager)
-        m_pager->goToPage(page);
-}
-
-void TfrmOltNap::nextPage()
-{
-    if (m_pager)
-        m_pager->nextPage();
-}
-
-void TfrmOltNap::previousPage()
-{
-    if (m_pager)
-        m_pager->previousPage();
-}
-
-qreal TfrmOltNap::zoom() const
-{
-    return m_pager ? m_pager->zoom() : 1.0;
-}
-
-void TfrmOltNap::setZoom(qreal factor)
-{
-    if (m_pager)
-        m_pager->setZoom(factor);
-}
-
-void TfrmOltNap::zoomIn()
-{
-    if (m_pager)
-        m_pager->zoomIn();
-}
-
-void TfrmOltNap::zoomOut()
-{
-    if (m_pager)
-        m_pager->zoomOut();
-}
-
-void TfrmOltNap::fitToWidth()
-{
-    if (m_pager)
-        m_pager->fitToWidth();
 }
 
 } // namespace tavrex

@@ -11,9 +11,6 @@
 
 class QLabel;
 class QPdfDocument;
-class QPdfView;
-class QPushButton;
-class QSpinBox;
 
 namespace tavrex {
 
@@ -40,40 +37,20 @@ public:
     // The message shown instead of the calendar ("" when it opened).
     QString loadError() const { return m_loadError; }
 
-    // Page and zoom (pages from 0).
-    int pageCount() const;
-    int currentPage() const;
-    void goToPage(int page);
-    void nextPage();
-    void previousPage();
-    qreal zoom() const;
-    void setZoom(qreal factor);
-    void zoomIn();
-    void zoomOut();
-    void fitToWidth();
-
     QWidget *pnlOltas = nullptr;
     QWidget *pnlContent = nullptr;
     QLabel *lblForrasLink = nullptr;
     QPdfDocument *pdfDocument = nullptr;
-    QPdfView *pdfView = nullptr;
-    QWidget *pnlPdfTools = nullptr;
-    QPushButton *btnPrevPage = nullptr;
-    QPushButton *btnNextPage = nullptr;
-    QSpinBox *sePage = nullptr;
-    QLabel *lblPageCount = nullptr;
-    QPushButton *btnZoomOut = nullptr;
-    QPushButton *btnZoomIn = nullptr;
-    QPushButton *btnFitWidth = nullptr;
-    QLabel *lblZoom = nullptr;
-    QPushButton *btnPrint = nullptr;
+    // The view with its page, zoom and print controls (pdfView, btnNextPage,
+    // lblZoom, ...) and their calls (nextPage(), zoomIn(), ...), made with
+    // the viewer.
+    PdfPager *pager = nullptr;
     QLabel *lblLoadError = nullptr;
 
 private:
     void createViewer();
     void showLoadError(const QString &text);
 
-    PdfPager *m_pager = nullptr;
     bool m_created = false;
     QString m_loadError;
     std::function<void(const QUrl &)> m_openUrl;

@@ -1,0 +1,11 @@
+#include "app/startuphooks.h"
+
+namespace tavrex {
+
+StartupHooks &startupHooks()
+{
+    static StartupHooks hooks;
+    return hooks;
+}
+
+} // namespace tavrex
