@@ -16,10 +16,13 @@
 #include "support/testfiles.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace tavrex;
@@ -243,4 +246,50 @@ TEST(FrmShowSpc, FramesRefreshesAndLinksOfTheSpcRunNoCommand)
     ASSERT_TRUE(tavrex::testing::mouseClickElement(window.view(), "#l", kWait));
     QTest::qWait(1000);
     EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
+}
+
+// A drug name on a modal page (the patient-log report) opens the SPC viewer
+// for the drug window, as its link handler does. The window manager keeps a
+// modal window above every window that is not its own, so the viewer must
+// belong to the report (its transient parent) to be seen at all; and it takes
+// the doctor's clicks while the report stays open: a real click on a chapter
+// button, sent through the viewer's own window, runs the button's action.
+TEST(FrmShowSpc, OpenedWhileAModalPageIsOpenItTakesClicks)
+{
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    QWidget drugWindow;
+    drugWindow.resize(900, 700);
+    drugWindow.show();
+    QDialog report(&drugWindow);
+    report.setModal(true);
+    report.resize(400, 300);
+
+    QPointer<TfrmShowSPC> viewer;
+    int triggered = 0;
+    QTimer::singleShot(0, &report, [&] {
+        // The report closes once this has run, whatever it finds.
+        QTimer::singleShot(0, &report, &QDialog::accept);
+        viewer = TfrmShowSPC::open(&drugWindow);
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        ASSERT_TRUE(viewer->windowHandle());
+        EXPECT_EQ(viewer->windowHandle()->transientParent(), report.windowHandle());
+        QAction *action = viewer->actions()->action("actSpcDosage");
+        ASSERT_TRUE(action);
+        QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+        const TqmtButtons *bar = viewer->chapterButtons();
+        int index = -1;
+        for (int i = 0; i < bar->tabs().size(); ++i)
+            if (bar->tabs().at(i).action == action)
+                index = i;
+        ASSERT_GE(index, 0);
+        const TqmtTab &tab = bar->tabs().at(index);
+        const QPoint at = bar->mapTo(viewer.data(), QPoint((tab.left + tab.right) / 2, bar->height() / 2));
+        QTest::mouseMove(viewer->windowHandle(), at);
+        QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, at);
+    });
+    report.exec();
+    EXPECT_EQ(triggered, 1);
+    if (viewer)
+        viewer->close();
 }

@@ -427,16 +427,64 @@ TEST_F(DrugActionsTest, ButtonBarHasB300OnlyWithTheSetting)
                            "Betegforgalmi napló vizsgálata|b300.bmp|actB300"}));
 }
 
-TEST_F(DrugActionsTest, TypingHidesThePanelsOfThePacks)
+// Typing a new name hides the panels of the last pack, but the interaction
+// list stays in sight while it holds packs: the doctor builds it over several
+// searches, and each pack the tile adds shows itself with a flash of its line.
+TEST_F(DrugActionsTest, TypingKeepsTheInteractionListWhileItHoldsPacks)
 {
     list();
     selectRow("WARAN 5 mg tabletta");
-    tile("actInteraction");
-    ASSERT_FALSE(w->pnlInteraction->isHidden());
+    tile("actHelyettes");
+    ASSERT_FALSE(w->pnlHelyettes->isHidden());
     QTest::keyClicks(w->typeAhead->leGYNev, "war");
+    EXPECT_TRUE(w->pnlHelyettes->isHidden());
+    EXPECT_TRUE(w->pnlInteraction->isHidden()); // nothing listed yet
+
+    list();
+    selectRow("WARAN 5 mg tabletta");
+    tile("actInteraction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->pnlInteraction->height() == 163; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->pnlInteraction->isFlashing(); }, 3000));
+    QTest::keyClicks(w->typeAhead->leGYNev, "asp");
+    EXPECT_FALSE(w->pnlInteraction->isHidden());
+    EXPECT_EQ(w->pnlInteraction->height(), 163);
+
+    // The second search's pack joins the list, and its line flashes.
+    (void)w->openDrugList(listStatement());
+    selectRow("ASPIRIN 500 mg");
+    tile("actInteraction");
+    EXPECT_EQ(listedNames(), QStringList({"WARAN 5 mg tabletta", "ASPIRIN 500 mg"}));
+    EXPECT_TRUE(w->pnlInteraction->isFlashing());
+    QListWidget *names = w->pnlInteraction->lInteraction_GyNev;
+    auto yellowIn = [&](int row) {
+        const QRect line = names->visualItemRect(names->item(row));
+        const QImage shot = names->viewport()->grab(line).toImage();
+        int yellow = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, shot.height() / 2);
+            if (c.red() > 230 && c.green() > 230 && c.blue() < 120)
+                ++yellow;
+        }
+        return yellow > shot.width() / 2;
+    };
+    EXPECT_TRUE(yellowIn(1));
+    EXPECT_FALSE(yellowIn(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->pnlInteraction->isFlashing(); }, 3000));
+    EXPECT_FALSE(yellowIn(1));
+
+    // The tile on a listed pack picks its line and flashes it too.
+    selectRow("WARAN 5 mg tabletta");
+    tile("actInteraction");
+    EXPECT_EQ(names->currentRow(), 0);
+    EXPECT_TRUE(yellowIn(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->pnlInteraction->isFlashing(); }, 3000));
+
+    // "Bezár" closes it; a later search leaves it closed. The list lives on.
+    w->pnlInteraction->btnClose->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->pnlInteraction->isHidden(); }, 3000));
+    QTest::keyClicks(w->typeAhead->leGYNev, "z");
     EXPECT_TRUE(w->pnlInteraction->isHidden());
-    // The list lives on with the window.
-    EXPECT_EQ(w->detailActions().interactionList().count(), 1);
+    EXPECT_EQ(w->detailActions().interactionList().count(), 2);
 }
 
 TEST(InteractionList, FlashGoesFromYellowToWhiteInThirteenSteps)

@@ -334,6 +334,29 @@ TEST_F(Windows, OpeningTheSavedTableWithoutAProgramOffersTheFolder)
     }
 }
 
+// The grading table: every value reads whole in the grid's font, and the
+// titles of row 0 show whole as their hints.
+TEST_F(Windows, GradingTableValuesReadWhole)
+{
+    const QString sentence = QStringLiteral("A(z) Waron 5 mg tabletta készítmény kölcsönhatást vált ki A(z) Klarol "
+                                            "250 mg filmtabletta készítménnyel együtt alkalmazva.");
+    TfrmGrading grading({"Megye: \tVas megye", "", "", "", "", "",
+                         "Osztályozza (1-5) a kölcsönhatást\tA kölcsönhatás veszélyessége\tA kölcsönhatásban álló "
+                         "gyógyszerek\tTAJ szám\tA paciens neve\tSzületési év\tKartonszám",
+                         " \tSúlyos kölcsönhatás, fokozott óvatosság szükséges\t" + sentence
+                             + "\t123456788\tKovács Jánosné Szabó Erzsébet\t1948.03.12\t12345\t\t"});
+    QTableWidget *grid = grading.grid();
+    const QFontMetrics fm(grid->font());
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString text = grid->item(r, c) ? grid->item(r, c)->text() : QString();
+            EXPECT_LE(fm.horizontalAdvance(text) + 8, grid->columnWidth(c)) << text.toStdString();
+            if (r == 0 && c > 0) {
+                EXPECT_EQ(grid->item(r, c)->toolTip(), text);
+            }
+        }
+}
+
 struct CliRun {
     int exitCode = -1;
     QString out, err;

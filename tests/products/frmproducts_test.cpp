@@ -87,6 +87,35 @@ TEST_F(FrmProductsTest, TheBoxAndTheHintSpeakTheDrugWindowsWords)
         << hintTexts.join('|').toStdString();
 }
 
+// Risen, the hint stands just below the search box, right of the last tile:
+// it covers no tile and nothing of the page area (the banner strip at its top).
+TEST_F(FrmProductsTest, TheRisenHintCoversNoTileAndNoBanner)
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(w->pnlInfo->isVisible(), 5000);
+    int last = -1;
+    // Risen when it no longer moves.
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 const int y = w->pnlInfo->y();
+                                 QTest::qWait(120);
+                                 const bool still = y == w->pnlInfo->y() && y == last;
+                                 last = y;
+                                 return still;
+                             }()),
+                             10000);
+    QWidget *host = w->pnlInfo->parentWidget();
+    const QRect hint = w->pnlInfo->geometry();
+    const QWidget *box = w->typeAhead->leGYNev;
+    EXPECT_GE(hint.top(), box->mapTo(host, QPoint(0, box->height())).y());
+    for (const TqmtTab &tab : w->tiles->tabs()) {
+        const QRect tile(w->tiles->mapTo(host, QPoint(tab.left, 0)), QSize(tab.right - tab.left, w->tiles->height()));
+        EXPECT_FALSE(hint.intersects(tile)) << tab.caption.toStdString();
+    }
+    const QRect page(w->pnlBrowser->mapTo(host, QPoint(0, 0)), w->pnlBrowser->size());
+    EXPECT_FALSE(hint.intersects(page));
+}
+
 TEST_F(FrmProductsTest, TheEmptyBoxHintRisesWhileTheWindowIsActive)
 {
     w->activateWindow();

@@ -5,6 +5,7 @@
 #include "drugs/eligibility.h"
 #include "services/dorezquery.h"
 #include "services/windows/frmdorez.h"
+#include "shell/gridheader.h"
 #include "shell/maplistcombobox.h"
 #include "shell/qmtgrid.h"
 #include "support/fixturedb.h"
@@ -239,4 +240,27 @@ TEST_F(Courses, TheDomainLinkOpensThePortal)
     emit dorez->lblDomain->linkActivated(QStringLiteral("x"));
     EXPECT_EQ(opened, QList<QUrl>({TfrmDorez::portalAddress()}));
     EXPECT_TRUE(dorez->lblDomain->text().contains(TfrmDorez::portalDomain()));
+}
+
+// Every value of the listed courses reads whole in the grid's font (the
+// columns' widths were chosen for a narrower font), and every title shows its
+// whole caption as a hint.
+TEST_F(Courses, EveryValueReadsWholeAndEveryTitleHasItsCaptionAsHint)
+{
+    stamp = QStringLiteral("11111");
+    dorez->pnlDorez->show();
+    dorez->ShowDorezExecute(TfrmDorez::Sender::Action);
+    QCoreApplication::processEvents();
+    TqmtGrid *grid = dorez->dorezGrid;
+    ASSERT_GT(rows(), 0);
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < grid->gridColumns().size(); ++c) {
+        for (int r = 0; r < rows(); ++r) {
+            const QString text = grid->gridModel()->index(r, c).data(Qt::DisplayRole).toString();
+            EXPECT_LE(fm.horizontalAdvance(text) + 8, grid->columnWidth(c)) << text.toStdString();
+        }
+        auto *header = static_cast<GridHeaderView *>(grid->horizontalHeader());
+        const QPoint middle(grid->columnViewportPosition(c) + grid->columnWidth(c) / 2, header->height() / 2);
+        EXPECT_EQ(header->captionAt(middle), grid->gridColumns().at(c).caption.trimmed());
+    }
 }

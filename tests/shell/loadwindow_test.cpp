@@ -4,6 +4,7 @@
 #include "core/loadprogress.h"
 #include "core/settings.h"
 #include "shell/loadwindow.h"
+#include "support/pagetext.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -283,4 +284,24 @@ TEST_F(LoadWindowTest, IntroPageLoadsOnlyInAShownWindow)
     shown.show();
     EXPECT_EQ(shown.loadIntroPage(), page.toLocalFile());
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.browser()->url() == page; }, 60000));
+}
+
+// The shipped intro page stays true on both sides of the completion: it names
+// the start button without saying that loading is still going on once the
+// button is there.
+TEST_F(LoadWindowTest, TheShippedIntroPageHoldsOnceTheStartButtonShows)
+{
+    setProgramDir(QStringLiteral(TAVREX_BIN_DIR));
+    Tfrmload window(stateOn(DriveFixed));
+    window.show();
+    ASSERT_TRUE(window.loadIntroPage().endsWith(QStringLiteral("html/main.htm")));
+    for (int i = 0; i < 47; ++i)
+        loadStep();
+    ASSERT_TRUE(window.startButton()->isVisible());
+    QString text;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        text = tavrex::test::pageText(window.browser());
+        return text.contains(QStringLiteral("Indítás"));
+    }, 60000)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("folyamatban"))) << text.toStdString();
 }

@@ -80,9 +80,27 @@ TfrmShowSPC::TfrmShowSPC(QWidget *parent)
 
 TfrmShowSPC::~TfrmShowSPC() = default;
 
+namespace {
+
+// True when window is owner itself or one of the windows it owns.
+bool ownedBy(const QWidget *window, const QWidget *owner)
+{
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
+} // namespace
+
 TfrmShowSPC *TfrmShowSPC::open(QWidget *parent)
 {
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
+    // Opened from a modal window (a drug name on a report page), the viewer
+    // belongs to that window: under any other owner the modal one keeps it
+    // behind itself and deaf to the mouse.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && !ownedBy(owner, modal))
+        owner = modal;
     auto *window = new TfrmShowSPC(owner);
     if (owner) {
         // Centred on the owner, but whole on the owner's screen.

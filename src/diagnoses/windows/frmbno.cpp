@@ -14,6 +14,7 @@
 #include "shell/gridmodel.h"
 #include "shell/movecontrol.h"
 #include "shell/qmtbuttons.h"
+#include "shell/gridfit.h"
 #include "shell/qmtgrid.h"
 #include "shell/rowsource.h"
 
@@ -148,6 +149,15 @@ void TfrmBno::buildControls()
     qmtBno = new TqmtGrid(pnlBno, this);
     qmtBno->setObjectName(QStringLiteral("qmtBno"));
     qmtBno->hide();
+    // Text values read whole in the grid's font; document columns show pictures.
+    keepColumnsFitted(
+        qmtBno,
+        [this](const QModelIndex &index) {
+            if (index.column() >= m_columnKinds.size() || m_columnKinds.at(index.column()) != bno::Document::None)
+                return 0;
+            return plainTextNeed(qmtBno, index);
+        },
+        480, this);
     layout->addWidget(qmtBno, 1);
 
     pnlStart = new QWidget(pnlBno);

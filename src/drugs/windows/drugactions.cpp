@@ -226,6 +226,9 @@ void DrugActions::actInteraction()
         m_ui.interactionListChanged();
     if (m_ui.openInteractionPanel)
         m_ui.openInteractionPanel();
+    // Added or picked again, the line shows itself.
+    if (m_ui.flashInteractionList)
+        m_ui.flashInteractionList();
 }
 
 bool DrugActions::addDrug(const QString &name, const QString &qmtId)

@@ -4,6 +4,7 @@
 #include "drugs/druggridcolumns.h"
 #include "drugs/druggridhints.h"
 #include "shell/frmbrowser.h"
+#include "shell/gridfit.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"
 #include "shell/rowindicator.h"
@@ -130,53 +131,20 @@ void DrugGrids::setUpGrid(TqmtGrid *grid, const QString &format)
     (grid == m_drugGrid ? m_drugDelegate : m_aidDelegate) = grid->itemDelegate();
     // A new list starts from the columns' own widths (after the grid has
     // set them), rows arriving later widen them as they need.
-    GridModel *model = grid->gridModel();
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this, guarded = QPointer<TqmtGrid>(grid)] {
-                if (guarded)
-                    fitValueColumns(guarded, 0, guarded->gridModel()->rowCount() - 1);
-            },
-            Qt::QueuedConnection);
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this, grid](const QModelIndex &, int first, int last) { fitValueColumns(grid, first, last); });
+    keepColumnsFitted(
+        grid, [this, grid](const QModelIndex &index) { return valueNeed(grid, index); }, maxFittedWidth, this);
     grid->setItemDelegate(new DrugCellDelegate(grid, [this, grid](QPainter &p, const QStyleOptionViewItem &option,
                                                                   const QModelIndex &index) {
         paintCell(grid, p, option, index);
     }));
 }
 
-void DrugGrids::fitValueColumns(TqmtGrid *grid, int first, int last)
+int DrugGrids::valueNeed(TqmtGrid *grid, const QModelIndex &index)
 {
-    if (!grid)
-        return;
-    // Names and descriptions end in "…" and show whole as the hint;
-    // everything else (numbers, codes, sizes) reads whole.
-    static const QStringList names = {QStringLiteral("GY_NEV"), QStringLiteral("HATONEV"),
-                                      QStringLiteral("FORGALMAZO_NEVE"), QStringLiteral("NEV"),
-                                      QStringLiteral("INTERAKCIO_MAX")};
-    GridModel *model = grid->gridModel();
-    last = qMin(last, model->rowCount() - 1);
     const auto &cols = grid->gridColumns();
-    const QFontMetrics regular(m_regular);
-    const QFontMetrics bold(m_bold);
-    for (int c = 0; c < cols.size(); ++c) {
-        const int width = grid->columnWidth(c);
-        if (width <= 0 || names.contains(cols.at(c).fieldName, Qt::CaseInsensitive))
-            continue;
-        int need = 0;
-        for (int r = first; r <= last; ++r) {
-            const CellDrawing d = drawingAt(grid, model->index(r, c));
-            if (d.text.isEmpty())
-                continue;
-            const QPixmap &icon = m_icons.pixmap(d.icon);
-            // As the painter lays the cell out: the text after the icon or
-            // 4 pixels in, and one pixel to spare at the right.
-            const int left = icon.isNull() ? 4 : 2 + icon.deviceIndependentSize().toSize().width();
-            need = qMax(need, left + (d.bold ? bold : regular).horizontalAdvance(d.text) + 2);
-        }
-        if (need > width)
-            grid->setColumnWidth(c, qMin(need, maxFittedWidth));
-    }
+    if (index.column() >= cols.size() || isEllipsisColumn(cols.at(index.column()).fieldName))
+        return 0;
+    return cellDrawingNeed(drawingAt(grid, index), m_icons, m_regular, m_bold);
 }
 
 void DrugGrids::loadDictionaries(Database &db)

@@ -118,9 +118,9 @@ protected:
 
 private:
     void setUpGrid(TqmtGrid *grid, const QString &format);
-    // Widens the value columns (not the names) to the longest text of the
-    // rows first..last, so that every number reads whole.
-    void fitValueColumns(TqmtGrid *grid, int first, int last);
+    // The pixels a value cell needs to read whole (0 for the names, which
+    // end in "…" and show whole as the hint).
+    int valueNeed(TqmtGrid *grid, const QModelIndex &index);
     void paintCell(TqmtGrid *grid, QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index);
     const DrugRowStyle &rowStyle(int row);
     void columnsOf(TqmtGrid *grid, QVector<DrugColumn> &out);

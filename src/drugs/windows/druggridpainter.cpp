@@ -114,6 +114,23 @@ void CellTextCache::clear()
     m_elided.clear();
 }
 
+bool isEllipsisColumn(const QString &field)
+{
+    static const QStringList names = {QStringLiteral("GY_NEV"), QStringLiteral("HATONEV"),
+                                      QStringLiteral("FORGALMAZO_NEVE"), QStringLiteral("NEV"),
+                                      QStringLiteral("INTERAKCIO_MAX")};
+    return names.contains(field, Qt::CaseInsensitive);
+}
+
+int cellDrawingNeed(const CellDrawing &d, const GridIconSet &icons, const QFont &regular, const QFont &bold)
+{
+    if (d.text.isEmpty())
+        return 0;
+    const QPixmap &icon = icons.pixmap(d.icon);
+    const int left = icon.isNull() ? 4 : 2 + icon.deviceIndependentSize().toSize().width();
+    return left + QFontMetrics(d.bold ? bold : regular).horizontalAdvance(d.text) + 2;
+}
+
 void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool selected, const GridIconSet &icons,
                      const QFont &regular, const QFont &bold, CellTextCache &texts)
 {

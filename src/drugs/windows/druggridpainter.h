@@ -66,6 +66,14 @@ private:
 
 };
 
+// Names and descriptions, which end in "…" where their column is too narrow
+// (and show whole as the hint); every other column reads whole.
+bool isEllipsisColumn(const QString &field);
+
+// The width a cell's drawing takes as paintDrugCellTo lays it out (0 for no
+// text): the text after the icon or 4 pixels in, one pixel to spare.
+int cellDrawingNeed(const CellDrawing &d, const GridIconSet &icons, const QFont &regular, const QFont &bold);
+
 // Paints one cell. The fonts are the grid's font and its bold face.
 void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool selected, const GridIconSet &icons,
                      const QFont &regular, const QFont &bold, CellTextCache &texts);

@@ -416,8 +416,12 @@ void TfrmGy::rebuildTiles()
 
 void TfrmGy::hideSlidePanels(QWidget *panel)
 {
-    for (QFrame *p : {pnlBNO, pnlHelyettes, pnlAdvSearch, static_cast<QFrame *>(pnlInteraction)})
+    for (QFrame *p : {pnlBNO, pnlHelyettes, pnlAdvSearch})
         p->hide();
+    // The interaction list stays in sight while it holds packs: the doctor
+    // builds it over several searches.
+    if (!m_details || m_details->interactionList().count() == 0)
+        pnlInteraction->hide();
     if (panel) {
         panel->setFixedHeight(panel->property("Tag").toInt());
         panel->show();
@@ -454,7 +458,7 @@ void TfrmGy::hintTick()
         pnlInfo->hide();
         return;
     }
-    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, typeAhead->leGYNev, pnlGy);
+    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, typeAhead->leGYNev, pnlGy, tiles);
 }
 
 } // namespace tavrex

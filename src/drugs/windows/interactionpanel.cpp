@@ -130,6 +130,11 @@ void InteractionPanel::slideShut()
 
 void InteractionPanel::flash()
 {
+    // The line just added (or picked again) flashes, so that the doctor sees
+    // where it went in a list built over several searches.
+    m_flashRow = lInteraction_GyNev->currentRow();
+    if (QListWidgetItem *item = lInteraction_GyNev->item(m_flashRow))
+        lInteraction_GyNev->scrollToItem(item);
     setListColour(interactionFlashStart());
     m_flash->start();
 }
@@ -142,9 +147,15 @@ bool InteractionPanel::isFlashing() const
 void InteractionPanel::setListColour(const QColor &c)
 {
     m_colour = c;
+    // The flashed line is the current one: its highlight takes the colour
+    // while the flash runs and returns to the style's at the end.
     QPalette p = lInteraction_GyNev->palette();
-    p.setColor(QPalette::Base, c);
+    const bool flashing = c != QColor(Qt::white);
+    p.setColor(QPalette::Highlight, flashing ? c : palette().color(QPalette::Highlight));
+    p.setColor(QPalette::HighlightedText, flashing ? QColor(Qt::black) : palette().color(QPalette::HighlightedText));
     lInteraction_GyNev->setPalette(p);
+    if (QListWidgetItem *item = lInteraction_GyNev->item(m_flashRow))
+        item->setBackground(flashing ? QBrush(c) : QBrush());
 }
 
 } // namespace tavrex

@@ -33,7 +33,8 @@ public:
     void open();
     // "Bezár": slides shut in 1000 ms, then hides.
     void slideShut();
-    // The list's background flash after an addition.
+    // The flash of the current line (the one just added or picked again):
+    // from yellow to white, then the line shows as selected again.
     void flash();
     bool isFlashing() const;
     QColor listColour() const { return m_colour; }
@@ -54,6 +55,7 @@ private:
     QTimer *m_flash = nullptr;
     QPointer<QVariantAnimation> m_slide;
     QColor m_colour = Qt::white;
+    int m_flashRow = -1;
 };
 
 } // namespace tavrex

@@ -1,8 +1,11 @@
 #include "drugs/windows/typeaheadbox.h"
 
+#include "shell/qmtbuttons.h"
+
 #include "core/appdirs.h"
 #include "core/textutil.h"
 #include "shell/cellpainting.h"
+#include "shell/qmtbuttons.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -226,22 +229,46 @@ QString TypeAheadBox::webSearchCaption()
 }
 
 void TypeAheadBox::riseEmptyBoxHint(QWidget *hint, QTimer *timer, bool *shown, QWidget *pageArea, QWidget *box,
-                                    QWidget *host)
+                                    QWidget *host, const TqmtButtons *tiles)
 {
+    // The hint rises into the tile row, right of the last tile, where it
+    // covers no control; where that row has no room for it, it stays at its
+    // start, below the page area's banner strip.
+    const int boxBottom = box->mapTo(host, QPoint(0, box->height())).y();
+    int left = pageArea->x() + 16;
+    int stop = boxBottom;
+    if (tiles && tiles->isVisible()) {
+        const int lastRight = tiles->tabs().isEmpty() ? 0 : tiles->tabs().last().right;
+        const QPoint tilesAt = tiles->mapTo(host, QPoint(lastRight, 0));
+        const int room = host->width() - 16 - (tilesAt.x() + 16);
+        const int width = std::max(300, std::min(pageArea->width() / 2, room));
+        if (!*shown)
+            hint->setFixedWidth(width);
+        const int rowBottom = tiles->mapTo(host, QPoint(0, tiles->height())).y();
+        hint->adjustSize();
+        if (room >= width && boxBottom + 4 + hint->height() <= std::max(rowBottom, pageArea->y())) {
+            left = tilesAt.x() + 16;
+            stop = boxBottom + 4;
+        } else {
+            stop = pageArea->y() + 100;
+        }
+    }
     if (!*shown) {
         *shown = true;
-        hint->setFixedWidth(std::max(300, pageArea->width() / 2));
+        if (!tiles)
+            hint->setFixedWidth(std::max(300, pageArea->width() / 2));
         hint->adjustSize();
-        hint->move(pageArea->x() + 16, pageArea->y() + 100);
+        hint->move(left, pageArea->y() + 100);
         hint->raise();
         hint->show();
         timer->setInterval(50);
         return;
     }
     hint->show();
-    const int bottom = box->mapTo(host, QPoint(0, box->height())).y();
-    if (hint->y() > bottom)
-        hint->move(hint->x(), hint->y() - 5);
+    if (hint->x() != left)
+        hint->move(left, hint->y());
+    if (hint->y() > stop)
+        hint->move(hint->x(), std::max(stop, hint->y() - 5));
 }
 
 QFrame *TypeAheadBox::createEmptyBoxHint(QWidget *host, const QString &text, std::function<void()> closed)

@@ -26,6 +26,8 @@ class QToolButton;
 
 namespace tavrex {
 
+class TqmtButtons;
+
 // The type-ahead entries as a list model (display name; type in UserRole).
 class TypeAheadModel : public QAbstractListModel {
 public:
@@ -103,9 +105,11 @@ public:
     static QString webSearchCaption();
     // One tick of the empty-box hint while it may show: the first places it
     // 100 pixels below the page area's top and sets the timer to 50 ms; each
-    // further tick raises it 5 pixels until it reaches the box's bottom.
+    // further tick raises it 5 pixels until it stands just below the box, in
+    // the tile row right of the last tile. Where that row has no room for it,
+    // it does not rise (it would cover the tiles or the banner strip).
     static void riseEmptyBoxHint(QWidget *hint, QTimer *timer, bool *shown, QWidget *pageArea, QWidget *box,
-                                 QWidget *host);
+                                 QWidget *host, const TqmtButtons *tiles = nullptr);
 
     // Sizes and shows the panel for the current entries; hides it.
     void showPanel();

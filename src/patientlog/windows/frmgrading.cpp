@@ -3,6 +3,7 @@
 #include "core/diary.h"
 #include "patientlog/patientfiles.h"
 #include "patientlog/windows/patientlogdialogs.h"
+#include "shell/gridfit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,9 +46,15 @@ TfrmGrading::TfrmGrading(const QStringList &table, QWidget *parent) : QDialog(pa
             auto *item = new QTableWidgetItem(fields.value(c - 1));
             if (r == 0 || c != 1)
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            // The titles show whole as their hint.
+            if (r == 0)
+                item->setToolTip(item->text());
             sgGrid->setItem(r, c, item);
         }
     }
+    // Every value reads whole in the grid's font.
+    widenColumnsToFit(
+        sgGrid, 0, rows - 1, [this](const QModelIndex &index) { return plainTextNeed(sgGrid, index); }, 1000);
     layout->addWidget(sgGrid, 1);
 
     auto *bottom = new QHBoxLayout;

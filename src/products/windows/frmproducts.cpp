@@ -304,7 +304,7 @@ void TfrmProducts::hintTick()
         pnlInfo->hide();
         return;
     }
-    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, typeAhead->leGYNev, pnlGy);
+    TypeAheadBox::riseEmptyBoxHint(pnlInfo, tmrHint, &m_hintShown, pnlBrowser, typeAhead->leGYNev, pnlGy, tiles);
 }
 
 } // namespace tavrex

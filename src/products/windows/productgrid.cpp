@@ -2,7 +2,9 @@
 
 #include "drugs/druggridhints.h"
 #include "drugs/windows/druggrid.h"
+#include "drugs/windows/druggridpainter.h"
 #include "products/productgridrules.h"
+#include "shell/gridfit.h"
 #include "shell/gridmodel.h"
 #include "shell/qmtgrid.h"
 
@@ -25,6 +27,19 @@ ProductGrid::ProductGrid(TqmtGrid *grid, QObject *parent) : QObject(parent), m_g
     grid->setCellPainter([this](QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
                                 const TqmtColumn &) { paint(p, option, index); },
                         TqmtGrid::CellPainting::Whole);
+    // Values read whole in the grid's font; names end in "…".
+    keepColumnsFitted(
+        grid,
+        [this](const QModelIndex &index) {
+            if (!m_grid || index.column() >= m_grid->gridColumns().size())
+                return 0;
+            const QString field = m_grid->gridColumns().at(index.column()).fieldName;
+            if (isEllipsisColumn(field))
+                return 0;
+            const QString v = m_grid->gridModel()->data(index, GridModel::RawValueRole).toString();
+            return cellDrawingNeed(paintProductCell(field, v), m_icons, m_regular, m_bold);
+        },
+        DrugGrids::maxFittedWidth, this);
     connect(grid, &TqmtGrid::currentRowChanged, this, [this] { selectAdvertsForCurrentRow(); });
     connect(grid->gridModel(), &QAbstractItemModel::modelReset, this,
             [this] { QTimer::singleShot(0, this, [this] { selectAdvertsForCurrentRow(); }); });

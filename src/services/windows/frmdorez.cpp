@@ -7,6 +7,7 @@
 #include "shell/cellpainting.h"
 #include "shell/featuredock.h"
 #include "shell/maplistcombobox.h"
+#include "shell/gridfit.h"
 #include "shell/qmtgrid.h"
 
 #include <QDesktopServices>
@@ -191,6 +192,10 @@ void TfrmDorez::buildGrid()
         if (option.state & QStyle::State_Selected)
             paintCell(p, option.rect, gridAlternate, false, QImage(), index.data(Qt::DisplayRole).toString(), true);
     });
+
+    // Every value reads whole in the grid's font.
+    keepColumnsFitted(
+        dorezGrid, [grid = dorezGrid](const QModelIndex &index) { return plainTextNeed(grid, index); }, 480, this);
 
     connect(titles, &QHeaderView::sectionResized, this, &TfrmDorez::placeFilterControls);
     connect(dorezGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TfrmDorez::placeFilterControls);
