@@ -121,7 +121,7 @@ struct InteractionEngine::Impl {
     // Its steps.
     void buildCorrections();
     bool compactRows(const DrugInfo &info, pairfast::PairDrug &p);
-    bool appendPairRows(const Rows &rows, int i, const QString &rA, const QString *ogyiCode,
+    bool appendPairRows(const interaction::Rows &rows, int i, const QString &rA, const QString *ogyiCode,
                         std::vector<pairfast::PairRow> &out, std::vector<qlonglong> *interIds = nullptr);
     bool pairRowsFromWhole(const DrugInfo &info, std::vector<pairfast::PairRow> &out);
     void compactParallel(const DrugInfo &info, pairfast::PairDrug &p);
