@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QStaticText>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,14 @@ TEST(DrugGridWidths, EveryValueReadsWholeAndNamesKeepTheirWidth)
             for (int r = 0; r < rows.size(); ++r) {
                 const CellDrawing d = grids.drawingAt(grid, grid->gridModel()->index(r, c));
                 EXPECT_GE(grid->columnWidth(c), 4 + fm.horizontalAdvance(d.text) + 1) << field << " " << r;
+                // As the cell is painted: the text from 4 pixels in up to the
+                // cell's last pixel before the grid line, measured as the
+                // painter measures it (fractions of a pixel included).
+                QStaticText painted(d.text);
+                painted.setTextFormat(Qt::PlainText);
+                painted.prepare(QTransform(), grid->font());
+                const int gridLine = grid->showGrid() ? 1 : 0;
+                EXPECT_LE(painted.size().width(), grid->columnWidth(c) - gridLine - 1 - 4) << field << " " << r;
             }
             if (!longValues) {
                 EXPECT_EQ(grid->columnWidth(c), partWidth(field)) << field;

@@ -5,6 +5,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
+
+#include <cmath>
 
 namespace tavrex {
 
@@ -128,7 +131,15 @@ int cellDrawingNeed(const CellDrawing &d, const GridIconSet &icons, const QFont 
         return 0;
     const QPixmap &icon = icons.pixmap(d.icon);
     const int left = icon.isNull() ? 4 : 2 + icon.deviceIndependentSize().toSize().width();
-    return left + QFontMetrics(d.bold ? bold : regular).horizontalAdvance(d.text) + 2;
+    // Measured as the painter measures it (paintDrugCellTo(), fractions of a
+    // pixel included): the text fits from its left up to the cell's last
+    // pixel, before the grid line.
+    QStaticText text(d.text);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), d.bold ? bold : regular);
+    const int width = qMax(QFontMetrics(d.bold ? bold : regular).horizontalAdvance(d.text),
+                           int(std::ceil(text.size().width())));
+    return left + width + 2;
 }
 
 void paintDrugCellTo(QPainter &p, const QRect &rect, const CellDrawing &d, bool selected, const GridIconSet &icons,
