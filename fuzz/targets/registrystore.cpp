@@ -32,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString key = head.section(QLatin1Char('\t'), 0, 0);
     const QString name = head.section(QLatin1Char('\t'), 1, 1);
     const QString value = head.section(QLatin1Char('\t'), 2);
+    // The key as the store names it: blanks, control characters and
+    // backslashes at its end do not count, so a subkey's path is made from
+    // what is left.
+    QString named = key;
+    while (!named.isEmpty() && (named.back().unicode() <= 0x20 || named.back() == QLatin1Char('\\')))
+        named.chop(1);
     for (const RegistryRoot root : {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine}) {
         const bool exists = registry::keyExists(root, key);
         const auto values = registry::values(root, key);
@@ -45,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (subkeys)
             for (const QString &sub : *subkeys) {
                 TAVREX_FUZZ_CHECK(!sub.isEmpty() && !sub.contains(QLatin1Char('\\')));
-                TAVREX_FUZZ_CHECK(registry::keyExists(root, key + QLatin1Char('\\') + sub));
+                TAVREX_FUZZ_CHECK(registry::keyExists(root, named + QLatin1Char('\\') + sub));
             }
     }
     // Only the current user's key is written, as the program does.
